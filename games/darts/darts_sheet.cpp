@@ -60,23 +60,23 @@ FwCellSize CellSize(int n) { return n >= 97 ? HudCellSize(n) : MenuCellSize(n); 
 std::string HudLabel(int n) {
   switch (n) {
     case 101: return "SCORE";
-    case 102: return "COUNT";
+    case 102: return "500 TO WIN";
     case 113: return "";
     case 114: return "";
     case 125: return "+";
     case 126: return "-";
     case 127: return "";
-    case 128: return "RULE";
+    case 128: return "START";
     case 129: return "ZERO-ONE";
     case 130: return "COUNT-UP";
     case 131: return "CRICKET";
-    case 132: return "GAME OVER";
+    case 132: return "OVER";
     case 133: return "PRESS KEY";
     case 134: return "ROUND";
-    case 135: return "TURN";
+    case 135: return "PLAYER";
     case 136: return "GAME";
     case 141: return "TARGET";
-    case 142: return "SINGLE O";
+    case 142: return "SINGLE";
     case 143: return "DRAW";
     case 144: return "OUT";
     case 145: return "MARKS";
@@ -98,7 +98,7 @@ std::string HudLabel(int n) {
   if (n >= 97 && n <= 100) return "P" + std::to_string(n - 96);
   if (n >= 103 && n <= 112) return std::to_string(n - 103);
   if (n >= 115 && n <= 124) return std::to_string(n - 115);
-  if (n >= 137 && n <= 140) return "P" + std::to_string(n - 136);
+  if (n >= 137 && n <= 140) return std::to_string(n - 136);
   if (n >= 151 && n <= 154) return std::to_string(n - 150) + "ST";
   return std::to_string(n);
 }
@@ -145,5 +145,9 @@ std::vector<SheetPlace> sheetLayout() {
 std::string sheetHudLabel(int cell) { return HudLabel(cell); }
 
 bool sheetTurned(int cell) { return cell >= 97; }
+
+bool sheetColumnMark(int cell) { return cell >= 150 && cell <= 154; }
+
+std::string sheetCountUpSecondLine() { return "10 ROUNDS"; }
 
 }  // namespace darts

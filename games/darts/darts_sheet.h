@@ -26,6 +26,15 @@ std::uint32_t sheetMenuColour(int cell);
 std::string sheetMenuLabel(int cell);
 // What a display cell (97..162) says.
 std::string sheetHudLabel(int cell);
+// The score panel (its heading and player numbers), the count-up's goal panel (two lines) and the
+// cells drawn both as a word and over a score column (the winner, the places): their word takes
+// the first part, the rest is a tint of the given alpha over the digits.
+constexpr int kSheetScorePanel = 101, kSheetCountUpGoal = 102;
+// The darts still in hand, one cell per player: a dart picture, not a word.
+constexpr int kSheetDartIcon = 97;
+constexpr int kSheetMarkWordPercent = 45, kSheetMarkTintAlpha = 90;
+bool sheetColumnMark(int cell);
+std::string sheetCountUpSecondLine();
 // The head-up display's cells (97..162) are turned a quarter clockwise: their texts run down.
 bool sheetTurned(int cell);
 

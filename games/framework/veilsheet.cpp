@@ -20,7 +20,10 @@ FwCellSize CellSize(int n) {
   if (n >= 49 && n <= 52) return {16, 16};       // marks
   if (n == 64) return {160, 24};                 // the controls heading
   if (n >= 78 && n <= 80) return {8, 72};        // boxes of 8 / 72
-  return {32, 32};                               // buttons 53..62 and the rest
+  // The controls page writes each row's text 20 below its button's corner: the button is a tag
+  // above its line.
+  if (n >= kSheetFirstButton && n < kSheetFirstButton + kSheetButtons) return {40, 18};
+  return {32, 32};
 }
 
 }  // namespace

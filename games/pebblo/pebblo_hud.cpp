@@ -100,24 +100,28 @@ void WindowSound() {
 void MessageWindow(int nameOf, int first, int second) {
   C->Window(kWindowX, kWindowY, kWindowW, kWindowH, gFrame.windowAlpha);
   float x = kWindowX + 12;
-  if (nameOf >= 0) C->Cell(kCellName + nameOf, x, kWindowY + 10, gFrame.windowAlpha), x += 64;
+  if (nameOf >= 0) C->Cell(kCellName + nameOf, x, kWindowY + 10, gFrame.windowAlpha), x += kNameWidth;
   if (first >= 0) C->Cell(first, x, kWindowY + 10, gFrame.windowAlpha);
   if (second >= 0) C->Cell(second, kWindowX + 12, kWindowY + 34, gFrame.windowAlpha);
 }
 
-void Blink(float x, float y) { C->CellScaled(kCellBlinkFrame, x, y, 1.0f + 0.1f * gFrame.blink, gFrame.windowAlpha); }
+// The right part of a prompt's second line: the key to press in its blinking rim, or the
+// computer's notice.
+constexpr float kPromptX = kWindowX + 140, kPromptY = kWindowY + 34;
+void PromptKey(int cell) {
+  C->CellScaled(kCellBlinkFrame, kPromptX + kPromptWidth / 2.0f, kPromptY + 10, 1.0f + 0.05f * gFrame.blink, gFrame.windowAlpha);
+  C->Cell(cell, kPromptX, kPromptY, gFrame.windowAlpha);
+}
 
+// "P2さん 親の番です" over "サイコロを振ります" (or "もう一度振ります") and the key or the notice.
 void ThrowPrompt(bool banker, int player) {
   WindowSound();
   const bool first = F.throwsLeft == throwAllowance(diceRules);
-  MessageWindow(player, kCellNameSuffix, first ? (banker ? kCellBankerFirstThrow : kCellChildFirstThrow) : kCellThrowAgain);
-  C->Cell(first ? kCellThrowPromptEnd : kCellThrowAgain, kWindowX + 140, kWindowY + 34, gFrame.windowAlpha);
-  if (Computer(player)) {
-    C->Cell(kCellComputerThrows, kWindowX + 150, kWindowY + 10, gFrame.windowAlpha);
-    return;
-  }
-  Blink(kWindowX + 200, kWindowY + 40);
-  C->Cell(kCellThrowPromptPerson, kWindowX + 160, kWindowY + 10, gFrame.windowAlpha);
+  MessageWindow(player, kCellNameSuffix, first ? kCellThrowPromptEnd : kCellThrowAgain);
+  C->Cell(banker ? kCellBankerFirstThrow : kCellChildFirstThrow, kWindowX + 12 + kNameWidth + kSuffixWidth, kWindowY + 10,
+          gFrame.windowAlpha);
+  if (Computer(player)) C->Cell(kCellComputerThrows, kPromptX, kPromptY, gFrame.windowAlpha);
+  else PromptKey(kCellThrowPromptPerson);
 }
 
 int CaptionCell(int hand) {
@@ -148,16 +152,19 @@ void Flash(int outcome, int strength) {
   if (outcome == 2) C->Screen(1, 0, 0, a);
 }
 
+// The stake window stands between the two columns of panels and slides in from above the screen,
+// so it never passes over a player's points.
+constexpr float kStakeX = 150, kStakeY = 110, kStakeSlideScale = (kStakeY + 44) / 140;
 void StakeWindow() {
   const int child = T.currentChild;
-  const float x = 150 + Slide(F.stakePanel);
-  C->Cell(kCellStakeWindow, x, 110, 1);
-  C->Cell(kCellPlayerLabel + child, x + 8, 114, 1);
-  Number(std::max(T.bet[child], 0), kCellDigit, kDigitWidth, x + 100, 118, 1);
-  Number(T.points[child], kCellDigit, kDigitWidth, x + 170, 118, 1);
+  const float x = kStakeX, y = kStakeY - Slide(F.stakePanel) * kStakeSlideScale;
+  C->Cell(kCellStakeWindow, x, y, 1);
+  C->Cell(kCellPlayerLabel + child, x + 8, y + 4, 1);
+  Number(std::max(T.bet[child], 0), kCellDigit, kDigitWidth, x + 100, y + 8, 1);
+  Number(T.points[child], kCellDigit, kDigitWidth, x + 170, y + 8, 1);
   const float arrowX = x + 100 - kDigitWidth * float(F.digitCursor + 1);
-  C->Cell(kCellArrowUp, arrowX, 106 - 2 * gFrame.blink, 1);
-  C->Cell(kCellArrowDown, arrowX, 138 + 2 * gFrame.blink, 1);
+  C->Cell(kCellArrowUp, arrowX, y - 4 - 2 * gFrame.blink, 1);
+  C->Cell(kCellArrowDown, arrowX, y + 28 + 2 * gFrame.blink, 1);
 }
 
 void Menu(int firstCell, int firstLit, int secondCell, int secondLit, float alpha, float width = 160) {
@@ -225,7 +232,7 @@ void RoundView() {
     case BETTING:
       Markers(T.currentChild, false);
       MessageWindow(T.currentChild, kCellNameSuffix, Computer(T.currentChild) ? kCellStakePromptComputer : kCellStakePromptPerson);
-      if (!Computer(T.currentChild)) Blink(kWindowX + 200, kWindowY + 40), C->Cell(kCellStakePrompt, kWindowX + 140, kWindowY + 34, 1);
+      if (!Computer(T.currentChild)) PromptKey(kCellStakePrompt);
       StakeWindow();
       return;
     case BANKER_THROW:

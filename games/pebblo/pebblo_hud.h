@@ -24,6 +24,9 @@ enum : int {
 };
 
 // The shortage menu spells the start amount (100, 300 or 500) from four digit cells, these digits
+// Widths (pixels) of the message window's pieces: a player's name, the "さん" after it, and the right
+// part of a prompt's second line (the key to press, or the computer's notice).
+constexpr int kNameWidth = 26, kSuffixWidth = 32, kPromptWidth = 90;
 // in this order, at kCellAmount, or kCellAmountLit on the highlighted line.
 constexpr char kAmountDigits[] = "0135";
 

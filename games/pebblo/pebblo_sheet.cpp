@@ -20,18 +20,20 @@ FwCellSize OverlaySize(int n) {
   if (n == 138) return {64, 12};
   if (n == 165 || n == 170) return {48, 20};  // the top-up line: before the amount
   if (n == 166 || n == 171) return {64, 20};  // and after it
+  if (n == kCellNameSuffix) return {kSuffixWidth, 20};
+  if (n == 145 || n == 152 || n == 153) return {kPromptWidth, 20};  // the right of a prompt's second line
   if (n >= 143 && n <= 174 && n != 154) return {120, 20};
-  if (n == 154) return {40, 20};
+  if (n == 154) return {kPromptWidth + 4, 24};
   if (n >= 175 && n <= 185) return {120, 24};
-  if (n >= 186 && n <= 193) return {56, 20};
+  if (n >= 186 && n <= 193) return {kNameWidth, 20};
   if (n >= 194 && n <= 209) return {12, 18};
   if (n == 210 || n == 211) return {12, 8};
   return {24, 24};  // markers, chips, badges, pointer
 }
 
 const char* const kWords[] = {
-    /*143*/ "はじめます", "が親です", "△で決定", "賭け金は？", "CPU思考中", "振り直し", "親が振ります", "子が振ります",
-    /*151*/ "△で振る", "△ボタン", "CPUが振る", "", "", "親の結果", "子の結果", "勝ち", "負け", "引き分け",
+    /*143*/ "はじめます", "が親です", "△で決定", "賭け金は？", "CPU思考中", "もう一度振ります", "親の番です", "子の番です",
+    /*151*/ "サイコロを振ります", "△で振る", "おまちください", "", "", "親の結果", "子の結果", "勝ち", "負け", "引き分け",
     /*161*/ "一巡しました", "さん", "点が足りません", "どうしますか", "全員に", "点を補充", "", "続ける",
     /*169*/ "やめる", "全員に", "点を補充", "", "続ける", "やめる",
     /*175*/ "目なし", "ピン", "二の目", "三の目", "四の目", "五の目", "六の目", "ヒフミ", "シゴロ", "ゾロ目",
@@ -40,6 +42,15 @@ const char* const kWords[] = {
 }  // namespace
 
 bool sheetOverlayCell(int cell) { return cell >= 96 && cell <= 212; }
+
+bool sheetWindowWord(int cell) {
+  return (cell >= kCellOpening && cell <= kCellMenuQuit && cell != kCellBlinkFrame) ||
+         (cell >= kCellName && cell < kCellName + 8);
+}
+
+bool sheetLitWord(int cell) {
+  return cell == kCellMenuQuitLit || cell == kCellMenuTopUpLit || cell == kCellMenuTopUpAmountLit || cell == kCellMenuGoOnLit;
+}
 
 std::string sheetOverlayLabel(int n) {
   if (n == 99 || n == 140) return "親";

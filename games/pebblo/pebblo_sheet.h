@@ -21,5 +21,9 @@ std::vector<SheetPlace> sheetLayout();
 // Whether a cell belongs to the table overlay, and what it says there ("" for plain shapes).
 bool sheetOverlayCell(int cell);
 std::string sheetOverlayLabel(int cell);
+// The words written straight on a window's ground (no box of their own), and those of them that are
+// a menu's highlighted line.
+bool sheetWindowWord(int cell);
+bool sheetLitWord(int cell);
 
 }  // namespace pebblo

@@ -28,9 +28,8 @@ using Bytes = std::vector<std::uint8_t>;
 // the strip and the boxes are plain colours.
 std::string SheetWords(int cell) {
   switch (cell) {
-    case 1: case 3: case 6: return "BLOCK GAME";
-    case 2: case 4: return "BLOCK";
-    case 5: return "GAME";
+    case 1: case 3: case 5: return "ブロック崩し";
+    case 2: case 4: case 6: return "BLOCK";
     case 98: return "★";
     default: return tools::fwsheet::frameworkWords(cell);
   }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "games/block/data/block_menu.h"
+#include "tools/contact_sheet/contact_sheet.h"
 #include "tools/headless/run_check.h"
 #include "tools/mssave/mssave.h"
 #include "tools/pictures/png_reader.h"
@@ -227,5 +228,6 @@ int main(int argc, char** argv) {
   }
   headless::checkTitleScreen(dir + "/title.png", 147);
   if (form != "MissingData" && std::atoi(argv[3]) > 0) CheckDigits(dir + "/shot.png", r);
+  if (form != "MissingData") tools::contact_sheet::WriteModuleSheet("block-" + form, dir);
   return headless::checkStatus();
 }

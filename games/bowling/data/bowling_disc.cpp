@@ -67,6 +67,17 @@ void PaintScoreSheet(Canvas& sheet) {
   }
 }
 
+// What a menu cell says to the player: the game's name on the title's and the setup pages'
+// pictures, the framework's words elsewhere; backgrounds, frames and boxes say nothing.
+std::string MenuWords(int cell) {
+  switch (cell) {
+    case 1: case 2: case 3: return "ボウリング";
+    case 4: case 6: return "BOWLING";
+    case 5: return "10 PINS";
+    default: return tools::fwsheet::frameworkWords(cell);
+  }
+}
+
 bool WriteSheet(const std::string& dir) {
   std::vector<Canvas> pictures;
   for (int i = 0; i < bowling::kSheetPictures; ++i)
@@ -80,7 +91,7 @@ bool WriteSheet(const std::string& dir) {
       pictures[std::size_t(p.picture)].Outline(p.x, p.y, p.width, p.height, 3, CanvasColour(bowling::sheetHudColour(cell)));
       continue;
     }
-    if (cell < bowling::kMenuCells) Paint(pictures[std::size_t(p.picture)], p, tools::fwsheet::cellColour(cell), tools::fwsheet::cellLabel(cell));
+    if (cell < bowling::kMenuCells) Paint(pictures[std::size_t(p.picture)], p, tools::fwsheet::frameworkColour(cell), MenuWords(cell));
     else Paint(pictures[std::size_t(p.picture)], p, bowling::sheetHudColour(cell), bowling::sheetHudLabel(cell));
   }
   for (int i = 0; i < bowling::kSheetPictures; ++i)

@@ -267,6 +267,16 @@ void CheckSound(const std::string& wav, const Log& log, bool complete) {
   check(gutter == complete, complete ? "the gutter tone in play" : "no gutter tone without its bank");
 }
 
+// The setup pages show shapes and words, never a cell's number: the menu boxes' left caps and
+// the screen's middle behind the lists are plain.
+void CheckSetupPage(const std::string& path) {
+  tools::pictures::PngPicture shot;
+  check(tools::pictures::readPng(path, &shot), "setup screenshot " + path);
+  for (int row = 0; row < 3; ++row)
+    check(headless::flatRegion(shot, 5, 127 + 24 * row, 12, 20), "setup: menu box " + std::to_string(row) + "'s cap is plain");
+  check(headless::flatRegion(shot, 200, 100, 80, 60), "setup: the middle of the screen is plain");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -292,6 +302,10 @@ int main(int argc, char** argv) {
   CheckShots(dir, log, challenge, complete, &seen);
   check(seen.lane > 0 && seen.gauge > 0 && seen.pinMap > 0, "screenshots of the lane, gauges and pin map");
   if (!challenge) check(seen.sheet > 0 && seen.fullSheet > 0, "screenshots of both score sheets");
+  if (!challenge) {
+    headless::checkTitleScreen(dir + "/title.png", 135);
+    CheckSetupPage(dir + "/setup.png");
+  }
   tools::contact_sheet::WriteModuleSheet("bowling-" + form, dir);
   std::printf("%s: ", form.c_str());
   return headless::checkStatus();

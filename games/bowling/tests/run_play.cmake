@@ -57,6 +57,7 @@ set(shots "")
 if(FORM STREQUAL "TwoPlayers")
   # Title: circle on "始める"; the setup pages open on "開始" with two players: circle and "はい".
   headless_keys(script 1 400:circle 600:circle 660:circle)
+  set(shots --screenshot 380:${DIR}/title.png --screenshot 580:${DIR}/setup.png)
   set(play 660)
   # Circle every other frame confirms the direction, curve and power as each gauge starts (a
   # straight, slow ball down the middle), and turns the score sheet between frames; the presses

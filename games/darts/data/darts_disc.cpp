@@ -64,6 +64,49 @@ void PaintMenuCell(Canvas& sheet, const darts::SheetPlace& p, int cell) {
   if (!label.empty()) sheet.TextCentred(p.x, p.y, p.width, p.height, FittingSize(label, p.width, p.height), ink, label);
 }
 
+// The score panel, upright: a heading over the digits and each player's number in front of its
+// row (player i's digits run along row 16 + 34 i, from 14 texels in).
+void PaintScorePanel(Canvas& upright, std::uint32_t ink) {
+  upright.TextCentred(14, 1, 34, 13, 10, ink, darts::sheetHudLabel(darts::kSheetScorePanel));
+  for (int i = 0; i < 4; ++i) upright.TextCentred(0, 16 + 34 * i, 14, 16, 10, ink, std::to_string(i + 1) + "P");
+}
+
+// A word that is also drawn over a score column: the word fills the first part and the rest is a
+// translucent tint, so the digits under it stay readable.
+void PaintColumnMark(Canvas& upright, std::uint32_t rgb, std::uint32_t ink, const std::string& word) {
+  const int wordLength = upright.width() * darts::kSheetMarkWordPercent / 100;
+  upright.Fill(wordLength, 0, upright.width() - wordLength, upright.height(),
+               Rgba(int(rgb >> 16 & 0xFF), int(rgb >> 8 & 0xFF), int(rgb & 0xFF), darts::kSheetMarkTintAlpha));
+  upright.TextCentred(0, 0, wordLength, upright.height(), std::min(upright.height() - 2, 14), ink, word);
+}
+
+// A dart still in hand, upright with its tip at the top: steel tip, dark barrel, shaft and the
+// flight in the player's dart colour (the colours of the dart models).
+void PaintDartInHand(Canvas& upright, int player) {
+  const std::uint32_t flights[4] = {Rgba(240, 48, 48), Rgba(48, 96, 240), Rgba(240, 208, 32), Rgba(48, 192, 64)};
+  const int cx = upright.width() / 2;
+  upright.Fill(cx - 1, 3, 2, 8, Rgba(200, 200, 210));
+  upright.Fill(cx - 2, 11, 4, 14, Rgba(40, 40, 48));
+  upright.Fill(cx - 1, 25, 2, 8, Rgba(230, 230, 230));
+  upright.Fill(cx - 6, 33, 12, 11, flights[player & 3]);
+  upright.Fill(cx - 1, 33, 2, 11, Rgba(255, 255, 255));
+}
+
+void PaintHudUpright(Canvas& upright, int cell, std::uint32_t rgb, std::uint32_t ink) {
+  const std::string label = darts::sheetHudLabel(cell);
+  if (cell >= darts::kSheetDartIcon && cell < darts::kSheetDartIcon + 4) return PaintDartInHand(upright, cell - darts::kSheetDartIcon);
+  if (cell == darts::kSheetScorePanel) return PaintScorePanel(upright, ink);
+  if (darts::sheetColumnMark(cell)) return PaintColumnMark(upright, rgb, ink, label);
+  if (cell == darts::kSheetCountUpGoal) {  // two lines: what ends a count-up game
+    upright.TextCentred(0, 1, upright.width(), upright.height() / 2, 12, ink, label);
+    upright.TextCentred(0, upright.height() / 2, upright.width(), upright.height() / 2 - 1, 12, ink,
+                        darts::sheetCountUpSecondLine());
+    return;
+  }
+  if (!label.empty() && upright.height() >= 8)
+    upright.TextCentred(0, 0, upright.width(), upright.height(), std::min(upright.height() - 2, 14), ink, label);
+}
+
 // A display cell's picture: drawn upright on a canvas of the turned size, then turned a quarter
 // clockwise into place.
 void PaintCell(Canvas& sheet, const darts::SheetPlace& p, int cell) {
@@ -75,9 +118,7 @@ void PaintCell(Canvas& sheet, const darts::SheetPlace& p, int cell) {
   const std::uint32_t ink = Light(rgb) ? Rgba(0, 0, 0) : Rgba(255, 255, 255);
   // Upright, the cell is height wide and width high.
   Canvas upright(p.height, p.width, CanvasColour(rgb));
-  const std::string label = darts::sheetHudLabel(cell);
-  if (!label.empty() && p.width >= 8)
-    upright.TextCentred(0, 0, p.height, p.width, std::min(p.width - 2, 14), ink, label);
+  PaintHudUpright(upright, cell, rgb, ink);
   for (int dy = 0; dy < p.height; ++dy)
     for (int dx = 0; dx < p.width; ++dx) sheet.Fill(p.x + dx, p.y + dy, 1, 1, upright.at(dy, p.width - 1 - dx));
 }
@@ -98,17 +139,26 @@ bool WriteSheet(const std::string& dir) {
 
 // ---- Models --------------------------------------------------------------------------------------
 
+// Colours of a real board: singles alternate black and cream from 20 (black), their treble and
+// double rings red on black and green on cream; the bull green around red; a black rim carrying
+// the white sector numbers.
+constexpr std::uint32_t kBoardBlack = 0x1A1A1A, kBoardCream = 0xE8DCB4, kBoardRed = 0xB41C1C, kBoardGreen = 0x1E8A3C;
+constexpr std::uint32_t kInnerBull = 0xE02020, kRim = 0x101010, kNumberInk = 0xF4F4F4;
+constexpr float kRimOuter = 33.0f, kNumberRadius = 28.5f;  // world units
+
 // Sectors clockwise from the top as the hit test numbers them.
 constexpr int kOrder[20] = {20, 1, 18, 4, 13, 6, 10, 15, 2, 17, 3, 19, 7, 16, 8, 11, 14, 9, 12, 5};
 
-// A point of the board at radius r and hit angle a (radians from +hitX toward +hitY), in world
-// units: hitX is world x, hitY runs toward world -y.
-qmxtool::Vertex BoardVertex(float r, float a) {
+// A point of the board's face in hit coordinates, in world units: hitX is world x, hitY runs
+// toward world -y; z toward the thrower is negative.
+qmxtool::Vertex Point(float hitX, float hitY, float z = -0.1f) {
   qmxtool::Vertex v;
-  v.position = {r * std::cos(a), -r * std::sin(a), 0};
+  v.position = {hitX, -hitY, z};
   v.normal = {0, 0, -1};
   return v;
 }
+// The point at radius r and hit angle a (radians from +hitX toward +hitY).
+qmxtool::Vertex BoardVertex(float r, float a) { return Point(r * std::cos(a), r * std::sin(a), 0); }
 
 // The board's parts, one mesh per colour.
 class Board {
@@ -116,6 +166,13 @@ class Board {
   void Quad(std::uint32_t rgb, float r0, float r1, float a0, float a1) {
     qmxtool::Mesh& mesh = MeshOf(rgb);
     const qmxtool::Vertex q[4] = {BoardVertex(r0, a0), BoardVertex(r1, a0), BoardVertex(r1, a1), BoardVertex(r0, a1)};
+    for (int i : {0, 1, 2, 0, 2, 3}) mesh.vertices.push_back(q[i]);
+  }
+  // A rectangle in hit coordinates (x toward +hitX, y toward +hitY), a little in front of the face
+  // so it covers what lies under it, wound as the quads.
+  void Rect(std::uint32_t rgb, float x0, float y0, float x1, float y1) {
+    qmxtool::Mesh& mesh = MeshOf(rgb);
+    const qmxtool::Vertex q[4] = {Point(x0, y0), Point(x1, y0), Point(x1, y1), Point(x0, y1)};
     for (int i : {0, 1, 2, 0, 2, 3}) mesh.vertices.push_back(q[i]);
   }
   Bytes Write() {
@@ -133,8 +190,8 @@ class Board {
     mesh.material = model_.AddMaterial(mesh.name, {float(rgb >> 16 & 0xFF) / 255, float(rgb >> 8 & 0xFF) / 255,
                                                    float(rgb & 0xFF) / 255, 1});
     mesh.primitives.push_back({});  // triangles over the vertices in order
-    mesh.boxMin = {-28, -28, -1};
-    mesh.boxMax = {28, 28, 1};
+    mesh.boxMin = {-kRimOuter, -kRimOuter, -1};
+    mesh.boxMax = {kRimOuter, kRimOuter, 1};
     colours_.push_back(rgb);
     meshes_.push_back(mesh);
     return meshes_.back();
@@ -144,26 +201,54 @@ class Board {
   std::vector<qmxtool::Mesh> meshes_;
 };
 
-// Rings at radii 2, 3, 12, 14, 20 and 24 around (0, -173, 0) in z = 0, sector 20 toward +hitY;
-// each sector has its own colour, its treble and double darker; a black rim outside.
+// Segments a..g of a seven-segment digit, bit 0 = a (top), clockwise, g the middle bar.
+constexpr int kSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
+
+// A digit of width 2.4 and height 4.4 with its lower left corner at (x, y) on the board's face
+// (x toward the player's right, y up), as quads of the number ink.
+void Digit(Board& board, int digit, float x, float y) {
+  constexpr float w = 2.4f, h = 4.4f, t = 0.65f;
+  const float mid = y + h / 2;
+  const float bars[7][4] = {
+      {x, y + h - t, x + w, y + h}, {x + w - t, mid, x + w, y + h}, {x + w - t, y, x + w, mid},
+      {x, y, x + w, y + t},         {x, y, x + t, mid},             {x, mid, x + t, y + h},
+      {x, mid - t / 2, x + w, mid + t / 2}};
+  for (int s = 0; s < 7; ++s)
+    if (kSegments[digit] >> s & 1) board.Rect(kNumberInk, bars[s][0], bars[s][1], bars[s][2], bars[s][3]);
+}
+
+// The sector's number upright around its centre point on the rim.
+void SectorNumber(Board& board, int number, float angle) {
+  const float cx = kNumberRadius * std::cos(angle), cy = kNumberRadius * std::sin(angle);
+  if (number < 10) {
+    Digit(board, number, cx - 1.2f, cy - 2.2f);
+    return;
+  }
+  Digit(board, number / 10, cx - 2.8f, cy - 2.2f);
+  Digit(board, number % 10, cx + 0.4f, cy - 2.2f);
+}
+
+// Rings at radii 2, 3, 12, 14, 20 and 24 around (0, -173, 0) in z = 0, sector 20 toward +hitY,
+// the rim out to 33 with the numbers drawn last, over it.
 Bytes BoardModel() {
   Board board;
   constexpr int kSteps = 4;  // segments per sector edge
   for (int s = 0; s < 20; ++s) {
-    const std::uint32_t rgb = tools::fwsheet::cellColour(200 + kOrder[s]);
-    const std::uint32_t dark = (rgb >> 1) & 0x7F7F7F;
+    const bool black = s % 2 == 0;
+    const std::uint32_t single = black ? kBoardBlack : kBoardCream, ring = black ? kBoardRed : kBoardGreen;
     const float centre = kPi / 2 - float(s) * kPi / 10;
     for (int k = 0; k < kSteps; ++k) {
       const float a0 = centre - kPi / 20 + float(k) * kPi / 10 / kSteps, a1 = a0 + kPi / 10 / kSteps;
-      board.Quad(rgb, 3, 12, a0, a1);
-      board.Quad(dark, 12, 14, a0, a1);
-      board.Quad(rgb, 14, 20, a0, a1);
-      board.Quad(dark, 20, 24, a0, a1);
-      board.Quad(0xE02020, 0, 2, a0, a1);
-      board.Quad(0x20A040, 2, 3, a0, a1);
-      board.Quad(0x101010, 24, 28, a0, a1);
+      board.Quad(single, 3, 12, a0, a1);
+      board.Quad(ring, 12, 14, a0, a1);
+      board.Quad(single, 14, 20, a0, a1);
+      board.Quad(ring, 20, 24, a0, a1);
+      board.Quad(kInnerBull, 0, 2, a0, a1);
+      board.Quad(kBoardGreen, 2, 3, a0, a1);
+      board.Quad(kRim, 24, kRimOuter, a0, a1);
     }
   }
+  for (int s = 0; s < 20; ++s) SectorNumber(board, kOrder[s], kPi / 2 - float(s) * kPi / 10);
   return board.Write();
 }
 

@@ -195,8 +195,23 @@ void ProbeMenus(const std::string& dir) {
   }
 }
 
-// The board: the inner bull's red blob gives the centre and the scale; the sectors straight along
-// the screen axes are probed at radius 8 (singles) and 22 (doubles, darker).
+// The board as a player sees it: the inner bull's red blob gives the centre and the scale (world
+// units of radius 2). Singles alternate black (20, 3) and cream (6, 11), their treble and double
+// rings red and green; the sector numbers stand white on the black rim. The console is held with
+// its right side up, so 20 (the top of the board for the player) is at the screen's right and 6 below.
+constexpr std::uint32_t kBoardBlack = 0x1A1A1A, kBoardCream = 0xE8DCB4, kBoardRed = 0xB41C1C, kBoardGreen = 0x1E8A3C;
+
+// White pixels in a square of side 7 units about the point `radius` units from the centre in a
+// screen direction (dx, dy).
+int NumberInk(const Image& image, double cx, double cy, double scale, int dx, int dy, double radius) {
+  const int x0 = int(cx + dx * radius * scale), y0 = int(cy + dy * radius * scale), half = int(3.5 * scale);
+  int ink = 0;
+  for (int y = y0 - half; y <= y0 + half; ++y)
+    for (int x = x0 - half; x <= x0 + half; ++x)
+      if (x >= 0 && y >= 0 && x < image.width && y < image.height) ink += Distance(image.At(x, y), 0xF4F4F4) <= 60;
+  return ink;
+}
+
 void ProbeBoard(const Image& image) {
   long sx = 0, sy = 0, n = 0;
   for (int y = 0; y < image.height; ++y)
@@ -205,26 +220,60 @@ void ProbeBoard(const Image& image) {
   check(n > 8, "play: the inner bull is on the screen (" + std::to_string(n) + " pixels)");
   if (n <= 8) return;
   const double cx = double(sx) / n, cy = double(sy) / n, scale = std::sqrt(double(n) / M_PI) / 2.0;
-  const auto sector = [&](int s) { return Cell(200 + s); };
-  // World x (the hit's u) runs down the screen: 6 below the centre, 11 above.
-  Probe(image, "play: sector 6 below the bull", int(cx), int(cy + 8 * scale), sector(6));
-  Probe(image, "play: sector 11 above the bull", int(cx), int(cy - 8 * scale), sector(11));
-  // 20 and 3 lie on the horizontal, on opposite sides.
-  const unsigned char* left = image.At(int(cx - 8 * scale), int(cy));
-  const unsigned char* right = image.At(int(cx + 8 * scale), int(cy));
-  const bool twentyLeft = Distance(left, sector(20)) <= 30 && Distance(right, sector(3)) <= 30;
-  const bool twentyRight = Distance(right, sector(20)) <= 30 && Distance(left, sector(3)) <= 30;
-  check(twentyLeft || twentyRight, "play: sectors 20 and 3 on opposite sides of the horizontal");
+  const struct {
+    const char* what;
+    int dx, dy;
+    double radius;
+    std::uint32_t rgb;
+  } rings[] = {
+      {"single 20 (right)", 1, 0, 8, kBoardBlack},  {"single 3 (left)", -1, 0, 8, kBoardBlack},
+      {"single 6 (below)", 0, 1, 8, kBoardCream},   {"single 11 (above)", 0, -1, 8, kBoardCream},
+      {"treble 20", 1, 0, 13, kBoardRed},           {"treble 6", 0, 1, 13, kBoardGreen},
+      {"double 3", -1, 0, 22, kBoardRed},           {"double 11", 0, -1, 22, kBoardGreen},
+  };
+  for (const auto& r : rings)
+    Probe(image, std::string("play: ") + r.what, int(cx + r.dx * r.radius * scale), int(cy + r.dy * r.radius * scale), r.rgb);
+  // The numbers: "20" has more strokes than "3", "6" more than "11", and none lies inside the rings.
+  const int twenty = NumberInk(image, cx, cy, scale, 1, 0, 28.5), three = NumberInk(image, cx, cy, scale, -1, 0, 28.5);
+  const int six = NumberInk(image, cx, cy, scale, 0, 1, 28.5), eleven = NumberInk(image, cx, cy, scale, 0, -1, 28.5);
+  check(three > 4 && eleven > 4, "play: the numbers 3 and 11 on the rim (" + std::to_string(three) + ", " + std::to_string(eleven) + " pixels)");
+  check(twenty > three * 3 / 2 && six > eleven, "play: 20 on the right, 6 below (" + std::to_string(twenty) + ", " + std::to_string(six) + " pixels)");
+  check(NumberInk(image, cx, cy, scale, 1, 0, 17) == 0, "play: no number inside the rings");
+}
+
+// The count-up's goal panel reads as two lines: ink, a clear gap, ink again across its columns.
+void ProbeCountUpGoal(const Image& image) {
+  const std::uint32_t ground = Cell(102);
+  std::string columns;
+  for (int x = 297; x < 327; ++x) {
+    int ink = 0;
+    for (int y = 170; y < 254; ++y) ink += Distance(image.At(x, y), ground) > 90;
+    columns += ink > 2 ? '#' : '.';
+  }
+  const std::size_t first = columns.find('#'), gap = columns.find('.', first), second = columns.find('#', gap);
+  check(first != std::string::npos && gap != std::string::npos && second != std::string::npos,
+        "play: the count-up's goal panel holds two lines (" + columns + ")");
 }
 
 // Score digits of both players; a two-player win covers the winner's column with cell 150.
+// The winner's digits show through the tint of the winner's mark.
+std::uint32_t UnderWinnerTint(std::uint32_t digit) {
+  const std::uint32_t tint = Cell(150);
+  const int a = darts::kSheetMarkTintAlpha;
+  std::uint32_t out = 0;
+  for (int shift : {16, 8, 0})
+    out |= std::uint32_t(((digit >> shift & 0xFF) * (255 - a) + (tint >> shift & 0xFF) * a) / 255) << shift;
+  return out;
+}
+
 void ProbeDigits(const Image& image, const std::string& what, const End& e) {
   for (int p = 0; p < 2; ++p) {
-    if (e.gameOver == 1 && e.ranks[p] == 0) continue;
+    const bool tinted = e.gameOver == 1 && e.ranks[p] == 0;
+    const auto colour = [&](int digit) { return tinted ? UnderWinnerTint(Cell(103 + digit)) : Cell(103 + digit); };
     const int shown = e.scores[p] % 1000, x = 439 - 34 * p + 1;
-    Probe(image, what + " player " + std::to_string(p) + " hundreds", x, 55, Cell(103 + shown / 100 % 10));
-    Probe(image, what + " player " + std::to_string(p) + " tens", x, 66, Cell(103 + shown / 10 % 10));
-    Probe(image, what + " player " + std::to_string(p) + " units", x, 77, Cell(103 + shown % 10));
+    Probe(image, what + " player " + std::to_string(p) + " hundreds", x, 55, colour(shown / 100 % 10));
+    Probe(image, what + " player " + std::to_string(p) + " tens", x, 66, colour(shown / 10 % 10));
+    Probe(image, what + " player " + std::to_string(p) + " units", x, 77, colour(shown % 10));
   }
 }
 
@@ -297,6 +346,7 @@ int main(int argc, char** argv) {
   check(Read(dir + "/play.png", &image), "play screenshot read");
   if (!image.rgba.empty()) {
     ProbeBoard(image);
+    if (rule == 0) ProbeCountUpGoal(image);
     Probe(image, "play: score panel", 337, 230, Cell(101));
     // The scores as the log has them before the screenshot, and player 0's darts in hand.
     End atPlay;
@@ -305,6 +355,8 @@ int main(int argc, char** argv) {
       if (d.vcount < playShot) atPlay.scores[d.player] = d.score;
     ProbeDigits(image, "play: score", atPlay);
     Probe(image, "play: first dart in hand of player 1", 64, 7, Cell(97));
+    // Each dart in hand is pictured: its dark barrel across the middle of its cell.
+    for (int i = 0; i < 3; ++i) Probe(image, "play: the barrel of dart in hand " + std::to_string(i + 1), 90, 18 + 24 * i, 0x282830);
   }
   // The first game-over candidate taken after the end was logged.
   std::string over;

@@ -17,6 +17,7 @@
 
 #include "games/digito/digito_layout.h"
 #include "games/digito/digito_sheet.h"
+#include "tools/contact_sheet/contact_sheet.h"
 #include "tools/fwsheet/fwsheet.h"
 #include "tools/headless/run_check.h"
 #include "tools/pictures/png_reader.h"
@@ -255,6 +256,7 @@ int Verify(const std::string& dir, int a, int r, int s, const std::string& shot)
   ProbeScreen(shot);
   ProbeMarks(dir);
   headless::checkTitleScreen(dir + "/title.png", 135);
+  tools::contact_sheet::WriteModuleSheet("digito", dir);
   return headless::checkStatus();
 }
 

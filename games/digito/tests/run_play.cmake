@@ -92,9 +92,11 @@ string(REGEX REPLACE "-.*" "" correct "${correct}")
 string(REGEX REPLACE "-.*" "" miss "${miss}")
 math(EXPR correct "${correct} + 24")
 math(EXPR miss "${miss} + 24")
+math(EXPR result "${over} - 20")  # the result menu, open before the first key
 headless_play(PROGRAM ${PROGRAM} DISC ${DISC} DIR ${DIR} INPUT ${DIR}/input.txt LOG ${DIR}/log.txt FRAMES ${frames}
               TIMEOUT 500 ARGS --screenshot 380:${DIR}/title.png --screenshot ${shot}:${DIR}/play.png
-              --screenshot ${correct}:${DIR}/correct.png --screenshot ${miss}:${DIR}/miss.png)
+              --screenshot ${correct}:${DIR}/correct.png --screenshot ${miss}:${DIR}/miss.png
+              --screenshot ${result}:${DIR}/result.png)
 list(GET digits 0 a)
 list(GET digits 1 r)
 list(GET digits 2 s)

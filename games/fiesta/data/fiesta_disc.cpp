@@ -114,7 +114,7 @@ std::vector<PictureFile> Pictures() {
   f.push_back({"bomb/bomb_p02", 256, 256,
                {{0, 0, 184, 32, "おぼえて！"}, {0, 32, 184, 32, "入力して！"}, {0, 64, 184, 32, "正解！"},
                 {0, 96, 184, 32, "ちがう！"}, {0, 128, 184, 32, "解除！"}}});
-  f.push_back({"bomb/bomb_bg", 64, 512, {{0, 0, 64, 272, "BG"}}});
+  f.push_back({"bomb/bomb_bg", 64, 512, {{0, 0, 64, 272, ""}}});
   // The fire's six pictures: one letter each on a colour of its own.
   static const char* const fire[6][2] = {{"bomb/douka_fire_a", "a"}, {"bomb/douka_fire_b", "b"},
                                          {"bomb/douka_fire_c", "c"}, {"bomb/douka_fire_d", "d"},
@@ -167,13 +167,14 @@ Bytes BoxModel(const Shape& s) {
   return m.Write();
 }
 
-// A motion of the named node: a quarter turn about y and back over `length` time units.
-Bytes Sway(const std::string& node, float length) {
+// A motion of the named node: a quarter turn about y and back over `length` time units, the
+// node staying where the model puts it (a track's keys replace the node's own translation).
+Bytes Sway(const std::string& node, float length, qmxtool::Vec3 at = {0, 0, 0}) {
   qmxtool::Motion motion(length);
   motion.AddTrack(node)
-      .Key(0, {0, 0, 0}, qmxtool::QuatY(0))
-      .Key(length / 2, {0, 0, 0}, qmxtool::QuatY(kPi / 8))
-      .Key(length, {0, 0, 0}, qmxtool::QuatY(0));
+      .Key(0, at, qmxtool::QuatY(0))
+      .Key(length / 2, at, qmxtool::QuatY(kPi / 8))
+      .Key(length, at, qmxtool::QuatY(0));
   return motion.Write();
 }
 
@@ -237,7 +238,7 @@ using Files = std::vector<tools::ArchiveFile>;
 
 void AddModel(Files& files, const Shape& s, std::vector<std::string> motions) {
   files.push_back({std::string(s.name) + ".qms.psp.qmr", BoxModel(s), false});
-  for (const std::string& motion : motions) files.push_back({motion + ".qms.qmm", Sway(s.name, 60), false});
+  for (const std::string& motion : motions) files.push_back({motion + ".qms.qmm", Sway(s.name, 60, s.at), false});
 }
 
 Files TitleArchive() {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "games/fiesta/data/fiesta_palette.h"
+#include "tools/contact_sheet/contact_sheet.h"
 #include "tools/headless/run_check.h"
 #include "tools/headless/wav_peak.h"
 #include "tools/pictures/png_reader.h"
@@ -102,6 +103,20 @@ void CheckTitle(const std::string& dir, const std::vector<Line>& trace) {
   check(notes == std::vector<int>({392, 494, 587}), "the title music's notes in order: " + Joined(notes));
 }
 
+// Pixels of the balloon's red skin on the stage (between the plates and the message panel).
+int BalloonPixels(const std::string& dir, int shot) {
+  tools::pictures::PngPicture png;
+  if (!tools::pictures::readPng(dir + "/shot-" + std::to_string(shot) + ".png", &png) || png.width != 480) return -1;
+  int n = 0;
+  for (int y = 76; y < 206; ++y)
+    for (int x = 0; x < 480; ++x) {
+      const std::uint32_t p = png.At(x, y);
+      const int r = int(p & 0xFF), g = int(p >> 8 & 0xFF), b = int(p >> 16 & 0xFF);
+      n += r > 150 && g < 90 && b < 110;
+    }
+  return n;
+}
+
 void CheckBalloon(const std::string& dir, const std::vector<Line>& trace) {
   InOrder(trace, {"party: tool 1", "balloon: ready, penalty 0", "balloon: play", "AIR = 81", "balloon: success",
                   "party: back to the title", "title: ready"});
@@ -109,6 +124,10 @@ void CheckBalloon(const std::string& dir, const std::vector<Line>& trace) {
   const int air = at >= 0 ? std::atoi(trace[std::size_t(at)].text.c_str() + 22) : 0;
   check(air >= 81 && air <= 90, "the balloon floats away with air " + std::to_string(air));
   check(Find(trace, "balloon: burst") < 0, "no burst");
+  // The balloon is seen, and seen filling as the air goes in.
+  const int early = BalloonPixels(dir, 800), late = BalloonPixels(dir, 1080);
+  check(early > 100 && late > early * 3 / 2,
+        "the balloon fills on the stage (" + std::to_string(early) + " then " + std::to_string(late) + " pixels)");
   Probe(dir, 1180, "balloon: the success message", kMessageX, kMessageY, 2);
   Probe(dir, 1180, "balloon: plate 0 on the left", 12, 10, 0);
   const int play = VcountOf(trace, "AIR = 1");
@@ -179,6 +198,7 @@ int main(int argc, char** argv) {
   if (run == "Rhythm") CheckRhythm(dir, trace);
   if (run == "SoundBoard") CheckSoundBoard(dir, trace);
   if (run == "MissingArchive") CheckMissing(trace);
+  else tools::contact_sheet::WriteModuleSheet("fiesta-" + run, dir);
   Leaves(dir, log, trace);
   return headless::checkStatus();
 }

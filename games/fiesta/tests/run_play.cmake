@@ -24,7 +24,7 @@ elseif(RUN STREQUAL "Balloon")
     list(APPEND keys ${v}:ltrigger+rtrigger)
   endforeach()
   list(APPEND keys 1500:cross 1620:cross)
-  set(shots 1180)
+  set(shots 800 950 1080 1180)
   set(frames 1900)
 elseif(RUN STREQUAL "Bomb")
   # LEFT to the bomb; the penalty; CIRCLE skips the show of "163"; UP is wrong; the new sequence

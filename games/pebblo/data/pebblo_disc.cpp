@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "games/pebblo/pebblo_dice.h"
+#include "games/pebblo/pebblo_hud.h"
 #include "games/pebblo/pebblo_sheet.h"
 #include "games/pebblo/pebblo_world.h"
 #include "tools/file_writer.h"
@@ -35,7 +36,7 @@ bool Light(std::uint32_t rgb) { return int(rgb >> 16 & 0xFF) * 3 + int(rgb >> 8 
 std::string MenuWords(int cell) {
   switch (cell) {
     case 2: case 3: case 4: case 6: return "DICE GAMBLING";
-    case 5: return "GAME";
+    case 5: return "サイコロ";
     default: return tools::fwsheet::frameworkWords(cell);
   }
 }
@@ -45,6 +46,16 @@ void PaintCell(Canvas& sheet, const pebblo::SheetPlace& p, int cell) {
   if (p.width >= 480) {  // full-screen backgrounds: a dark table green with the cell's colour rim
     sheet.Fill(p.x, p.y, p.width, p.height, cell == 35 ? Rgba(0, 0, 0, 170) : Rgba(20, 70, 40));
     if (cell != 35) sheet.Outline(p.x, p.y, p.width, p.height, 6, CanvasColour(rgb));
+    return;
+  }
+  if (cell == kCellBlinkFrame) {  // a blinking rim around the key to press
+    sheet.Outline(p.x, p.y, p.width, p.height, 2, Rgba(200, 20, 20));
+    return;
+  }
+  if (pebblo::sheetWindowWord(cell)) {  // dark (a lit menu line red) on the window's light ground
+    const std::string words = pebblo::sheetOverlayLabel(cell);
+    const std::uint32_t ink = pebblo::sheetLitWord(cell) ? Rgba(200, 20, 20) : Rgba(16, 16, 32);
+    if (!words.empty()) sheet.TextCentred(p.x, p.y, p.width, p.height, tools::pictures::FittingSize(words, p.width - 2, 16), ink, words);
     return;
   }
   sheet.Fill(p.x, p.y, p.width, p.height, CanvasColour(rgb));

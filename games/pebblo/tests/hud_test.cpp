@@ -171,3 +171,71 @@ TEST(Overlay, HandAnnouncementCues) {
 }
 
 }  // namespace
+
+// The message window's lines as they read, left to right, through the sheet's own labels; false
+// when two of a line's pieces overlap.
+bool WindowLines(const RecordingCanvas& c, std::string* first, std::string* second) {
+  const std::vector<pebblo::SheetPlace> places = pebblo::sheetLayout();
+  for (const auto& [y, text] : {std::pair<float, std::string*>{190, first}, {214, second}}) {
+    std::vector<Drawn> line;
+    for (const Drawn& d : c.cells)
+      if (d.y == y && d.x >= 120 && d.x < 360) line.push_back(d);
+    std::sort(line.begin(), line.end(), [](const Drawn& a, const Drawn& b) { return a.x < b.x; });
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      *text += pebblo::sheetOverlayLabel(line[i].cell);
+      const float right = line[i].x + float(places[std::size_t(line[i].cell)].width);
+      if (i + 1 < line.size() && right > line[i + 1].x) return false;
+    }
+  }
+  return true;
+}
+
+TEST(Overlay, ThrowPromptReadsAsOneMessage) {
+  const struct {
+    RoundState state;
+    int thrower, thrown;
+    const char* first;
+    const char* second;
+  } cases[] = {
+      {BANKER_THROW, 1, 0, "P2さん親の番です", "サイコロを振りますおまちください"},  // the computer
+      {BANKER_THROW, 0, 0, "P1さん親の番です", "サイコロを振ります△で振る"},
+      {CHILD_THROW, 0, 1, "P1さん子の番です", "もう一度振ります△で振る"},
+  };
+  for (const auto& k : cases) {
+    Table(2);
+    diceRules.cpuMatch = 1;
+    diceFlow.state = k.state;
+    diceTable.banker = k.state == BANKER_THROW ? k.thrower : 1 - k.thrower;
+    diceTable.currentChild = 1 - diceTable.banker;
+    diceFlow.throwsLeft = throwAllowance(diceRules) - k.thrown;
+    diceFlow.stakePanel = 0;
+    RecordingCanvas c;
+    PLdrawHudOn(&c, 0);
+    std::string first, second;
+    EXPECT_TRUE(WindowLines(c, &first, &second)) << k.first << ": two pieces overlap";
+    EXPECT_EQ(first, k.first);
+    EXPECT_EQ(second, k.second);
+  }
+  diceRules.cpuMatch = 0;
+}
+
+// Sliding in or out, the stake window never covers a player's panel.
+TEST(Overlay, StakeWindowSlidesClearOfThePanels) {
+  for (int n : {2, 8})
+    for (int counter = 0; counter <= kPanelFrames; ++counter) {
+      Table(n);
+      diceFlow.state = BETTING;
+      diceTable.banker = 0;
+      diceTable.currentChild = 1;
+      diceFlow.stakePanel = counter;
+      RecordingCanvas c;
+      PLdrawHudOn(&c, 0);
+      const std::vector<Drawn> stake = c.Of(kCellStakeWindow);
+      ASSERT_EQ(stake.size(), 1u);
+      for (const Drawn& panel : c.Of(kCellPanel)) {
+        const bool apart = stake[0].x + 180 <= panel.x || panel.x + 114 <= stake[0].x || stake[0].y + 44 <= panel.y ||
+                           panel.y + 58 <= stake[0].y;
+        EXPECT_TRUE(apart) << n << " players, slide " << counter << ", panel at " << panel.x << ", " << panel.y;
+      }
+    }
+}

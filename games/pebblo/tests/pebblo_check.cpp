@@ -235,9 +235,10 @@ int StateAt(const Run& run, int vcount, int settled) {
 // 14 display counts into a state: the windows' six-frame fade-in is over.
 constexpr int kSettled = 14;
 
-// The states whose screenshots are probed: BANKER_THROW, the two rollings and the result windows.
+// The states whose screenshots are probed: the two throw prompts, the two rollings and the result
+// windows.
 bool Probed(int state) {
-  return state == 4 || state == 5 || state == 9 || state == 14 || state == 15 || state == 17 || state == 18 ||
+  return state == 4 || state == 8 || state == 5 || state == 9 || state == 14 || state == 15 || state == 17 || state == 18 ||
          state == 19;
 }
 
@@ -270,6 +271,9 @@ void CheckShots(const std::string& dir, const Run& run, bool models) {
       // Once the stake window has slid out (14 frames), nothing white stands in the bowl.
       if (StateAt(run, vcount, 40) == 4) check(Ivory(image) == 0, "no dice while the banker has not thrown" + at);
     }
+    // The prompt's first line ends with the thrower's role: nothing after it (once its window is opaque).
+    if ((state == 4 || state == 8) && StateAt(run, vcount, 24) == state)
+      check(Near(image, 330, 195, window), "the throw prompt's first line clear after its words" + at);
     if (state == 5 || state == 9) {
       ++rolling;
       diceSeen += Ivory(image) > 150;

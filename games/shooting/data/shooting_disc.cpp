@@ -1,7 +1,7 @@
 // Writes the shooting module's demo disc data under its folder: the placeholder sheet pictures,
 // "commonpsp.arc" and the play backdrop (pspdata/); the 16 effect banks and the looping BGM
 // (datasrc/sound/); the ship, shot, enemy and formation models with their motions and the
-// numbered explosion frames (datasrc/game/); the HUD's parts sheet with every cell labelled
+// explosion frames (datasrc/game/); the HUD's parts sheet with every cell labelled
 // (datasrc/menu/).
 //   shooting_disc FONT.ttf DIR
 #include <cmath>
@@ -41,7 +41,7 @@ Bytes Backdrop() {
 std::string SheetWords(int cell) {
   switch (cell) {
     case 1: case 2: case 3: case 4: case 6: return "SHOOTING";
-    case 5: return "GAME";
+    case 5: return "シューティング";
     default: return tools::fwsheet::frameworkWords(cell);
   }
 }
@@ -80,7 +80,7 @@ qmxtool::Vec4 Colour(std::uint32_t rgb) {
   return {float(rgb >> 16 & 0xFF) / 255, float(rgb >> 8 & 0xFF) / 255, float(rgb & 0xFF) / 255, 1};
 }
 
-// A box on one node: ships, shots and enemies.
+// A box on one node: the shots.
 Bytes BoxModel(const std::string& name, qmxtool::Vec3 half, std::uint32_t rgb) {
   qmxtool::Model m;
   const int material = m.AddMaterial(name, Colour(rgb));
@@ -135,13 +135,57 @@ Bytes FormationMotion(int f) {
   return motion.Write();
 }
 
-// Numbered explosion frames: a ring that grows and fades from yellow to red.
+// The explosion's frames: a fiery ring that grows and thins out, its core burning away.
 Bytes ExplosionFrame(int n) {
   Canvas c(32, 32, Rgba(0, 0, 0, 0));
-  const int r = 3 + n;
-  c.Fill(16 - r / 2, 16 - r / 2, r, r, Rgba(255, 255 - 14 * n, 40));
-  c.TextCentred(0, 0, 32, 32, 12, Rgba(0, 0, 0), std::to_string(n));
+  const float outer = 3.0f + float(n) * 0.8f, inner = outer * float(n) / 18.0f;
+  const int alpha = 255 - 10 * n;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      const float d = std::hypot(float(x) - 15.5f, float(y) - 15.5f);
+      if (d > outer || d < inner) continue;
+      const bool rim = d > outer - 2.0f;
+      c.Fill(x, y, 1, 1, rim ? Rgba(230, 60, 20, alpha) : Rgba(255, 170 - 6 * n, 40, alpha));
+    }
   return c.Gim();
+}
+
+// The enemies: hostile craft in warm and poisonous colours, each with glowing yellow eyes, in
+// three silhouettes (fighter, saucer, crab) seen from above; their front (-z) faces the ships.
+constexpr std::uint32_t kEnemyHulls[5] = {0xC82828, 0xB030B0, 0x70B030, 0x8040E0, 0x30A0A0};
+constexpr std::uint32_t kEnemyEye = 0xFFE040;
+
+Bytes EnemyModel(const std::string& name, int f) {
+  qmxtool::Model m;
+  const int hull = m.AddMaterial(name, Colour(kEnemyHulls[f % 5]));
+  const int dark = m.AddMaterial(name + "_dark", Colour((kEnemyHulls[f % 5] >> 1) & 0x7F7F7F));
+  const int eye = m.AddMaterial(name + "_eye", Colour(kEnemyEye));
+  const int root = m.AddNode(name, -1, qmxtool::Identity());
+  int part = 0;
+  const auto box = [&](qmxtool::Vec3 at, qmxtool::Vec3 half, int material) {
+    const std::string piece = name + "_" + std::to_string(part++);
+    m.Attach(m.AddNode(piece, root, qmxtool::Translation(at[0], at[1], at[2])), m.AddBox(piece, half, material));
+  };
+  switch (f % 3) {
+    case 0:  // fighter: a long body, swept wings behind, a single eye in the nose
+      box({0, 0, 0}, {0.18f, 0.18f, 0.5f}, hull);
+      box({0, 0, 0.2f}, {0.6f, 0.06f, 0.16f}, dark);
+      box({0, 0.12f, -0.3f}, {0.1f, 0.1f, 0.1f}, eye);
+      break;
+    case 1:  // saucer: a round-looking cross with a bright dome
+      box({0, 0, 0}, {0.5f, 0.1f, 0.28f}, hull);
+      box({0, 0, 0}, {0.28f, 0.1f, 0.5f}, hull);
+      box({0, 0.05f, 0}, {0.42f, 0.06f, 0.1f}, dark);
+      box({0, 0.15f, 0}, {0.16f, 0.12f, 0.16f}, eye);
+      break;
+    default:  // crab: a broad shell, two claws reaching forward, two eyes
+      box({0, 0, 0.05f}, {0.34f, 0.18f, 0.28f}, hull);
+      box({-0.42f, 0, -0.25f}, {0.1f, 0.08f, 0.22f}, dark);
+      box({0.42f, 0, -0.25f}, {0.1f, 0.08f, 0.22f}, dark);
+      box({-0.13f, 0.15f, -0.2f}, {0.07f, 0.07f, 0.07f}, eye);
+      box({0.13f, 0.15f, -0.2f}, {0.07f, 0.07f, 0.07f}, eye);
+  }
+  return m.Write();
 }
 
 bool WriteGame(const std::filesystem::path& dir) {
@@ -151,9 +195,8 @@ bool WriteGame(const std::filesystem::path& dir) {
             tools::writeFile(dir / "m09_shell101.qms.psp.qmr", BoxModel("shell101", {0.1f, 0.1f, 0.3f}, 0xFFD080)) &&
             tools::writeFile(dir / "m09_shell301.qms.psp.qmr", BoxModel("shell301", {0.15f, 0.15f, 0.15f}, 0xFF40FF));
   for (int f = 0; f < 15 && ok; ++f) {
-    const std::uint32_t rgb = tools::fwsheet::cellColour(150 + f);
     const std::string stem = "m09_ene" + Two(f + 1);
-    ok = tools::writeFile(dir / (stem + ".qms.psp.qmr"), BoxModel(stem, {0.5f, 0.3f, 0.5f}, rgb)) &&
+    ok = tools::writeFile(dir / (stem + ".qms.psp.qmr"), EnemyModel(stem, f)) &&
          tools::writeFile(dir / (stem + "m01.qms.psp.qmr"), FormationModel(f)) &&
          tools::writeFile(dir / (stem + "m01.qms.qmm"), FormationMotion(f));
   }

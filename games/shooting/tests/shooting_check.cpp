@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "games/shooting/stg_parts.h"
+#include "tools/contact_sheet/contact_sheet.h"
 #include "tools/headless/run_check.h"
 #include "tools/pictures/png_reader.h"
 
@@ -126,6 +127,22 @@ std::uint32_t Word(const std::vector<std::uint8_t>& b, int at) {
   return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | std::uint32_t(b[at + 3]) << 24;
 }
 
+// The enemies are craft with glowing yellow eyes, not plain blocks: the screenshots of play hold
+// small clusters of eye pixels in the field (below the HUD, above the ships' lane).
+int EyePixels(const std::string& dir) {
+  int eyes = 0;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    if (entry.path().filename().string().rfind("time-", 0) != 0) continue;
+    const RgbaImage image = tools::pictures::readRgbaPng(entry.path());
+    for (int y = 44; y < 196 && !image.rgba.empty(); ++y)
+      for (int x = 0; x < image.width; ++x) {
+        const unsigned char* p = image.At(x, y);
+        eyes += p[0] > 150 && p[1] > 200 && p[2] < 110;
+      }
+  }
+  return eyes;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -151,6 +168,10 @@ int main(int argc, char** argv) {
   RgbaImage image = tools::pictures::readRgbaPng(timeShot);
   check(!image.rgba.empty() && ReadDigits(image, 256, 8, 32, 3, stgTimeDigitPart) == "060",
         "the first play frame shows 060 (" + fs::path(timeShot).filename().string() + ")");
+
+  const int eyes = EyePixels(dir);
+  check(eyes >= 20, "the enemies' eyes are seen in play (" + std::to_string(eyes) + " pixels)");
+  tools::contact_sheet::WriteModuleSheet("shooting", dir);
 
   // The result fades in over 6 frames (12 vertical blanks).
   const std::string resultShot = FirstShot(dir, "result", run.resultVcount + 14);

@@ -190,17 +190,47 @@ void WriteModels(const std::filesystem::path& dir) {
 
 // ---- Pictures --------------------------------------------------------------------------------
 
+// The race's runner icons on the road below the field, 41 by 32 on a clear ground so that the two
+// still read when the pursuers close in: the lord in a blue robe under a tall black hat, the
+// pursuers as a red-hooded ninja; frames 0 to 3 swing the legs and arms of a running stride.
+constexpr std::uint32_t kLordRobe = 0x2060E0, kLordHat = 0x101010, kPursuerRobe = 0xB02020, kPursuerHood = 0x401010;
+
+void Runner(Canvas& c, int x, int y, int frame, std::uint32_t robe, std::uint32_t head) {
+  const int stride[4] = {0, 4, 0, -4};  // the legs' spread, pixels
+  const int s = stride[frame & 3];
+  c.Fill(x, y, 41, 32, Rgba(0, 0, 0, 0));
+  c.Fill(x + 16, y + 1, 9, 6, Colour(head));           // hat or hood
+  c.Fill(x + 17, y + 7, 7, 6, Colour(0xE8C8A0));       // face
+  c.Fill(x + 14, y + 13, 13, 10, Colour(robe));        // body
+  c.Fill(x + 9 - s / 2, y + 14, 5, 3, Colour(robe));   // arms swinging against the legs
+  c.Fill(x + 27 + s / 2, y + 14, 5, 3, Colour(robe));
+  c.Fill(x + 15 - s, y + 23, 4, 8, Colour(0x202020));  // legs
+  c.Fill(x + 22 + s, y + 23, 4, 8, Colour(0x202020));
+}
+
+// The hammer's hit spark, frame k of 13: a yellow star that spreads and fades to orange.
+void Spark(Canvas& c, int k) {
+  const int reach = 8 + 2 * k, alpha = 255 - 15 * k;
+  const std::uint32_t ink = Rgba(255, 230 - 8 * k, 60, alpha);
+  c.Fill(32 - reach, 30, 2 * reach, 4, ink);
+  c.Fill(30, 32 - reach, 4, 2 * reach, ink);
+  for (int d = -reach * 2 / 3; d < reach * 2 / 3; ++d) {
+    c.Fill(32 + d, 32 + d, 2, 2, ink);
+    c.Fill(32 + d, 31 - d, 2, 2, ink);
+  }
+}
+
 void WritePictures(const std::filesystem::path& btl, const std::filesystem::path& menu) {
   for (int k = 0; k < 13; ++k) {
     Canvas spark(64, 64);
-    Label(spark, 0, 0, 64, 64, 0xFFE040 - std::uint32_t(k) * 0x000C00, std::to_string(k));
+    Spark(spark, k);
     Write(btl / ("mg02_hitspk_" + std::string(k < 10 ? "0" : "") + std::to_string(k) + ".gim"), spark.Gim());
   }
   Canvas display(512, 512);
   Label(display, 1, 1, 8, 6, 0xC0A060, "");
   for (int f = 0; f < 4; ++f) {
-    Label(display, 3 + 44 * f, 11, 41, 32, 0x2060E0, "殿" + std::to_string(f));
-    Label(display, 3 + 44 * f, 46, 41, 32, 0x802020, "追" + std::to_string(f));
+    Runner(display, 3 + 44 * f, 11, f, kLordRobe, kLordHat);
+    Runner(display, 3 + 44 * f, 46, f, kPursuerRobe, kPursuerHood);
   }
   Label(display, 292, 0, 72, 52, 0xE04040, "３");
   Label(display, 292, 52, 72, 52, 0xE0A040, "２");

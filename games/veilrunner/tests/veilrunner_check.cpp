@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "games/veilrunner/data/veil_tunes.h"
+#include "tools/contact_sheet/contact_sheet.h"
 #include "tools/fwsheet/fwsheet.h"
 #include "tools/headless/run_check.h"
 #include "tools/headless/wav_peak.h"
@@ -152,6 +153,23 @@ void Probe(const std::string& dir, const char* shot, int x, int y, unsigned rgb,
   check(std::abs(r - er) + std::abs(g - eg) + std::abs(b - eb) < 60, std::string(what) + got);
 }
 
+// The runner icons on the road are figures, not labelled boxes: the lord's blue robe and the
+// pursuers' red one each cover a figure's few pixels of the icon row, far from a 41 by 32 block.
+void CheckRunnerIcons(const std::string& path) {
+  tools::pictures::PngPicture shot;
+  check(tools::pictures::readPng(path, &shot), "play screenshot " + path);
+  int blue = 0, red = 0;
+  for (int y = 226; y < 262; ++y)
+    for (int x = 0; x < 480; ++x) {
+      const std::uint32_t p = shot.At(x, y);
+      const int r = int(p & 0xFF), g = int(p >> 8 & 0xFF), b = int(p >> 16 & 0xFF);
+      blue += std::abs(r - 0x20) + std::abs(g - 0x60) + std::abs(b - 0xE0) < 60;
+      red += std::abs(r - 0xB0) + std::abs(g - 0x20) + std::abs(b - 0x20) < 60;
+    }
+  check(blue >= 40 && blue <= 300 && red >= 40 && red <= 300,
+        "play: the lord and the pursuers run as figures (" + std::to_string(blue) + ", " + std::to_string(red) + " pixels)");
+}
+
 // The setup pages' top page: the page title (cell 4 at (8, 0)) names the game and the frame's
 // inner cell (5, 56 by 48 at (11, 53)) is a plain shape, not a number.
 void CheckSetupPage(const std::string& path) {
@@ -173,6 +191,8 @@ void CheckControlsPage(const std::string& dir) {
     const int x = row < 6 ? 8 : 248, y = 40 + 38 * (row % 6);
     const std::string what = "button cell " + std::to_string(53 + row);
     Probe(dir, "controls.png", x + 2, y + 2, tools::fwsheet::frameworkColour(69 + row), what.c_str());
+    // Its line of text stands below the button on the page's ground, not on the button.
+    Probe(dir, "controls.png", x + 2, y + 30, cellColour(17), (what + ": the text's line below it").c_str());
   }
 }
 
@@ -206,8 +226,10 @@ int main(int argc, char** argv) {
   Probe(dir, "play.png", 260, 95, 0x3753C2, "hole 1's cover (cross, blue)");
   Probe(dir, "play.png", 228, 108, 0x888892, "the heroine's body");
   Probe(dir, "play.png", 225, 85, 0x131313, "the heroine's head");
+  CheckRunnerIcons(dir + "/play.png");
   Probe(dir, "lost.png", 112, 62, 0x8020A0, "the lost banner");
   Probe(dir, "lost.png", 370, 104, 0x8020A0, "the lost banner's far corner");
   CheckControlsPage(dir);
+  tools::contact_sheet::WriteModuleSheet("veilrunner", dir);
   return headless::checkStatus();
 }
