@@ -299,6 +299,38 @@ TEST_F(Flow, UnbeatablePlayKeepsTheLeadAndEndsTheTrick) {
   }
 }
 
+// The lock sound plays once, on the play that locks the suit: not on a play in another suit, not
+// again on a later play in the locked suit, and never without the lock rule.
+TEST_F(Flow, TheSuitLockSoundPlaysWhenASuitLocks) {
+  struct Case {
+    const char* name;
+    int lockMode;
+    std::vector<DaifugoCard> before;  // plays already on the table, one card each
+    DaifugoCard play;
+    bool sound;
+  };
+  const std::vector<Case> cases = {
+      {"same suit locks", 2, {{3, kHeart}}, {5, kHeart}, true},
+      {"another suit", 2, {{3, kHeart}}, {5, kSpade}, false},
+      {"already locked", 2, {{2, kHeart}, {3, kHeart}}, {5, kHeart}, false},
+      {"no lock rule", 0, {{3, kHeart}}, {5, kHeart}, false},
+  };
+  for (const Case& c : cases) {
+    Start();
+    game.Step();
+    ASSERT_TRUE(AtFirstTurn());
+    game.rules.suitLockMode = c.lockMode;
+    game.table.ClearTrick();
+    for (const DaifugoCard& card : c.before) game.table.Put(&card, 1, game.rules, true);
+    SetHand(1, {c.play, {12, kClub}});
+    display.effects.clear();
+    PlayFirst(1, 1);
+    WaitAfterPlay();
+    EXPECT_TRUE(display.Played(10)) << c.name << ": the play's own sound";
+    EXPECT_EQ(display.Played(6), c.sound) << c.name;
+  }
+}
+
 TEST_F(Flow, ExchangeTakesTheStrongestCards) {
   for (bool jokersOut : {false, true}) {
     Start([&](DaifugoSettings& s) { s.choices[20] = jokersOut; });
