@@ -70,7 +70,7 @@ TEST_F(Flow, TheAimStepsOneUnitAFrameUpToTheEdges) {
   }
 }
 
-// Only the tenth frame's end stops the music and plays the end sound.
+// Only the tenth frame's end stops the music and plays the end sound; its sheet then waits.
 TEST_F(Flow, TheEndSoundFollowsTheTenthFrameOnly) {
   for (int frame : {8, 9}) {
     Normal(2);
@@ -88,6 +88,13 @@ TEST_F(Flow, TheEndSoundFollowsTheTenthFrameOnly) {
     EXPECT_EQ(bowlingPlay.player, 0);
     EXPECT_EQ(bowlingPlay.frame, frame + 1);
   }
+  // The last sheet stays its 90 frames, CIRCLE or not, before CIRCLE leaves it.
+  for (int f = 0; f < 90; ++f) {
+    Frame(kBowlPadCircle);
+    ASSERT_EQ(bowlingPlay.state, SCORE_SHEET) << "frame " << f;
+  }
+  Frame(kBowlPadCircle);
+  EXPECT_EQ(bowlingPlay.state, LEAVE);
 }
 
 TEST_F(Flow, TheGaugesStopWhereTheyAreConfirmed) {

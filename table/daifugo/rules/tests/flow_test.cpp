@@ -331,6 +331,30 @@ TEST_F(Flow, TheSuitLockSoundPlaysWhenASuitLocks) {
   }
 }
 
+// A jack's reversal lasts its trick: clearing the table turns the order back, and a clear
+// without one changes nothing.
+TEST_F(Flow, ClearingTheTableEndsAJacksReversal) {
+  for (bool active : {true, false}) {
+    Start();
+    game.Step();
+    ASSERT_TRUE(AtFirstTurn());
+    game.rules.elevenBack = 1;
+    game.rules.elevenBackActive = active;
+    game.rules.inverted = active;
+    game.trickOver = 1;
+    game.ResetState(0);
+    game.subState = 4;
+    game.ClearWait();
+    game.Step();
+    EXPECT_EQ(game.flowState == DaifugoGame::kElevenBack, active) << "active " << active;
+    ASSERT_TRUE(StepUntil([&] { return game.flowState == DaifugoGame::kHumanSelect ||
+                                       game.flowState == DaifugoGame::kOtherTurn; }, 500)) << "active " << active;
+    EXPECT_EQ(game.rules.elevenBackActive, 0) << "active " << active;
+    EXPECT_EQ(game.rules.inverted, 0) << "active " << active;
+    EXPECT_EQ(game.trickOver, 0);
+  }
+}
+
 TEST_F(Flow, ExchangeTakesTheStrongestCards) {
   for (bool jokersOut : {false, true}) {
     Start([&](DaifugoSettings& s) { s.choices[20] = jokersOut; });
