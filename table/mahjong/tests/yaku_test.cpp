@@ -56,6 +56,11 @@ const YakuCase kCases[] = {
     {"IttsuOpen", "456789m22p46s", "chi 123m", "5s", false, nullptr, {{kIttsu, 1}}},
     {"SanshokuDoujun", "123m123p123s55p79s", "", "8s", false, nullptr, {{kSanshokuDoujun, 2}}},
     {"SanshokuDoukou", "222m222p22s55z456m", "", "2s", false, nullptr, {{kSanshokuDoukou, 2}}},
+    {"SanshokuDoukouNeedsAllThreeSuits", "222m222s555z99m78p", "", "9p", false, nullptr,
+     {{kYakuhai, 1}, {kSanankou, 2}}},
+    // The run of triplets is found after a triplet that starts none.
+    {"SanrenkouAfterAnotherTriplet", "111m222p333p5z", "pon 4p", "5z", false, nullptr,
+     {{kSanrenkou, 2}, {kToitoi, 2}, {kSanankou, 2}}},
     {"Toitoi", "111m444s33p66s", "pon 9p", "3p", false, nullptr, {{kToitoi, 2}}},
     {"Sanankou", "111m444s777p23m55s", "", "4m", false, nullptr, {{kSanankou, 2}}},
     {"SanankouShanponTsumo", "111m444s234m55s77p", "", "7p", true, nullptr,
