@@ -632,8 +632,8 @@ TEST_F(Enemies, KickAwayStepsBackFromABomb) {
   EXPECT_LE(cells.size(), 31u);
 }
 
-// A kick-away run ends where its last step leads and runs; boxed in with no bomb ahead it has no
-// step to take and gives the plan up.
+// A kick-away run ends where its last step leads and runs; with a wall ahead it turns aside, and
+// boxed in with no bomb ahead it has no step to take and gives the plan up.
 TEST_F(Enemies, KickAwayRunsToItsLastCellOrGivesUpWhenBoxedIn) {
   BtlNpc& npc = Scene(16, 5, 5, 12, 9);
   SprObjSetDir(npc.chara, 3);
@@ -644,6 +644,17 @@ TEST_F(Enemies, KickAwayRunsToItsLastCellOrGivesUpWhenBoxedIn) {
   ASSERT_GE(cells.size(), 1u);
   EXPECT_EQ(cells[0], std::pair(6, 5)) << "on ahead while no bomb is there";
   EXPECT_EQ(std::pair(int(npc.goalX), int(npc.goalY)), cells.back());
+  TearDown();
+
+  BtlNpc& walled = Scene(16, 5, 5, 12, 9);  // a wall ahead and no bomb: it turns aside
+  SprObjSetDir(walled.chara, 3);
+  FieldMapSetAttr(6, 5, CELL_HARD);
+  walled.planKind = 22;
+  NpcEnemyRoute(walled);
+  ASSERT_EQ(walled.state, kNpcRun);
+  const Cells aside = Route(walled);
+  ASSERT_GE(aside.size(), 1u);
+  EXPECT_TRUE(aside[0] == std::pair(5, 4) || aside[0] == std::pair(5, 6)) << aside[0].first << "," << aside[0].second;
   TearDown();
 
   BtlNpc& boxed = Scene(16, 5, 5, 12, 9);
