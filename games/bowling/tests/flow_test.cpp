@@ -48,6 +48,55 @@ TEST_F(Flow, TheAimStaysOnTheLaneAndTheArrowFollows) {
   EXPECT_EQ(bowlingPlay.state, AIM_DIRECTION);
 }
 
+// The aim steps one unit a frame while L or R is held, and an edge half a unit away is met, not
+// passed nor left short of.
+TEST_F(Flow, TheAimStepsOneUnitAFrameUpToTheEdges) {
+  Normal(1);
+  ASSERT_TRUE(RunUntil(AIM_DIRECTION));
+  const float start = bowlingPlay.aim;
+  Frames(5, kBowlPadL);
+  EXPECT_FLOAT_EQ(bowlingPlay.aim, start - 5);
+  Frames(3, kBowlPadR);
+  EXPECT_FLOAT_EQ(bowlingPlay.aim, start - 2);
+  struct Case { float from; std::uint32_t held; float to; };
+  const Case cases[] = {{kAimLeft + 0.5f, kBowlPadL, kAimLeft}, {kAimLeft, kBowlPadL, kAimLeft},
+                        {kAimRight - 0.5f, kBowlPadR, kAimRight}, {kAimRight, kBowlPadR, kAimRight},
+                        {kAimLeft, kBowlPadR, kAimLeft + 1}, {kAimRight, kBowlPadL, kAimRight - 1}};
+  for (const Case& c : cases) {
+    bowlingPlay.aim = c.from;
+    Frame(0, c.held);
+    EXPECT_FLOAT_EQ(bowlingPlay.aim, c.to) << "from " << c.from;
+    EXPECT_FLOAT_EQ(bowlingPlay.arrowX, c.to + kArrowOffset) << "from " << c.from;
+  }
+}
+
+// Only the tenth frame's end stops the music and plays the end sound; its sheet then waits.
+TEST_F(Flow, TheEndSoundFollowsTheTenthFrameOnly) {
+  for (int frame : {8, 9}) {
+    Normal(2);
+    ASSERT_TRUE(RunUntil(READY));
+    host.bgm.clear();
+    host.se.clear();
+    bowlingPlay.frame = frame;
+    bowlingPlay.player = 1;
+    bowlingPlay.state = NEXT_PLAYER;
+    Frame();
+    ASSERT_EQ(bowlingPlay.state, SCORE_SHEET);
+    const bool last = frame == 9;
+    EXPECT_EQ(host.Count(kSeFinished), last ? 1 : 0) << "frame " << frame;
+    EXPECT_EQ(!host.bgm.empty() && host.bgm.back() == -1, last) << "frame " << frame;
+    EXPECT_EQ(bowlingPlay.player, 0);
+    EXPECT_EQ(bowlingPlay.frame, frame + 1);
+  }
+  // The last sheet stays its 90 frames, CIRCLE or not, before CIRCLE leaves it.
+  for (int f = 0; f < 90; ++f) {
+    Frame(kBowlPadCircle);
+    ASSERT_EQ(bowlingPlay.state, SCORE_SHEET) << "frame " << f;
+  }
+  Frame(kBowlPadCircle);
+  EXPECT_EQ(bowlingPlay.state, LEAVE);
+}
+
 TEST_F(Flow, TheGaugesStopWhereTheyAreConfirmed) {
   Normal(1);
   ASSERT_TRUE(RunUntil(AIM_DIRECTION));

@@ -334,6 +334,27 @@ TEST_F(TrialRound, TheDirectoryResetsToItsTenLabels) {
   EXPECT_EQ(std::string(replayDirectory.name[2] + 2), " \x81|\x81|\x81|\x81|");
 }
 
+// TRIAL opens at speed level 2 whatever level was saved, lower only where the saved cap leaves
+// fewer levels (the fastest selectable is 5 - cap); the round then walks at that level's speed.
+TEST_F(TrialRound, TheModeOpensAtLevelTwoOrTheCapsFastest) {
+  struct Case { int cap, level; };
+  for (const Case& c : {Case{3, 2}, Case{2, 2}, Case{0, 2}, Case{4, 1}, Case{5, 0}}) {
+    SetUp();
+    trialSaveRecord[kTrialSpeedP1] = 4;
+    trialSaveRecord[kTrialSpeedP1 + 1] = 4;
+    trialSaveRecord[6] = std::uint8_t(c.cap);
+    TRinitMode();
+    gameState = kStateSubMenuEntry;
+    Frames(40);
+    EXPECT_EQ(trialFlow.speedCap[0], c.cap);
+    EXPECT_EQ(trialFlow.speedLevel[0], c.level) << "cap " << c.cap;
+    EXPECT_EQ(trialFlow.speedLevel[1], 2) << "cap " << c.cap;
+    StartRound(false);
+    FramesUntil(Playing);
+    EXPECT_EQ(walkers[0].speed, TrialSpeedOfLevel(c.level)) << "cap " << c.cap;
+  }
+}
+
 TEST_F(TrialRound, SpeedAndColourOnTheStartConfirmation) {
   Press(kPadCircle);  // STANDARD: the confirmation opens
   ASSERT_TRUE(trialFlow.startConfirm);

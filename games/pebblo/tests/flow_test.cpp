@@ -254,6 +254,79 @@ TEST_F(Flow, TransferLowersPausesThenRaises) {
   EXPECT_EQ(diceTable.shown[child], -1);
 }
 
+// The out-of-bowl chance: rule 1 throws out of the bowl when the throw's draw of 100 is below 6,
+// rule 2 below 11, rule 0 never. The draw follows the frame's own draw and the dice's start, so
+// the test seeds the generator at the throw, replays both on a scratch throw to learn the draw,
+// and seeds again.
+TEST_F(Flow, TheOutOfBowlChanceFollowsTheRule) {
+  std::vector<std::pair<std::uint32_t, int>> seeds;  // seed, its draw
+  for (int wanted : {0, 5, 6, 10, 11, 99}) {
+    for (std::uint32_t seed = 1;; ++seed) {
+      kitMtSeed(seed);
+      kitMtRand(1);
+      DiceThrow scratch{};
+      startDiceThrow(&scratch, [](int) {});
+      if (int(kitMtRand(100)) == wanted) {
+        seeds.emplace_back(seed, wanted);
+        break;
+      }
+    }
+  }
+  for (int rule : {0, 1, 2}) {
+    for (const auto& [seed, draw] : seeds) {
+      DiceRules r = Players(2);
+      r.outOfBowl = rule;
+      Start(r);
+      ASSERT_TRUE(UntilState(BETTING));
+      ASSERT_TRUE(Until([] { return diceFlow.settleWait == 0; }));
+      Frame(kDicePadTriangle);  // the child's stake
+      ASSERT_TRUE(UntilState(BANKER_THROW));
+      ASSERT_FALSE(diceFlow.throwing);
+      for (int f = 0; f < 50 && !diceFlow.throwing; ++f) {
+        kitMtSeed(seed);
+        Frame(kDicePadTriangle);
+      }
+      ASSERT_TRUE(diceFlow.throwing) << "rule " << rule;
+      const bool out = (rule == 1 && draw < 6) || (rule == 2 && draw < 11);
+      EXPECT_EQ(diceFlow.outOfBowlThrow, out ? 1 : 0) << "rule " << rule << " draw " << draw;
+      EXPECT_EQ(diceFlow.bankerHand == HAND_OUT, out) << "rule " << rule << " draw " << draw;
+    }
+  }
+}
+
+// START opens the pause in a round; its second row leaves for the title, its first row and
+// CROSS return to the round where it was.
+TEST_F(Flow, ThePauseMenuLeavesForTheTitleOnlyFromItsSecondRow) {
+  struct Case {
+    std::vector<std::uint32_t> keys;  // pressed in the pause, one a frame
+    bool leaves;
+  };
+  const Case cases[] = {
+      {{kDicePadDown, kDicePadCircle}, true},
+      {{kDicePadCircle}, false},
+      {{kDicePadDown, kDicePadUp, kDicePadCircle}, false},
+      {{kDicePadDown, kDicePadCross}, false},
+  };
+  for (const Case& c : cases) {
+    host.left = false;
+    Start(Players(2));
+    ASSERT_TRUE(UntilState(BETTING));
+    ASSERT_TRUE(Until([] { return diceFlow.transitionDelay == 0 && diceFlow.settleWait == 0; }, 0, 100));
+    Frame(kDicePadStart);
+    ASSERT_EQ(diceFlow.state, PAUSE);
+    for (std::uint32_t key : c.keys) Frame(key);
+    if (c.leaves) {
+      EXPECT_EQ(diceFlow.state, LEAVE_FROM_PAUSE);
+      ASSERT_TRUE(Until([&] { return host.left; }, 0, 20));
+      EXPECT_EQ(diceFlow.leaveFade, 6);
+      continue;
+    }
+    EXPECT_EQ(diceFlow.state, BETTING);
+    for (int f = 0; f < 30; ++f) Frame();
+    EXPECT_FALSE(host.left);
+  }
+}
+
 TEST_F(Flow, ComputerStakeIsUniformUpToTheLimit) {
   DiceRules r = Players(2);
   r.cpuMatch = 1;

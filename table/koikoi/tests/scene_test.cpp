@@ -154,6 +154,31 @@ void WithApp(const std::function<void(App&)>& body) {
   });
 }
 
+// The opening fade runs its whole length before the music starts and the pad is read: CIRCLE
+// held through it moves nothing.
+TEST_F(KoikoiScene, TheOpeningFadeRunsItsLengthBeforeMusicAndInput) {
+  WithApp([](App& app) {
+    Game g(app);
+    g.Start(Options());
+    SoundPlayer* music = app.GetSoundManager() ? app.GetSoundManager()->GetPlayer(0) : nullptr;
+    const int handle = music ? music->GetHandle() : -1;
+    const int state = g.game->FlowState();
+    int frames = 0;
+    while (g.game->Step() != 2 && frames < 200) {
+      g.SceneFrame(frames % 2 ? in::kCircle : 0);
+      ++frames;
+      if (g.game->Step() == 2) break;
+      EXPECT_EQ(g.game->FlowState(), state) << "frame " << frames;
+      if (music) EXPECT_EQ(music->GetHandle(), handle) << "frame " << frames;
+    }
+    EXPECT_EQ(frames, SingleGame::kFadeFrames + 1);
+    if (music) EXPECT_NE(music->GetHandle(), handle) << "the music starts as the fade ends";
+    g.SceneFrame(0);
+    g.SceneFrame(in::kCircle);
+    EXPECT_NE(g.game->FlowState(), state) << "then the game runs";
+  });
+}
+
 TEST_F(KoikoiScene, DealTakes181CallsWithATickEvery12) {
   WithApp([](App& app) {
     Game g(app);

@@ -134,4 +134,24 @@ TEST(Codes, TwelveGivesSixOneTimeInFive) {
   EXPECT_NEAR(double(sixes) / draws, 0.20, 0.015);
 }
 
+// Replays and two-console play throw the same dice only if every console draws alike, so the
+// count of the chosen face over a seeded stream is pinned for values across the range: the face
+// is v mod 6 (6 for a multiple), its chance (v div 6) x 10 %, and for a negative v the chance is
+// that of any face but that one.
+TEST(Codes, AboveSixTheFaceCountsOfASeededStreamArePinned) {
+  struct Case {
+    int v;
+    int face;
+    int count;  // of 10,000 draws from seed 7
+  };
+  const Case cases[] = {{7, 1, 1032},  {11, 5, 1032}, {12, 6, 2023}, {13, 1, 2023},
+                        {35, 5, 4967}, {36, 6, 5902}, {-8, 2, 9029}, {-12, 6, 7967}};
+  for (const Case& c : cases) {
+    RandomSeed(7);
+    int count = 0;
+    for (int i = 0; i < 10000; ++i) count += kDieTop(DiceRandomOrientation(c.v)) == c.face ? 1 : 0;
+    EXPECT_EQ(count, c.count) << "v " << c.v;
+  }
+}
+
 }  // namespace

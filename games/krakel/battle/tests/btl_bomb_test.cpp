@@ -166,6 +166,28 @@ TEST_F(Bombs, TheFuseRunsSeventyFiveFramesThenTheBlastTakesTheCell) {
   EXPECT_EQ(BtlPsGetPlaced(0), 0);
 }
 
+// A blocking bomb's cell refuses fire while the bomb stands, yet its own blast burns there; a
+// normal bomb's blast leaves a stage's no-fire cell as the stage made it.
+TEST_F(Bombs, ABlockingBombBurnsItsOwnCellAndANoFireCellStays) {
+  Walled(0);
+  SprObj* blocking = BtlBombSet(owner, kBombBlocking, 2, 5, 5);
+  ASSERT_NE(blocking, nullptr);
+  ASSERT_GT(RunUntil(blocking, kBombExploding, 600), 0);
+  Run(1);
+  EXPECT_TRUE(Burning(5, 5));
+  EXPECT_EQ(FieldMapGetAttr(5, 5) & CELL_HARD, 0u) << "the block went with the bomb";
+  TearDown();
+
+  Walled(0);
+  Mark(5, 5, CELL_NOFIRE);
+  SprObj* normal = BtlBombSet(owner, 0, 2, 5, 5);
+  ASSERT_NE(normal, nullptr);
+  ASSERT_GT(RunUntil(normal, kBombExploding), 0);
+  Run(8);
+  EXPECT_TRUE(Burning(6, 5));
+  EXPECT_NE(FieldMapGetAttr(5, 5) & CELL_NOFIRE, 0u);
+}
+
 TEST_F(Bombs, WeakBombsHaveArmsOfOneCell) {
   Walled(0);
   BtlPsSetDisease(0, 5, 0);
@@ -504,6 +526,35 @@ TEST_F(Bombs, AKickedBombOffItsRowSlidesRoundTheCornerOntoTheRestLine) {
     Run(8);
     EXPECT_EQ(b->action, kBombSliding);
     EXPECT_GE(Col(b), 7);
+    TearDown();
+  }
+}
+
+// The same turn round a corner down a column: the first frame goes sideways onto the column's
+// centre exactly, then the bomb slides on down.
+TEST_F(Bombs, AKickedBombOffItsColumnSlidesRoundTheCornerOntoTheColumn) {
+  struct Case {
+    int offset;    // 1/4096 cell off the column's centre
+    int blockCol;  // the hard block beside the way ahead, -1 none
+    bool sideways;
+  } cases[] = {{-1000, 4, true}, {1000, 6, true}, {-1000, -1, false}, {1000, 4, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "offset " << c.offset << " block column " << c.blockCol);
+    Walled(0);
+    if (c.blockCol >= 0) Mark(c.blockCol, 4, CELL_HARD);
+    SprObj* b = BtlBombSet(owner, 0, 1, 5, 3);
+    SprObjSetPos(b, b->x + c.offset, b->y, 0);
+    BtlBombKick(b, owner, 0, 0);
+    Run(1);
+    if (c.sideways) {
+      EXPECT_EQ(b->y, 3 * 4096 + 1792) << "the first frame goes sideways";
+      EXPECT_EQ(b->x, 5 * 4096 + 2048) << "and stops exactly on the column's centre";
+    } else {
+      EXPECT_EQ(b->x, 5 * 4096 + 2048 + c.offset) << "nothing in the way: straight on";
+    }
+    Run(8);
+    EXPECT_EQ(b->action, kBombSliding);
+    EXPECT_GE(Row(b), 5);
     TearDown();
   }
 }

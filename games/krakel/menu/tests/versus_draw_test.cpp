@@ -320,3 +320,30 @@ TEST_F(RuleDraw, CaptionsAndValuesArePicturesOfItsSheet) {
     s.Term();
   }
 }
+
+// The plates under the rule rows: only the cursor's row is lit, and only on the rule page.
+TEST_F(RuleDraw, OnlyTheCursorsRowPlateIsLitAndOnlyOnTheRulePage) {
+  constexpr int kPlateId = 1000 + kSheetRoomPlate;
+  const auto middle = [](bool lit) {
+    SheetPiece piece = kRoomBasePlate[1];
+    if (lit) piece.x += kRoomBasePlateLitShift;
+    return piece;
+  };
+  struct Case { int page, cursor; };
+  for (const Case& c : {Case{0, 2}, Case{1, 0}, Case{1, 3}, Case{1, 6}}) {
+    SCOPED_TRACE(testing::Message() << "page " << c.page << " cursor " << c.cursor);
+    kra_menuVsRule s;
+    s.SetOwner(ids_);
+    s.Init(menu_.world, 1, 0);
+    s.m_Page = c.page, s.m_RuleCursor = c.cursor;
+    Record();
+    s.Render();
+    for (int row = 0; row < 7; ++row) {
+      const bool lit = c.page == 1 && c.cursor == row;
+      const float y = 43.0f + 28.0f * float(row) - 3.0f;
+      EXPECT_EQ(Count(kPlateId, middle(lit), 256, y, 188, 24), 1) << "row " << row;
+      EXPECT_EQ(Count(kPlateId, middle(!lit), 256, y, 188, 24), 0) << "row " << row;
+    }
+    s.Term();
+  }
+}

@@ -555,6 +555,28 @@ TEST_F(Enemies, StraightRunWalksAtMost31CellsAndStopsAtWalls) {
   }
 }
 
+// Whichever single way out of a box is open, the run takes it, however the random start falls.
+TEST_F(Enemies, StraightRunFindsTheOneOpenWay) {
+  for (int open = 0; open < 4; ++open) {
+    for (int i = 0; i < 40; ++i) {
+      BtlNpc& npc = Scene(12, 7, 5, 1, 1);
+      for (int d = 0; d < 4; ++d)
+        if (d != open) FieldMapSetAttr(7 + kBtlDirSteps[d].col, 5 + kBtlDirSteps[d].row, CELL_HARD);
+      npc.planKind = 4;
+      NpcEnemyRoute(npc);
+      ASSERT_EQ(npc.state, kNpcRun) << "open " << open;
+      const Cells cells = Route(npc);
+      ASSERT_GE(cells.size(), 1u);
+      for (std::size_t j = 0; j < cells.size(); ++j) {
+        const int n = int(j) + 1;
+        ASSERT_EQ(cells[j], std::pair(7 + n * kBtlDirSteps[open].col, 5 + n * kBtlDirSteps[open].row)) << "open " << open;
+      }
+      EXPECT_EQ(std::pair(int(npc.goalX), int(npc.goalY)), cells.back()) << "open " << open;
+      TearDown();
+    }
+  }
+}
+
 TEST_F(Enemies, LineUpTakesOneStepAndSetsTheLimit) {
   BtlNpc& npc = Scene(11, 5, 5, 9, 5);
   npc.planKind = 23;
@@ -608,6 +630,39 @@ TEST_F(Enemies, KickAwayStepsBackFromABomb) {
   EXPECT_EQ(cells[0], std::pair(4, 5));
   EXPECT_EQ(cells[1].first, 4) << "then to a side";
   EXPECT_LE(cells.size(), 31u);
+}
+
+// A kick-away run ends where its last step leads and runs; with a wall ahead it turns aside, and
+// boxed in with no bomb ahead it has no step to take and gives the plan up.
+TEST_F(Enemies, KickAwayRunsToItsLastCellOrGivesUpWhenBoxedIn) {
+  BtlNpc& npc = Scene(16, 5, 5, 12, 9);
+  SprObjSetDir(npc.chara, 3);
+  npc.planKind = 22;
+  NpcEnemyRoute(npc);
+  ASSERT_EQ(npc.state, kNpcRun);
+  const Cells cells = Route(npc);
+  ASSERT_GE(cells.size(), 1u);
+  EXPECT_EQ(cells[0], std::pair(6, 5)) << "on ahead while no bomb is there";
+  EXPECT_EQ(std::pair(int(npc.goalX), int(npc.goalY)), cells.back());
+  TearDown();
+
+  BtlNpc& walled = Scene(16, 5, 5, 12, 9);  // a wall ahead and no bomb: it turns aside
+  SprObjSetDir(walled.chara, 3);
+  FieldMapSetAttr(6, 5, CELL_HARD);
+  walled.planKind = 22;
+  NpcEnemyRoute(walled);
+  ASSERT_EQ(walled.state, kNpcRun);
+  const Cells aside = Route(walled);
+  ASSERT_GE(aside.size(), 1u);
+  EXPECT_TRUE(aside[0] == std::pair(5, 4) || aside[0] == std::pair(5, 6)) << aside[0].first << "," << aside[0].second;
+  TearDown();
+
+  BtlNpc& boxed = Scene(16, 5, 5, 12, 9);
+  SprObjSetDir(boxed.chara, 3);
+  for (int d = 0; d < 4; ++d) FieldMapSetAttr(5 + kBtlDirSteps[d].col, 5 + kBtlDirSteps[d].row, CELL_HARD);
+  boxed.planKind = 22;
+  NpcEnemyRoute(boxed);
+  EXPECT_EQ(boxed.state, kNpcWait);
 }
 
 // Puts the character on the cell that queued step i leads to.

@@ -8,6 +8,11 @@
 
 class NpcField : public BattleHarness {
  protected:
+  // Every test draws from the generator as it would alone in its own process, whatever ran before.
+  void SetUp() override {
+    BattleHarness::SetUp();
+    vlibRandMain = kEngineVersion;
+  }
   void Open(int w, int h, int mode = kBtlModeVersus) {
     Start(mode, 21);
     FieldMapFree();

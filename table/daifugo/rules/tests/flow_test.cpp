@@ -253,6 +253,108 @@ TEST_F(Flow, PassLockNeverSkipsTheTrickOwner) {
   EXPECT_EQ(game.activeSeat, 0);  // seat 3 skipped
 }
 
+// A play nothing can answer ends the trick at once: the player who made it keeps the lead and the
+// others are never asked. An eight under the eight-cut rule and a group of jokers are such plays.
+TEST_F(Flow, UnbeatablePlayKeepsTheLeadAndEndsTheTrick) {
+  struct Case {
+    const char* name;
+    bool eightCut;
+    int jokers;  // in the deck
+    std::vector<DaifugoCard> play;
+    bool ends;
+  };
+  const std::vector<Case> cases = {
+      {"eight, cut on", true, 2, {{6, kHeart}}, true},
+      {"eight, cut off", false, 2, {{6, kHeart}}, false},
+      {"pair of eights, cut on", true, 2, {{6, kHeart}, {6, kSpade}}, true},
+      {"seven, cut on", true, 2, {{5, kHeart}}, false},
+      {"two jokers", false, 2, {{14, 1}, {14, 2}}, true},
+      {"lone joker", false, 2, {{14, 1}}, false},
+      {"pair of twos", false, 2, {{13, kHeart}, {13, kSpade}}, false},
+      {"pair of twos, no jokers", false, 0, {{13, kHeart}, {13, kSpade}}, true},
+  };
+  for (const Case& c : cases) {
+    Start();
+    game.Step();  // the new match's restart, before the previous case's turn state is taken for its first
+    ASSERT_TRUE(AtFirstTurn());
+    game.rules.eightCut = c.eightCut;
+    game.rules.jokerCount = c.jokers;
+    game.rules.jokerReturn = 1;
+    game.table.ClearTrick();
+    game.table.Put(c.play.data(), static_cast<int>(c.play.size()), game.rules, true);
+    for (DaifugoSeat& seat : game.seats) seat.finished = 0, seat.passLocked = 0;
+    game.trickOwner = 1;
+    game.activeSeat = 1;
+    game.trickOver = 0;
+    game.ResetState(0);
+    game.subState = 6;
+    game.Step();
+    EXPECT_EQ(game.activeSeat, c.ends ? 1 : 2) << c.name;
+    EXPECT_EQ(game.trickOver, c.ends ? 1 : 0) << c.name;
+    if (!c.ends) continue;
+    // The next turn opens on a cleared table, with the same player to lead.
+    ASSERT_TRUE(StepUntil([&] { return game.flowState != 0; }, 100)) << c.name;
+    EXPECT_EQ(game.table.trickPlays, 0) << c.name;
+    EXPECT_EQ(game.activeSeat, 1) << c.name;
+  }
+}
+
+// The lock sound plays once, on the play that locks the suit: not on a play in another suit, not
+// again on a later play in the locked suit, and never without the lock rule.
+TEST_F(Flow, TheSuitLockSoundPlaysWhenASuitLocks) {
+  struct Case {
+    const char* name;
+    int lockMode;
+    std::vector<DaifugoCard> before;  // plays already on the table, one card each
+    DaifugoCard play;
+    bool sound;
+  };
+  const std::vector<Case> cases = {
+      {"same suit locks", 2, {{3, kHeart}}, {5, kHeart}, true},
+      {"another suit", 2, {{3, kHeart}}, {5, kSpade}, false},
+      {"already locked", 2, {{2, kHeart}, {3, kHeart}}, {5, kHeart}, false},
+      {"no lock rule", 0, {{3, kHeart}}, {5, kHeart}, false},
+  };
+  for (const Case& c : cases) {
+    Start();
+    game.Step();
+    ASSERT_TRUE(AtFirstTurn());
+    game.rules.suitLockMode = c.lockMode;
+    game.table.ClearTrick();
+    for (const DaifugoCard& card : c.before) game.table.Put(&card, 1, game.rules, true);
+    SetHand(1, {c.play, {12, kClub}});
+    display.effects.clear();
+    PlayFirst(1, 1);
+    WaitAfterPlay();
+    EXPECT_TRUE(display.Played(10)) << c.name << ": the play's own sound";
+    EXPECT_EQ(display.Played(6), c.sound) << c.name;
+  }
+}
+
+// A jack's reversal lasts its trick: clearing the table turns the order back, and a clear
+// without one changes nothing.
+TEST_F(Flow, ClearingTheTableEndsAJacksReversal) {
+  for (bool active : {true, false}) {
+    Start();
+    game.Step();
+    ASSERT_TRUE(AtFirstTurn());
+    game.rules.elevenBack = 1;
+    game.rules.elevenBackActive = active;
+    game.rules.inverted = active;
+    game.trickOver = 1;
+    game.ResetState(0);
+    game.subState = 4;
+    game.ClearWait();
+    game.Step();
+    EXPECT_EQ(game.flowState == DaifugoGame::kElevenBack, active) << "active " << active;
+    ASSERT_TRUE(StepUntil([&] { return game.flowState == DaifugoGame::kHumanSelect ||
+                                       game.flowState == DaifugoGame::kOtherTurn; }, 500)) << "active " << active;
+    EXPECT_EQ(game.rules.elevenBackActive, 0) << "active " << active;
+    EXPECT_EQ(game.rules.inverted, 0) << "active " << active;
+    EXPECT_EQ(game.trickOver, 0);
+  }
+}
+
 TEST_F(Flow, ExchangeTakesTheStrongestCards) {
   for (bool jokersOut : {false, true}) {
     Start([&](DaifugoSettings& s) { s.choices[20] = jokersOut; });

@@ -80,6 +80,38 @@ TEST(RoundExamples, WhoGetsTheDiscard) {
   });
 }
 
+// Seat 0 declares riichi on its 7z and seat 3 is in riichi already; seat 2 may pon the 7z before
+// seat 0 draws its winning 2s in the same go-round. The pon ends both riichi seats' one-shot chance
+// and no other seat's.
+TEST(RoundExamples, ACallEndsTheOneShotChanceOfEveryRiichi) {
+  OnConsole([] {
+    for (const bool pon : {true, false}) {
+      const uint8_t rules[4] = {};
+      RoundTable r(1, rules, Scripted);
+      const std::string hands[4] = {"123m 456p 789s 55z 13s 7z", "147m 258p 369s 1234z", "77z 147m 258p 369s 12z",
+                                    "147m 258p 369s 1234z"};
+      r.StackHand(hands, pon ? "1z 2s" : "1z 1z 1z 2s");
+      r.table.seat[3]->riichi = 1;
+      r.Scripted(0).turns = {kDecideRiichi | 13, kDecideTsumo};
+      if (pon) r.Scripted(2).answer = kDecidePon;
+      ASSERT_TRUE(r.RunTo(RoundFlow::kAnswers, kBudget));
+      ASSERT_TRUE(r.RunTo(RoundFlow::kTurnStart, kBudget));
+      const tg_jyantaku& t = r.table;
+      ASSERT_EQ(t.seat[2]->melds.GetCount(), pon ? 1 : 0);
+      EXPECT_EQ(t.seat[0]->turnFlag, pon ? 1 : 0) << "pon " << pon;
+      EXPECT_EQ(t.seat[3]->turnFlag, pon ? 1 : 0) << "pon " << pon;
+      EXPECT_EQ(t.seat[1]->turnFlag, 0) << "pon " << pon;
+      EXPECT_EQ(t.seat[2]->turnFlag, 0) << "pon " << pon;
+      ASSERT_TRUE(r.RunTo(RoundFlow::kWinPanel, kBudget)) << "pon " << pon;
+      ASSERT_EQ(t.winRecords.size(), 1u);
+      EXPECT_EQ(t.winRecords[0].winner, 0);
+      bool ippatsu = false;
+      for (const auto& yaku : t.winRecords[0].yaku) ippatsu |= yaku.first == kIppatsu;
+      EXPECT_EQ(ippatsu, !pon) << "pon " << pon;
+    }
+  });
+}
+
 TEST(RoundExamples, TheCallerDiscardsWithoutADraw) {
   OnConsole([] {
     const uint8_t rules[4] = {};

@@ -483,6 +483,34 @@ TEST(RoundExamples, DealerWinStreak) {
   });
 }
 
+// Seat 0 deals and wins on seat 1's 9m, alone or after seat 2 in a double ron: the dealer's run
+// goes on, every losing seat's ends.
+TEST(RoundExamples, ADealerWinByRonKeepsItsRun) {
+  struct Case { const char* name; bool doubleRon; };
+  OnConsole([] {
+    for (const Case c : {Case{"ron alone", false}, Case{"double ron", true}}) {
+      const uint8_t rules[4] = {0, 0, 0, 0x10};
+      RoundTable r(1, rules, Scripted);
+      const std::string hands[4] = {"555z 666z 123p 11s 78m 4z", "147m 258p 369s 123z",
+                                    c.doubleRon ? "777z 234s 456s 22p 78m" : kNoten, kNoten};
+      r.StackHand(hands, "9m");
+      for (int s = 0; s < 4; ++s) r.table.seat[s]->dealerStreak = 2;
+      r.Scripted(0).answer = kRon;
+      if (c.doubleRon) r.Scripted(2).answer = kRon;
+      ASSERT_TRUE(r.RunTo(RoundFlow::kWinPanel, kBudget)) << c.name;
+      ASSERT_EQ(r.table.winRecords.size(), c.doubleRon ? 2u : 1u) << c.name;
+      const WinRecord& dealer = r.table.winRecords.back();  // in turn order from the discarder, seat 0 last
+      EXPECT_EQ(dealer.winner, 0) << c.name;
+      EXPECT_GT(dealer.changes[0], 0) << c.name;
+      EXPECT_EQ(dealer.changes[1], -dealer.changes[0]) << c.name << ": seat 1 paid";
+      EXPECT_EQ(r.table.seat[0]->dealerStreak, 3) << c.name;
+      EXPECT_EQ(r.table.seat[1]->dealerStreak, 0) << c.name;
+      EXPECT_EQ(r.table.seat[3]->dealerStreak, 0) << c.name;
+      if (!c.doubleRon) EXPECT_EQ(r.table.seat[2]->dealerStreak, 0) << c.name;
+    }
+  });
+}
+
 // Seat 2 waits on 6m and 9m, passes seat 0's 9m, then answers ron to seat 1's 6m, discards what
 // it draws and answers ron to seat 3's 9m.
 TEST(RoundExamples, APassedRonIsFuritenUntilTheSeatsTurnOrForTheHandInRiichi) {
