@@ -1,10 +1,10 @@
-// The daifugo module's placeholder pictures and sound banks: every cell the scenes cut out sits at
-// its coordinates in its own colour with a label drawn in the font, and the card faces name their
-// rank and suit.
+// The daifugo module's pictures and sound banks: every cell the scenes cut out sits at its
+// coordinates, and the cards carry their printed faces.
 #include "table/daifugo/data/daifugo_members.h"
 
 #include <string>
 
+#include "table/daifugo/data/card_faces.h"
 #include "table/engine/data/card_frames.h"
 #include "tools/pictures/canvas.h"
 
@@ -18,29 +18,20 @@ using tools::pictures::Canvas;
 using tools::pictures::Rgba;
 
 const uint32_t kInk = Rgba(255, 255, 255), kDarkInk = Rgba(20, 20, 30);
-const char* const kRankLabels[14] = {"A", "2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K", "JK"};
-const char* const kSuitLabels[5] = {"", "S", "H", "D", "C"};
-const uint32_t kSuitInks[5] = {0, Rgba(20, 20, 60), Rgba(200, 20, 20), Rgba(200, 90, 0), Rgba(0, 110, 30)};
 const uint32_t kBackColours[5] = {Rgba(40, 60, 160), Rgba(160, 40, 40), Rgba(40, 130, 60), Rgba(120, 60, 150),
                                   Rgba(150, 110, 30)};
 
-// One face: the suit's ground, the rank and suit written at the top (the part a hand shows), the
-// rank patch below.
-void Face(Canvas& c, int x, int y, int rank, int suit) {
-  const uint32_t ground = suit ? kSuitGrounds[suit] : Rgba(240, 240, 240);
-  const uint32_t ink = suit ? kSuitInks[suit] : Rgba(120, 0, 160);
-  LabelledBox(c, x, y, 31, 47, ground, "");
-  c.Text(x + 2, y + 2, 11, ink, kRankLabels[rank - 1]);
-  c.Text(x + 2, y + 14, 11, ink, suit ? kSuitLabels[suit] : "*");
-  c.Fill(x + kPatchX, y + kPatchY, kPatchSize, kPatchSize, RankPatch(rank));
+void Paste(Canvas& sheet, int x, int y, const Canvas& picture) {
+  for (int j = 0; j < picture.height(); ++j)
+    for (int i = 0; i < picture.width(); ++i) sheet.Fill(x + i, y + j, 1, 1, picture.at(i, j));
 }
 
 // Faces by rank and suit in 31 x 47 cells, the joker and the five backs on the row below.
 std::vector<uint8_t> Cards() {
   Canvas c(512, 256, 0);
   for (int suit = 1; suit <= 4; ++suit)
-    for (int rank = 1; rank <= 13; ++rank) Face(c, 31 * (rank - 1), 47 * (suit - 1), rank, suit);
-  Face(c, 0, 188, 14, 0);
+    for (int rank = 1; rank <= 13; ++rank) Paste(c, 31 * (rank - 1), 47 * (suit - 1), CardFace(rank, suit));
+  Paste(c, 0, 188, CardFace(14, 0));
   for (int d = 0; d < 5; ++d) {
     LabelledBox(c, 31 * (d + 1), 188, 31, 47, kBackColours[d], "");
     c.Outline(31 * (d + 1) + 4, 192, 23, 39, 2, kInk);
@@ -104,7 +95,10 @@ std::vector<uint8_t> Play2() {
   const int suitX[5] = {0, 56, 78, 67, 89};
   for (int s = 1; s <= 4; ++s) {
     c.Fill(suitX[s], 3, 11, 11, Rgba(40, 40, 50));
-    LabelledBox(c, suitX[s], 42, 11, 11, kSuitGrounds[s], kSuitLabels[s], 9);
+    LabelledBox(c, suitX[s], 42, 11, 11, kFaceGround, "");
+    for (int y = 0; y < 9; ++y)
+      for (int x = 0; x < 9; ++x)
+        if (InSuitSymbol(s, (2 * x + 1.0) / 9 - 1, (2 * y + 1.0) / 9 - 1)) c.Fill(suitX[s] + 1 + x, 43 + y, 1, 1, SuitInk(s));
   }
   LabelledBox(c, 0, 118, 147, 56, Rgba(200, 30, 30), "REVOLUTION", 20);
   return c.Gim();
