@@ -1,11 +1,13 @@
-// The koi-koi module's placeholder pictures and sound banks: every cut-out the scenes draw sits at
-// its coordinates in its own colour with a label drawn in the font.
+// The koi-koi module's pictures and sound banks: every cut-out the scenes draw sits at its
+// coordinates, the cards with their printed faces, the characters as portraits.
 #include "table/koikoi/data/koikoi_members.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "table/koikoi/data/card_faces.h"
 #include "tools/pictures/canvas.h"
 
 namespace koikoi_members {
@@ -17,9 +19,6 @@ using tools::pictures::Canvas;
 using tools::pictures::Rgba;
 
 const uint32_t kInk = Rgba(255, 255, 255), kDark = Rgba(0, 0, 0);
-// Card kinds by card number, as the rules classify them (bright, animal, ribbon, chaff): the
-// faces only label them.
-constexpr char kKinds[] = "BRCCARCCBRCCARCCARCCARCCARCCBACCARCCARCCBARCBCCC";
 
 void Box(Canvas& c, int x, int y, int w, int h, uint32_t colour, const std::string& label, int size = 0) {
   c.Fill(x, y, w, h, colour);
@@ -27,36 +26,39 @@ void Box(Canvas& c, int x, int y, int w, int h, uint32_t colour, const std::stri
   if (!label.empty()) c.TextCentred(x, y, w, h, size ? size : std::max(6, std::min(h - 2, 14)), kInk, label);
 }
 
-std::vector<uint8_t> Screen(int width, int height, uint32_t ground, const std::string& label, int size = 28) {
-  Canvas c(512, 512, 0);
-  c.Fill(0, 0, width, height, ground);
-  c.Outline(0, 0, width, height, 3, kInk);
-  c.TextCentred(0, 0, width, height, size, kInk, label);
-  return c.Gim();
-}
+}  // namespace
 
 // The table at its top left; below it the captions, the turn panel, the choice cursor and the
 // rule switches lit and unlit.
-std::vector<uint8_t> Table() {
+Canvas TableSheet() {
   Canvas c(512, 512, 0);
   c.Fill(0, 0, 480, 272, kTableGround);
   c.Fill(336, 0, 144, 272, Rgba(40, 70, 30));
   Box(c, 0, 272, 135, 60, kTurnPanel, "");
   c.Fill(175, 272, 38, 54, Rgba(255, 230, 40));
   c.Fill(178, 275, 32, 48, 0);
-  Box(c, 135, 272, 40, 12, Rgba(90, 60, 30), "YOU", 10);
-  Box(c, 135, 284, 30, 12, Rgba(90, 60, 30), "COM", 10);
+  Box(c, 135, 272, 40, 12, Rgba(90, 60, 30), "あなた", 10);
+  Box(c, 135, 284, 30, 12, Rgba(90, 60, 30), "相手", 10);
+  // The rule switches by the rules' names, a line or two each.
   struct Switch {
     int onX, offX, y, w, h;
-    const char* label;
-  } const switches[4] = {{213, 302, 272, 38, 31, "RAIN4"}, {254, 343, 272, 48, 31, "VIEW"},
-                         {213, 302, 306, 43, 21, "WASH"},  {259, 348, 306, 43, 21, "CUP"}};
-  for (const Switch& s : switches) {
-    Box(c, s.onX, s.y, s.w, s.h, kSwitchOn, s.label, 10);
-    Box(c, s.offX, s.y, s.w, s.h, kSwitchOff, s.label, 10);
-  }
-  return c.Gim();
+    const char* lines[2];
+  } const switches[4] = {{213, 302, 272, 38, 31, {"雨入", "四光"}}, {254, 343, 272, 48, 31, {"花見酒", "月見酒"}},
+                         {213, 302, 306, 43, 21, {"雨流れ", ""}},   {259, 348, 306, 43, 21, {"杯はカス", ""}}};
+  for (const Switch& s : switches)
+    for (int lit = 0; lit < 2; ++lit) {
+      const int x = lit ? s.onX : s.offX;
+      Box(c, x, s.y, s.w, s.h, lit ? kSwitchOn : kSwitchOff, "");
+      const int lines = s.lines[1][0] ? 2 : 1, size = lines == 2 ? 12 : 10;
+      for (int l = 0; l < lines; ++l)
+        c.TextCentred(x, s.y + 2 + l * 13, s.w, lines == 2 ? 13 : s.h - 4, size, lit ? kDark : Rgba(200, 200, 200),
+                      s.lines[l]);
+    }
+  return c;
 }
+
+namespace {
+
 
 std::vector<uint8_t> Digits() {
   Canvas c(128, 16, 0);
@@ -64,43 +66,92 @@ std::vector<uint8_t> Digits() {
   return c.Gim();
 }
 
-// The card sheet: faces 32 x 48 (u = 32 (place + 4 (card / 20)), v = 48 (month % 5)), the back at
+void Paste(Canvas& sheet, int x, int y, const Canvas& picture) {
+  for (int j = 0; j < picture.height(); ++j)
+    for (int i = 0; i < picture.width(); ++i) sheet.Fill(x + i, y + j, 1, 1, picture.at(i, j));
+}
+
+// The card sheet (Cards.gim): faces 32 x 48 (u = 32 (place + 4 (card / 20)), v = 48 (month % 5)), the back at
 // (384, 0), the highlight frames 34 x 50 at (384, 48 f), small faces 16 x 24 from (256, 96) and the
 // dealer mark at (396, 220).
-std::vector<uint8_t> Cards() {
+}  // namespace
+
+Canvas CardSheet() {
   Canvas c(512, 256, 0);
   for (int card = 0; card < 48; ++card) {
-    const int month = card / 4, u = 32 * (card % 4 + 4 * (card / 20)), v = 48 * (month % 5);
-    c.Fill(u, v, 32, 48, Rgba(245, 240, 225));
-    c.Fill(u + 3, v + 12, 26, 24, kMonthColours[month]);
-    c.Outline(u, v, 32, 48, 1, kDark);
-    c.TextCentred(u, v + 1, 32, 11, 10, kDark, std::to_string(month + 1) + "m");
-    c.TextCentred(u + 3, v + 12, 26, 24, 14, kInk, std::string(1, kKinds[card]));
-    c.TextCentred(u, v + 36, 32, 11, 10, kDark, "#" + std::to_string(card));
-    const int su = 256 + 16 * (card % 8), sv = 96 + 24 * (card / 8);
-    c.Fill(su, sv, 16, 24, kMonthColours[month]);
-    c.Outline(su, sv, 16, 24, 1, kDark);
-    c.TextCentred(su, sv, 16, 24, 10, kInk, std::string(1, kKinds[card]));
+    const Canvas face = CardFace(card);
+    Paste(c, 32 * (card % 4 + 4 * (card / 20)), 48 * (card / 4 % 5), face);
+    Paste(c, 256 + 16 * (card % 8), 96 + 24 * (card / 8), SmallFace(face));
   }
   Box(c, 384, 0, 32, 48, kCardBack, "");
+  c.Outline(387, 3, 26, 42, 1, Rgba(200, 160, 60));
   for (int f = 1; f < 4; ++f) {
     c.Outline(384, 48 * f, 34, 50, 2, f == 1 ? Rgba(255, 230, 40) : Rgba(255, 120, 40));
   }
-  Box(c, 396, 220, 20, 20, Rgba(200, 30, 30), "D", 12);
-  return c.Gim();
+  Box(c, 396, 220, 20, 20, Rgba(200, 30, 30), "親", 14);
+  return c;
 }
 
-// The character portraits: a 40 x 40 cell per facing (column) and frame row, the base cell at (0, 0).
-std::vector<uint8_t> Character(int who) {
-  Canvas c(256, 128, 0);
-  for (int facing = 0; facing < 4; ++facing)
-    for (int row = 0; row < 3; ++row) {
-      const int x = 40 * facing, y = 40 * row;
-      c.Fill(x + 8, y + 4, 24, 32, Rgba(60 + 24 * who, 200 - 20 * who, 80 + 20 * facing));
-      c.TextCentred(x + 8, y + 4, 24, 32, 14, kInk, std::to_string(who + 1));
-    }
-  return c.Gim();
+namespace {
+
+
+// The eight characters' looks: hair, skin, clothes and a hair style (0 short, 1 long, 2 a bun,
+// 3 a cap).
+struct Look {
+  uint32_t hair, skin, clothes;
+  int style;
+};
+const Look kLooks[8] = {
+    {Rgba(40, 30, 20), Rgba(250, 215, 180), Rgba(200, 50, 50), 0},  {Rgba(60, 40, 30), Rgba(245, 205, 170), Rgba(230, 120, 170), 1},
+    {Rgba(120, 120, 120), Rgba(235, 200, 165), Rgba(70, 90, 60), 2}, {Rgba(20, 20, 30), Rgba(250, 220, 190), Rgba(40, 80, 200), 3},
+    {Rgba(150, 80, 30), Rgba(250, 215, 180), Rgba(240, 170, 40), 1}, {Rgba(30, 30, 30), Rgba(225, 185, 150), Rgba(90, 60, 140), 0},
+    {Rgba(230, 230, 230), Rgba(240, 205, 175), Rgba(120, 70, 40), 2}, {Rgba(200, 150, 60), Rgba(250, 220, 195), Rgba(40, 150, 150), 3}};
+
+// One head-and-shoulders figure in a 40 x 40 cell at (x, y): the mood (0 calm, 1 pleased,
+// 2 dismayed, 3 on turn: eyes down) shapes eyes and mouth; frame row 1 blinks, row 2 speaks.
+void Figure(Canvas& c, int x, int y, const Look& look, int mood, int row) {
+  const uint32_t eye = Rgba(30, 30, 40), mouth = Rgba(170, 50, 50);
+  if (look.style == 1) c.Fill(x + 9, y + 10, 22, 20, look.hair);
+  Disc(c, x + 20, y + 42, 15, look.clothes);
+  c.Fill(x + 17, y + 24, 6, 5, look.skin);
+  Disc(c, x + 20, y + 16, 9, look.skin);
+  c.Fill(x + 11, y + 6, 18, 5, look.hair);
+  Disc(c, x + 20, y + 10, 8, look.hair);
+  c.Fill(x + 12, y + 12, 16, 6, look.skin);
+  if (look.style == 2) Disc(c, x + 20, y + 2.5, 3.5, look.hair);
+  if (look.style == 3) c.Fill(x + 9, y + 7, 24, 3, look.clothes), c.Fill(x + 12, y + 2, 16, 6, look.clothes);
+  const bool closed = row == 1, down = mood == 3;
+  for (int side = 0; side < 2; ++side) {
+    const int ex = x + 15 + 8 * side;
+    if (closed) c.Fill(ex, y + 16, 3, 1, eye);
+    else c.Fill(ex, y + (down ? 17 : 15), 2, down ? 1 : 2, eye);
+  }
+  // Brows: raised when pleased, knitted when dismayed.
+  if (mood == 1) c.Fill(x + 14, y + 12, 4, 1, look.hair), c.Fill(x + 22, y + 12, 4, 1, look.hair);
+  if (mood == 2) c.Fill(x + 16, y + 13, 3, 1, look.hair), c.Fill(x + 21, y + 13, 3, 1, look.hair);
+  if (row == 2) c.Fill(x + 18, y + 20, 4, 3, mouth);
+  else if (mood == 3) c.Fill(x + 19, y + 21, 2, 2, mouth);
+  else if (mood == 1) c.Fill(x + 17, y + 20, 6, 1, mouth), c.Fill(x + 16, y + 19, 1, 1, mouth), c.Fill(x + 23, y + 19, 1, 1, mouth);
+  else if (mood == 2) c.Fill(x + 17, y + 21, 6, 1, mouth), c.Fill(x + 16, y + 22, 1, 1, mouth), c.Fill(x + 23, y + 22, 1, 1, mouth);
+  else c.Fill(x + 18, y + 21, 4, 1, mouth);
 }
+
+// The character portraits: a 40 x 40 cell per mood (column) and frame row, the base cell at (0, 0).
+}  // namespace
+
+Canvas PortraitSheet(int who) {
+  Canvas c(256, 128, 0);
+  for (int mood = 0; mood < 4; ++mood)
+    for (int row = 0; row < 3; ++row) {
+      Canvas cell(40, 40, 0);  // drawn apart so that the shoulders stop at the cell's edge
+      Figure(cell, 0, 0, kLooks[who], mood, row);
+      Paste(c, 40 * mood, 40 * row, cell);
+    }
+  return c;
+}
+
+namespace {
+
 
 // The configuration pieces at the places the scene cuts them (background tile, frame, tabs,
 // connector, portrait frame, cursor and arrows), and the mode panels with the empty opponent.
@@ -166,6 +217,14 @@ std::vector<uint8_t> AnswerButtons() {
   return c.Gim();
 }
 
+std::vector<uint8_t> Screen(int width, int height, uint32_t ground, const std::string& label, int size = 28) {
+  Canvas c(512, 512, 0);
+  c.Fill(0, 0, width, height, ground);
+  c.Outline(0, 0, width, height, 3, kInk);
+  c.TextCentred(0, 0, width, height, size, kInk, label);
+  return c.Gim();
+}
+
 }  // namespace
 
 std::vector<Member> Members() {
@@ -175,9 +234,9 @@ std::vector<Member> Members() {
     if (member.first == "private/sound/se.tnd") member.second = table_members::ToneBank(16, 523.0, 2205);
     m.push_back(std::move(member));
   }
-  m.push_back({"private/image/game.gim", Table()});
+  m.push_back({"private/image/game.gim", TableSheet().Gim()});
   m.push_back({"private/image/NumTexture.gim", Digits()});
-  m.push_back({"private/image/Cards.gim", Cards()});
+  m.push_back({"private/image/Cards.gim", CardSheet().Gim()});
   m.push_back({"private/image/pausedlg.gim", PauseButtons()});
   m.push_back({"private/image/koikoidlg.gim", AnswerButtons()});
   m.push_back({"private/image/config1.gim", Config1()});
@@ -191,7 +250,7 @@ std::vector<Member> Members() {
   for (int who = 0; who < 8; ++who) {
     char name[32];
     std::snprintf(name, sizeof name, "public/image/char%02d.gim", who + 1);
-    m.push_back({name, Character(who)});
+    m.push_back({name, PortraitSheet(who).Gim()});
   }
   m.push_back({"private/sound/bgm03.tnd", table_members::ToneBank(1, 440.0, 22050)});
   return m;

@@ -120,3 +120,9 @@ string(FIND "${log}" "sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entr
 if(at LESS 0)
   message(FATAL_ERROR "the module did not leave for the launcher:\n${log}")
 endif()
+
+execute_process(COMMAND ${CHECK} ${DIR}/game RESULT_VARIABLE checked OUTPUT_VARIABLE report)
+message("${report}")
+if(NOT checked EQUAL 0)
+  message(FATAL_ERROR "the screenshots failed their checks")
+endif()
