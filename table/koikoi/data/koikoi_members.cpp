@@ -217,21 +217,111 @@ std::vector<uint8_t> AnswerButtons() {
   return c.Gim();
 }
 
-std::vector<uint8_t> Screen(int width, int height, uint32_t ground, const std::string& label, int size = 28) {
+// ---- The information and help pages ------------------------------------------------------------
+
+const uint32_t kPageGround = Rgba(30, 60, 40), kPageHeading = Rgba(250, 220, 120);
+
+// A page: its heading over a framed panel, then its lines of text.
+Canvas Page(const std::string& heading, const std::vector<std::string>& lines, int top = 54) {
   Canvas c(512, 512, 0);
-  c.Fill(0, 0, width, height, ground);
-  c.Outline(0, 0, width, height, 3, kInk);
-  c.TextCentred(0, 0, width, height, size, kInk, label);
-  return c.Gim();
+  c.Fill(0, 0, 480, 272, kPageGround);
+  c.Outline(6, 6, 468, 260, 2, Rgba(200, 170, 90));
+  c.TextCentred(0, 12, 480, 30, 22, kPageHeading, heading);
+  c.Fill(40, 44, 400, 1, Rgba(200, 170, 90));
+  for (size_t i = 0; i < lines.size(); ++i) c.Text(28, top + 19 * int(i), 14, kInk, lines[i], 424);
+  return c;
+}
+
+// The twelve months with their four cards each, the most valuable first, and what the marks mean.
+Canvas CardsPage() {
+  Canvas c = Page("札の種類", {});
+  const char* const months[12] = {"１月 松", "２月 梅", "３月 桜", "４月 藤", "５月 菖蒲", "６月 牡丹",
+                                  "７月 萩", "８月 芒", "９月 菊", "10月 紅葉", "11月 柳", "12月 桐"};
+  for (int month = 0; month < 12; ++month) {
+    const int x = 22 + 74 * (month % 6), y = 52 + 62 * (month / 6);
+    c.TextCentred(x, y, 70, 14, 12, kPageHeading, months[month]);
+    for (int k = 0; k < 4; ++k) Paste(c, x + 2 + 17 * k, y + 16, SmallFace(CardFace(4 * month + k)));
+  }
+  const char* const legend[4] = {"光：赤い日の丸に「光」の字の札（五枚）", "タネ：生き物や道具の描かれた札（九枚）",
+                                 "短冊：赤短・青短・赤い短冊の札（十枚）", "カス：草花だけの札（二十四枚）"};
+  for (int i = 0; i < 4; ++i) c.Text(28, 184 + 19 * i, 13, kInk, legend[i], 424);
+  return c;
+}
+
+}  // namespace
+
+std::vector<Canvas> InfoPages() {
+  return {CardsPage(),
+          Page("役と得点（文）",
+               {"五光 15文　光札５枚　　　本四光 13文　雨以外の光札４枚", "雨入四光 12文　雨を含む光札４枚　三光 6文　雨以外の光札３枚",
+                "花見酒 3文　桜の光＋杯　　月見酒 3文　芒の光＋杯", "猪鹿蝶 6文　猪・鹿・蝶　　赤短 6文　松・梅・桜の短冊",
+                "青短 6文　牡丹・菊・紅葉の短冊", "タネ　タネ５枚で1文、１枚増えるごとに＋1文",
+                "タン　短冊５枚で1文、１枚増えるごとに＋1文", "カス　カス10枚で1文、１枚増えるごとに＋1文",
+                "親権 10文　役のないまま札が尽きたとき親の得点"}),
+          Page("こいこいと勝負",
+               {"手札を１枚出し、同じ月の場札があれば取ります。", "次に山札を１枚めくり、同じように取ります。",
+                "役ができたら「こいこい」か「勝負」を選びます。", "勝負：そこで上がり、役の文をすべて得点にします。",
+                "こいこい：続けて、さらに役を狙います。", "相手に先に上がられると、自分の役は得点になりません。",
+                "決めた回数を戦い、合計の文が多い方の勝ちです。", "スコアは合計の文から決まり、441文で最高の99999です。"}),
+          Page("ローカルルール",
+               {"対戦回数：３回・６回・１２回から選びます。", "同月３枚：手札に同じ月が３枚なら配り直します。",
+                "雨入四光：雨の光札＋光札３枚を雨入四光（12文）に。", "花見酒・月見酒：杯と桜または芒の光札で役（3文）に。",
+                "雨流れ：雨の光札を取ると花見酒・月見酒が流れます。", "杯はカスとしても扱う：杯をタネとカスの両方に数えます。",
+                "対局中の画面右上で、使われているルールが光ります。"}),
+          Page("操作方法",
+               {"方向キー：出す札や取る場札を選ぶ", "○ボタン：札を出す・決定", "×ボタン：選び直す",
+                "Lボタン：自分の取った札を見る　Rボタン：相手の取った札を見る", "□ボタン：ルールを見る",
+                "SELECTボタン：この説明を見る", "STARTボタン：ポーズメニュー（ゲームをやめる）"})};
+}
+
+namespace {
+
+// The rule display's ground: a paper panel under the heading, where the six rows print their
+// names in black from x 128 and their values from x 300, 18 pixels apart from y 57.
+Canvas RulePicture() {
+  Canvas c(512, 512, 0);
+  c.Fill(0, 0, 480, 272, kPageGround);
+  c.TextCentred(0, 14, 480, 28, 22, kPageHeading, "ルール");
+  c.Fill(112, 50, 256, 124, kPaper);
+  c.Outline(112, 50, 256, 124, 2, Rgba(150, 90, 50));
+  for (int i = 1; i < 6; ++i) c.Fill(118, 55 + 18 * i, 244, 1, Rgba(220, 200, 170));
+  c.TextCentred(0, 200, 480, 20, 14, kInk, "×ボタンで閉じる");
+  return c;
+}
+
+// The two opening cards: the game's name large over a graded ground, a fan of bright cards on
+// the first, the moon over the pampas hill on the second.
+Canvas LogoPicture(int which) {
+  Canvas c(512, 512, 0);
+  for (int y = 0; y < 272; ++y) {
+    const int k = y * 60 / 272;
+    c.Fill(0, y, 480, 1, which == 0 ? Rgba(150 - k, 20, 30) : Rgba(10, 20 + k / 2, 50 + k));
+  }
+  if (which == 0) {
+    const int brights[5] = {0, 8, 28, 40, 44};
+    for (int k = 0; k < 5; ++k) Paste(c, 156 + 34 * k, 40, CardFace(brights[k]));
+    c.TextCentred(0, 110, 480, 70, 60, Rgba(255, 240, 200), "花札");
+    c.TextCentred(0, 190, 480, 40, 30, kPageHeading, "こいこい");
+  } else {
+    Disc(c, 410, 56, 30, Rgba(250, 240, 200));
+    Disc(c, 240, 420, 220, Rgba(200, 160, 60));
+    c.TextCentred(0, 70, 480, 70, 56, Rgba(255, 255, 255), "こいこい");
+    c.TextCentred(0, 150, 480, 30, 22, kPageHeading, "花札で遊ぶ二人の勝負");
+  }
+  return c;
 }
 
 }  // namespace
 
 std::vector<Member> Members() {
   std::vector<Member> m;
+  const std::vector<Canvas> info = InfoPages();
   for (Member& member : table_members::KoikoiMembers()) {
     // The game plays effect requests up to 15: the engine's bank of five is replaced.
     if (member.first == "private/sound/se.tnd") member.second = table_members::ToneBank(16, 523.0, 2205);
+    // The title's information pages are the game's own.
+    for (int page = 0; page < 5; ++page)
+      if (member.first == "public/image/info" + std::to_string(page + 1) + ".gim") member.second = info[page].Gim();
     m.push_back(std::move(member));
   }
   m.push_back({"private/image/game.gim", TableSheet().Gim()});
@@ -241,12 +331,11 @@ std::vector<Member> Members() {
   m.push_back({"private/image/koikoidlg.gim", AnswerButtons()});
   m.push_back({"private/image/config1.gim", Config1()});
   m.push_back({"private/image/config2.gim", Config2()});
-  for (int page = 1; page <= 4; ++page)
-    m.push_back({"private/image/help" + std::to_string(page) + ".gim",
-                 Screen(480, 272, Rgba(40 + 30 * page, 80, 120), "HELP " + std::to_string(page) + " / 4")});
-  m.push_back({"public/image/rule.gim", Screen(480, 272, Rgba(50, 90, 70), "RULES")});
-  m.push_back({"public/image/Logo1.gim", Screen(480, 272, Rgba(240, 240, 240), "LOGO 1")});
-  m.push_back({"public/image/Logo2.gim", Screen(480, 272, Rgba(30, 30, 30), "LOGO 2")});
+  // The in-game help: the yaku, koi-koi, the house rules and the controls.
+  for (int page = 1; page <= 4; ++page) m.push_back({"private/image/help" + std::to_string(page) + ".gim", info[page].Gim()});
+  m.push_back({"public/image/rule.gim", RulePicture().Gim()});
+  m.push_back({"public/image/Logo1.gim", LogoPicture(0).Gim()});
+  m.push_back({"public/image/Logo2.gim", LogoPicture(1).Gim()});
   for (int who = 0; who < 8; ++who) {
     char name[32];
     std::snprintf(name, sizeof name, "public/image/char%02d.gim", who + 1);

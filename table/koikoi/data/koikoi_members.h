@@ -21,6 +21,10 @@ tools::pictures::Canvas CardSheet();
 tools::pictures::Canvas TableSheet();
 tools::pictures::Canvas PortraitSheet(int who);
 
+// The title's five information pages (the cards of each month, the yaku with their points,
+// koi-koi and scoring, the house rules, the controls); the in-game help shows the last four.
+std::vector<tools::pictures::Canvas> InfoPages();
+
 // Every member the module reads; the font must have been opened (tools::pictures::OpenFont).
 std::vector<table_members::Member> Members();
 

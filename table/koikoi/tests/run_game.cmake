@@ -79,6 +79,7 @@ endforeach()
 math(EXPR endShot "${end} + 10")
 math(EXPR titleShot "${end} + 690")
 list(APPEND shots --screenshot ${endShot}:end.png --screenshot ${titleShot}:title.png)
+list(APPEND shots --screenshot 150:logo-1.png --screenshot 430:logo-2.png)
 run(game "${script}" ${frames} ${shots})
 run(again "${script}" ${frames} ${shots})
 

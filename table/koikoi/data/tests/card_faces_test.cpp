@@ -126,3 +126,39 @@ TEST_F(KoikoiPictures, PortraitsAreFiguresOfTheirOwn) {
 }
 
 }  // namespace
+
+namespace {
+
+// The information pages are pages of text and pictures of their own: a heading in the heading
+// colour, lines of white text over most of the page's height, the first page the 48 cards.
+TEST_F(KoikoiPictures, InformationPagesCarryTheirText) {
+  const std::vector<Canvas> pages = koikoi_members::InfoPages();
+  ASSERT_EQ(pages.size(), 5u);
+  std::set<std::vector<uint32_t>> distinct;
+  for (size_t p = 0; p < pages.size(); ++p) {
+    const Canvas& page = pages[p];
+    SCOPED_TRACE(p);
+    int heading = 0;
+    for (int y = 12; y < 42; ++y)
+      for (int x = 0; x < 480; ++x) heading += (page.at(x, y) & 0xFFFFFF) == 0x78DCFA;  // the heading's ink
+    EXPECT_GT(heading, 30);
+    int textRows = 0;  // rows of the body holding white ink
+    for (int y = 50; y < 262; ++y) {
+      int white = 0;
+      for (int x = 20; x < 460; ++x) white += (page.at(x, y) & 0xFFFFFF) == 0xFFFFFF;
+      textRows += white > 2;
+    }
+    EXPECT_GT(textRows, 30);
+    distinct.insert(page.pixels());
+  }
+  EXPECT_EQ(distinct.size(), 5u);
+  // Every card appears on the first page in its small face, four a month.
+  for (int card = 0; card < 48; ++card) {
+    const Canvas small = koikoi_members::SmallFace(koikoi_members::CardFace(card));
+    const int month = card / 4, x = 22 + 74 * (month % 6) + 2 + 17 * (card % 4), y = 52 + 62 * (month / 6) + 16;
+    EXPECT_EQ(pages[0].at(x + 8, y + 12), small.at(8, 12)) << card;
+    EXPECT_EQ(pages[0].at(x + 3, y + 20), small.at(3, 20)) << card;
+  }
+}
+
+}  // namespace
