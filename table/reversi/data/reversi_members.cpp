@@ -2,7 +2,9 @@
 // at its coordinates in its own colour with a label drawn in the font.
 #include "table/reversi/data/reversi_members.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "table/engine/data/card_frames.h"
@@ -117,8 +119,50 @@ std::vector<uint8_t> Dialog() {
 
 }  // namespace
 
+// The controls picture SELECT shows during a game: the console with its buttons, each used one
+// called out with what it does.
+Canvas ControlsPicture() {
+  Canvas c(512, 512, 0);
+  const uint32_t body = kConsoleBody, key = Rgba(90, 90, 100), line = Rgba(250, 220, 120);
+  c.Fill(0, 0, 480, 272, kControlsGround);
+  c.TextCentred(0, 10, 480, 26, 20, kInk, "操作方法");
+  // The console: a rounded body with its screen, the direction pad on the left, the four
+  // buttons on the right and SELECT / START under the screen.
+  for (int corner = 0; corner < 4; ++corner) Disc(c, 90 + 278 * (corner % 2), 92 + 82 * (corner / 2), body, body);
+  c.Fill(101, 92, 278, 104, body);
+  c.Fill(90, 103, 300, 82, body);
+  c.Fill(176, 100, 128, 76, Rgba(20, 30, 40));
+  c.Outline(176, 100, 128, 76, 1, Rgba(120, 120, 130));
+  c.Fill(118, 138, 34, 10, key), c.Fill(130, 126, 10, 34, key);  // the direction pad
+  const int bx = 346, by = 143;
+  const char* const faces[4] = {"△", "○", "×", "□"};
+  const int fx[4] = {0, 20, 0, -20}, fy[4] = {-20, 0, 20, 0};
+  for (int b = 0; b < 4; ++b) {
+    Disc(c, bx + fx[b] - 11, by + fy[b] - 11, key, key);
+    c.TextCentred(bx + fx[b] - 11, by + fy[b] - 11, 22, 22, 14, kInk, faces[b]);
+  }
+  c.Fill(214, 182, 20, 6, key), c.Fill(246, 182, 20, 6, key);  // SELECT, START
+  // Call-outs: a line from the control to its text.
+  struct Callout {
+    int fromX, fromY, toX, toY, textX, textY;
+    const char* text;
+  } const callouts[5] = {{135, 126, 135, 60, 40, 44, "方向キー：カーソルを動かす"},
+                         {377, 143, 420, 60, 300, 44, "○ボタン：石を置く・決定"},
+                         {357, 163, 400, 220, 300, 226, "×ボタン：この画面を閉じる"},
+                         {224, 188, 150, 220, 40, 226, "SELECT：操作方法（この画面）"},
+                         {256, 188, 256, 246, 196, 250, "START：メニュー"}};
+  for (const Callout& k : callouts) {
+    c.Fill(std::min(k.fromX, k.toX), k.fromY, std::abs(k.toX - k.fromX) + 1, 1, line);
+    c.Fill(k.toX, std::min(k.fromY, k.toY), 1, std::abs(k.toY - k.fromY) + 1, line);
+    c.Text(k.textX, k.textY, 13, kInk, k.text);
+  }
+  return c;
+}
+
 std::vector<Member> Members() {
   std::vector<Member> m = table_members::CardFrameMembers("REVERSI", kHelpSubjects, 7);
+  for (Member& member : m)
+    if (member.first == "img/control.gim") member.second = ControlsPicture().Gim();
   m.push_back({"img/Play.gim", Play()});
   m.push_back({"img/Back.gim", Backs()});
   m.push_back({"img/Board.gim", Board()});

@@ -383,7 +383,9 @@ int Custom(const std::string& dir) {
   for (const auto& [file, shown] : controls) {
     Image image;
     const bool read = Read(dir + "/" + file, &image);
-    const bool picture = read && Near(image.At(20, 20), 0xFF3C3C3C, 2) && Near(image.At(240, 200), 0xFF3C3C3C, 2);
+    const bool picture = read && Near(image.At(20, 20), reversi_members::kControlsGround, 2) &&
+                         Near(image.At(120, 110), reversi_members::kConsoleBody, 2) &&
+                         Near(image.At(370, 180), reversi_members::kConsoleBody, 2);
     const bool board = read && Near(image.At(40, 14), 0xFF1D8E2F, 2);
     Check(read && (shown[0] == 'y' ? picture && !board : board && !picture),
           std::string(file) + (shown[0] == 'y' ? ": the controls picture" : ": the board again"));
