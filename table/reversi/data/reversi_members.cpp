@@ -26,7 +26,7 @@ const table_members::HelpSubject kHelpSubjects[5] = {
     {"PASS AND GAME END", {"With no square to place on you pass.", "The game ends when neither side can", "move; more discs wins."}},
     {"CONTROLS", {"D-pad: move the cursor  O: place", "START: menu  SELECT: controls", "X: back"}},
     {"GAME MODES", {"VS COM: play the computer,", "quick or custom game.", "NETWORK: HOST or JOIN a room."}},
-    {"OPTIONS AND SCORE", {"Order, discs, board, background", "and hints are set before a game.", "Quick game wins raise the SCORE."}},
+    {"OPTIONS AND SCORE", {"Set order, discs, board and hints first.", "Score: 10 a disc, 50 a corner, times the", "level, plus 600 less your seconds used."}},
 };
 
 // A filled disc of the colour, its centre pixel exactly that colour.
