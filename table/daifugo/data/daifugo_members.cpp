@@ -7,6 +7,7 @@
 #include "table/daifugo/data/card_faces.h"
 #include "table/engine/data/card_frames.h"
 #include "tools/pictures/canvas.h"
+#include "tools/pictures/png_writer.h"
 
 namespace daifugo_members {
 
@@ -150,10 +151,64 @@ const table_members::HelpSubject kHelpSubjects[5] = {
     {"HOUSE RULES AND SCORE", {"22 house rules are set before a custom", "or network game. Quick game scores", "raise the SCORE on the title."}},
 };
 
+// A fan of printed cards, each `step` pixels right of the one before.
+void Fan(Canvas& c, int x, int y, int step) {
+  const int cards[5][2] = {{1, 1}, {13, 2}, {12, 3}, {11, 4}, {14, 0}};
+  for (int k = 0; k < 5; ++k) Paste(c, x + step * k, y, CardFace(cards[k][0], cards[k][1]));
+}
+
+// A felt ground shading down the picture.
+void Felt(Canvas& c, int width, int height) {
+  for (int y = 0; y < height; ++y) c.Fill(0, y, width, 1, Rgba(20, 110 - 50 * y / height, 50));
+}
+
+// The two opening cards: the game's name in gold over a fan of cards, then over the felt alone.
+std::vector<uint8_t> Logo(int which) {
+  Canvas c(512, 512, 0);
+  Felt(c, 480, 272);
+  const uint32_t gold = Rgba(250, 215, 90);
+  if (which == 0) {
+    Fan(c, 160, 40, 34);
+    c.TextCentred(0, 110, 480, 70, 60, gold, "大富豪");
+    c.TextCentred(0, 190, 480, 30, 22, kInk, "トランプで遊ぶ四人の勝負");
+  } else {
+    c.TextCentred(0, 80, 480, 80, 72, gold, "大富豪");
+    for (int s = 1; s <= 4; ++s)
+      for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x)
+          if (InSuitSymbol(s, (2 * x + 1.0) / 20 - 1, (2 * y + 1.0) / 20 - 1)) c.Fill(170 + 36 * s + x - 36, 180 + y, 1, 1, s == 2 || s == 3 ? Rgba(230, 60, 60) : kInk);
+  }
+  return c.Gim();
+}
+
+// The save's icon (144 x 80) and the save screens' ground (480 x 272).
+std::vector<uint8_t> SaveIcon() {
+  Canvas c(144, 80, 0);
+  Felt(c, 144, 80);
+  Paste(c, 8, 16, CardFace(1, 1));
+  Paste(c, 22, 20, CardFace(14, 0));
+  c.TextCentred(56, 0, 88, 80, 26, Rgba(250, 215, 90), "大富豪");
+  return tools::pictures::writePng(144, 80, c.pixels());
+}
+
+std::vector<uint8_t> SaveGround() {
+  Canvas c(480, 272, 0);
+  Felt(c, 480, 272);
+  Fan(c, 330, 190, 26);
+  return tools::pictures::writePng(480, 272, c.pixels());
+}
+
 }  // namespace
 
 std::vector<Member> Members() {
   std::vector<Member> m = table_members::CardFrameMembers("DAIFUGO", kHelpSubjects, 14);
+  // The opening cards and the save's pictures are the game's own.
+  for (Member& member : m) {
+    if (member.first == "Logo/Logo01.gim") member.second = Logo(0);
+    if (member.first == "Logo/Logo02.gim") member.second = Logo(1);
+    if (member.first == "savedata/NormalIcon.PNG") member.second = SaveIcon();
+    if (member.first == "savedata/Background.PNG") member.second = SaveGround();
+  }
   m.push_back({"Img/Rule.gim", RulePicture()});
   m.push_back({"img/Play1.gim", Play1()});
   m.push_back({"img/Play2.gim", Play2()});

@@ -170,6 +170,17 @@ bool ShowsFace(const tools::pictures::PngPicture& image, int x, int y, int rank,
   return off <= 12;
 }
 
+// The first logo shows the game's fan of printed cards (the ace of spades first, the joker last),
+// the second the felt without them.
+void CheckLogoScreens(const std::string& dir) {
+  tools::pictures::PngPicture first, second;
+  Check(tools::pictures::readPng(dir + "/logo-1.png", &first) && ShowsFace(first, 160, 40, 1, 1) &&
+            ShowsFace(first, 160 + 4 * 34, 40, 14, 0),
+        "the first logo shows its fan of cards");
+  Check(tools::pictures::readPng(dir + "/logo-2.png", &second) && !ShowsFace(second, 160, 40, 1, 1),
+        "the second logo is a picture of its own");
+}
+
 // The local hand and the right panel in the screenshots that show a logged hand: every slot's
 // rank patch and suit ground as the hand names them, under the flow's flash tints.
 void CheckScreens(const Run& run, const std::string& dir) {
@@ -300,14 +311,15 @@ void CheckCustom(const Run& run) {
 
 }  // namespace
 
-// Every eighth screenshot of the match, in frame order, on the module's contact sheet.
+// The logos and every eighth screenshot of the match, in frame order, on the module's contact
+// sheet.
 void WriteSheet(const std::string& dir) {
   const std::string chosen = dir + "/sheet";
   std::filesystem::remove_all(chosen);
   std::filesystem::create_directories(chosen);
   int n = 0;
   for (const auto& shot : tools::contact_sheet::FolderShots(dir))
-    if (n++ % 8 == 0) std::filesystem::copy_file(shot.png, chosen + "/" + std::filesystem::path(shot.png).filename().string());
+    if (shot.label.rfind("shot-", 0) != 0 || n++ % 8 == 0) std::filesystem::copy_file(shot.png, chosen + "/" + std::filesystem::path(shot.png).filename().string());
   Check(tools::contact_sheet::WriteModuleSheet("daifugo", chosen), "the contact sheet written");
 }
 
@@ -324,7 +336,7 @@ int main(int argc, char** argv) {
   }
   const Run run = ReadLog(dir, 2);  // two jokers: the quick game's default and the custom game's choice
   CheckMatch(run, quick ? 5 : 3);
-  if (quick) CheckLogos(run);
+  if (quick) CheckLogos(run), CheckLogoScreens(dir);
   else CheckCustom(run);
   CheckScreens(run, dir);
   CheckActivePanel(run, dir);

@@ -9,6 +9,7 @@
 
 #include "table/koikoi/data/card_faces.h"
 #include "tools/pictures/canvas.h"
+#include "tools/pictures/png_writer.h"
 
 namespace koikoi_members {
 
@@ -311,6 +312,21 @@ Canvas LogoPicture(int which) {
   return c;
 }
 
+// The save's icon (144 x 80) and the save screens' ground (480 x 272).
+std::vector<uint8_t> SaveIcon() {
+  Canvas c(144, 80, kPageGround);
+  Paste(c, 8, 16, CardFace(0));
+  Paste(c, 24, 20, CardFace(28));
+  c.TextCentred(60, 0, 84, 80, 30, kPageHeading, "花札");
+  return tools::pictures::writePng(144, 80, c.pixels());
+}
+
+std::vector<uint8_t> SaveGround() {
+  Canvas c(480, 272, kPageGround);
+  for (int k = 0; k < 12; ++k) Paste(c, 20 + 38 * k, 210, CardFace(4 * k));
+  return tools::pictures::writePng(480, 272, c.pixels());
+}
+
 }  // namespace
 
 std::vector<Member> Members() {
@@ -319,7 +335,9 @@ std::vector<Member> Members() {
   for (Member& member : table_members::KoikoiMembers()) {
     // The game plays effect requests up to 15: the engine's bank of five is replaced.
     if (member.first == "private/sound/se.tnd") member.second = table_members::ToneBank(16, 523.0, 2205);
-    // The title's information pages are the game's own.
+    if (member.first == "public/image/saveicon.png") member.second = SaveIcon();
+    if (member.first == "public/image/backgraund.png") member.second = SaveGround();
+    // The title's information pages and the save's pictures are the game's own.
     for (int page = 0; page < 5; ++page)
       if (member.first == "public/image/info" + std::to_string(page + 1) + ".gim") member.second = info[page].Gim();
     m.push_back(std::move(member));

@@ -81,6 +81,14 @@ int main(int argc, char** argv) {
     Check(rainSwitch, file.label + ": the rain switch shows its picture");
     Check(shown <= 8, file.label + ": " + std::to_string(shown) + " hand cards show their faces, no more than 8");
   }
+  // The first logo shows the five brights over the name; the second is a picture of its own.
+  PngPicture first, second;
+  const int brights[5] = {0, 8, 28, 40, 44};
+  bool fan = tools::pictures::readPng(dir + "/logo-1.png", &first);
+  for (int k = 0; fan && k < 5; ++k) fan = Shows(first, 156 + 34 * k, 40, faces[brights[k]], 0, 0, 32, 48);
+  Check(fan, "the first logo shows the five brights");
+  Check(tools::pictures::readPng(dir + "/logo-2.png", &second) && !Shows(second, 156, 40, faces[0], 0, 0, 32, 48),
+        "the second logo is a picture of its own");
   Check(screens >= 8, "at least eight game screenshots (" + std::to_string(screens) + ")");
   Check(withHand * 2 >= screens, "most game screenshots show printed faces in the hand (" + std::to_string(withHand) + ")");
   Check(tools::contact_sheet::WriteModuleSheet("koikoi", dir), "the contact sheet written");

@@ -9,6 +9,7 @@
 
 #include "table/engine/data/card_frames.h"
 #include "tools/pictures/canvas.h"
+#include "tools/pictures/png_writer.h"
 
 namespace reversi_members {
 
@@ -159,10 +160,65 @@ Canvas ControlsPicture() {
   return c;
 }
 
+namespace {
+
+// A board's corner of cells with discs on it, cells of `cell` pixels from (x, y).
+void Corner(Canvas& c, int x, int y, int cells, int cell) {
+  for (int j = 0; j < cells; ++j)
+    for (int i = 0; i < cells; ++i) {
+      c.Fill(x + cell * i, y + cell * j, cell, cell, kCellColours[0]);
+      c.Outline(x + cell * i, y + cell * j, cell, cell, 1, Rgba(20, 20, 20));
+    }
+}
+
+// The two opening cards: a board with black and white discs under the game's name, then the
+// name alone over a ground shading from black to white.
+std::vector<uint8_t> Logo(int which) {
+  Canvas c(512, 512, 0);
+  if (which == 0) {
+    c.Fill(0, 0, 480, 272, Rgba(25, 40, 30));
+    Corner(c, 40, 49, 6, 29);
+    for (int k = 0; k < 4; ++k) Disc(c, 40 + 29 * (2 + k % 2) + 3, 49 + 29 * (2 + k / 2) + 3, k % 3 ? kWhiteDisc : kBlackDisc, Rgba(90, 90, 90));
+    c.TextCentred(230, 90, 240, 60, 52, kInk, "リバーシ");
+    c.TextCentred(230, 160, 240, 30, 18, Rgba(250, 220, 120), "石をはさんで裏返す陣取り");
+  } else {
+    for (int x = 0; x < 480; ++x) {
+      const int v = 10 + 235 * x / 480;
+      c.Fill(x, 0, 1, 272, Rgba(v, v, v));
+    }
+    c.Fill(90, 100, 300, 72, Rgba(30, 110, 50));
+    c.TextCentred(90, 100, 300, 72, 56, kInk, "リバーシ");
+  }
+  return c.Gim();
+}
+
+// The save's icon (144 x 80) and the save screens' ground (480 x 272).
+std::vector<uint8_t> SaveIcon() {
+  Canvas c(144, 80, Rgba(30, 110, 50));
+  Disc(c, 8, 14, kBlackDisc, Rgba(90, 90, 90));
+  Disc(c, 20, 40, kWhiteDisc, Rgba(90, 90, 90));
+  c.TextCentred(44, 0, 100, 80, 22, kInk, "リバーシ");
+  return tools::pictures::writePng(144, 80, c.pixels());
+}
+
+std::vector<uint8_t> SaveGround() {
+  Canvas c(480, 272, Rgba(25, 40, 30));
+  Corner(c, 300, 130, 6, 29);
+  return tools::pictures::writePng(480, 272, c.pixels());
+}
+
+}  // namespace
+
 std::vector<Member> Members() {
   std::vector<Member> m = table_members::CardFrameMembers("REVERSI", kHelpSubjects, 7);
-  for (Member& member : m)
+  // The controls, the opening cards and the save's pictures are the game's own.
+  for (Member& member : m) {
     if (member.first == "img/control.gim") member.second = ControlsPicture().Gim();
+    if (member.first == "Logo/Logo01.gim") member.second = Logo(0);
+    if (member.first == "Logo/Logo02.gim") member.second = Logo(1);
+    if (member.first == "savedata/NormalIcon.PNG") member.second = SaveIcon();
+    if (member.first == "savedata/Background.PNG") member.second = SaveGround();
+  }
   m.push_back({"img/Play.gim", Play()});
   m.push_back({"img/Back.gim", Backs()});
   m.push_back({"img/Board.gim", Board()});

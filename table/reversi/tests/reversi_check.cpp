@@ -345,6 +345,15 @@ int Quick(const std::string& dir) {
     Check(TitleDigits(title) == expected, "the title shows the best score " + std::string(expected));
   }
   Check(run.handedOver && !run.afterHandOver, "the module's last log line is the hand-over to the launcher");
+  // The logos: a board with the starting discs beside the name, then the name over a ground that
+  // shades from black on the left to white on the right.
+  Image first, second;
+  Check(Read(dir + "/logo-1.png", &first) && Near(first.At(45, 54), reversi_members::kCellColours[0], 2) &&
+            Near(first.At(40 + 29 * 2 + 14, 49 + 29 * 2 + 14), reversi_members::kBlackDisc, 2) &&
+            Near(first.At(40 + 29 * 3 + 14, 49 + 29 * 2 + 14), reversi_members::kWhiteDisc, 2),
+        "the first logo shows the board with its starting discs");
+  Check(Read(dir + "/logo-2.png", &second) && (second.At(5, 5) & 0xFF) < 30 && (second.At(475, 5) & 0xFF) > 220,
+        "the second logo shades from black to white");
   tools::contact_sheet::WriteModuleSheet("reversi", dir);
   return failures;
 }
