@@ -47,22 +47,22 @@ std::vector<uint8_t> Play1() {
   c.Fill(160, 45, 2, 2, Rgba(40, 130, 70));
   LabelledBox(c, 0, 0, 158, 61, Rgba(60, 70, 120), "");
   LabelledBox(c, 0, 61, 158, 61, Rgba(220, 150, 40), "");
-  LabelledBox(c, 205, 43, 30, 12, Rgba(220, 80, 80), "CPU", 9);
-  LabelledBox(c, 205, 55, 40, 12, Rgba(80, 160, 220), "YOU", 9);
+  LabelledBox(c, 205, 43, 30, 12, Rgba(220, 80, 80), "相手", 9);
+  LabelledBox(c, 205, 55, 40, 12, Rgba(80, 160, 220), "あなた", 9);
   LabelledBox(c, 158, 0, 91, 43, Rgba(50, 50, 90), "");
-  c.Text(162, 6, 10, kInk, "GAME");
-  c.Text(162, 28, 9, kInk, "LEFT");
+  c.Text(162, 6, 10, kInk, "ゲーム");
+  c.Text(162, 28, 9, kInk, "のこり");
   LabelledBox(c, 158, 73, 88, 35, Rgba(250, 250, 240), "");
   LabelledBox(c, 241, 109, 14, 14, Rgba(230, 60, 60), "O", 10);
   LabelledBox(c, 188, 43, 17, 9, Rgba(250, 230, 40), "v", 9);
   const char* const badges[4] = {"大富豪", "富豪", "貧民", "大貧民"};
   for (int b = 0; b < 4; ++b) LabelledBox(c, 33 * b, 211, 33, 45, Rgba(200 - 40 * b, 170, 60 + 40 * b), badges[b], 9);
-  const char* const places[4] = {"1st", "2nd", "3rd", "4th"};
+  const char* const places[4] = {"１位", "２位", "３位", "４位"};
   for (int r = 0; r < 4; ++r)
     LabelledBox(c, 176 + 40 * (r / 3), 136 + 40 * (r % 3), 40, 40, Rgba(230 - 40 * r, 200, 60), places[r], 14);
-  LabelledBox(c, 216, 176, 40, 40, Rgba(90, 90, 90), "OUT", 14);
+  LabelledBox(c, 216, 176, 40, 40, Rgba(90, 90, 90), "あがり", 12);
   for (int d = 0; d < 5; ++d) LabelledBox(c, 31 * d, 122, 31, 47, kBackColours[d], "");
-  LabelledBox(c, 133, 169, 23, 10, Rgba(40, 40, 40), "CARDS", 8);
+  LabelledBox(c, 133, 169, 23, 10, Rgba(40, 40, 40), "枚数", 8);
   for (int n = 1; n <= 14; ++n)
     LabelledBox(c, 19 * ((n - 1) % 7), 169 + 19 * ((n - 1) / 7), 19, 19, Rgba(30, 30, 30), std::to_string(n), 12);
   LabelledBox(c, 159, 109, 18, 9, Rgba(40, 200, 60), "OK", 8);
@@ -101,29 +101,29 @@ std::vector<uint8_t> Play2() {
       for (int x = 0; x < 9; ++x)
         if (InSuitSymbol(s, (2 * x + 1.0) / 9 - 1, (2 * y + 1.0) / 9 - 1)) c.Fill(suitX[s] + 1 + x, 43 + y, 1, 1, SuitInk(s));
   }
-  LabelledBox(c, 0, 118, 147, 56, Rgba(200, 30, 30), "REVOLUTION", 20);
+  LabelledBox(c, 0, 118, 147, 56, Rgba(200, 30, 30), "革命", 36);
   return c.Gim();
 }
 
 // The dialog's items, the result board, the game-over boards and the standing pictures.
 std::vector<uint8_t> Dialog() {
   Canvas c(512, 512, 0);
-  const char* const items[2][2] = {{"QUIT GAME", "CONTINUE"}, {"YES", "NO"}};
+  const char* const items[2][2] = {{"ゲームをやめる", "ゲームを続ける"}, {"はい", "いいえ"}};
   for (int form = 0; form < 2; ++form)
     for (int i = 0; i < 2; ++i) {
       LabelledBox(c, 180 * form, 24 * i, 180, 24, Rgba(80, 80, 120), items[form][i]);
       LabelledBox(c, 180 * form, 48 + 24 * i, 180, 24, Rgba(240, 200, 60), items[form][i]);
     }
   LabelledBox(c, 160, 96, 172, 115, Rgba(40, 60, 110), "");
-  c.Text(164, 104, 14, kInk, "GAME");
+  c.Text(164, 104, 14, kInk, "ゲーム");
   const char* const ranks[4] = {"大富豪", "富豪", "貧民", "大貧民"};
   for (int k = 0; k < 4; ++k) c.Text(160 + 30, 96 + 38 + 17 * k, 12, kInk, ranks[k]);
   LabelledBox(c, 0, 224, 230, 133, Rgba(50, 90, 60), "");
-  c.Text(10, 224 + 75, 14, kInk, "SCORE");
-  c.Text(10, 224 + 94, 14, kInk, "BEST");
+  c.Text(10, 224 + 75, 14, kInk, "スコア");
+  c.Text(10, 224 + 94, 14, kInk, "ハイスコア");
   LabelledBox(c, 230, 224, 230, 122, Rgba(50, 60, 100), "");
-  c.Text(240, 224 + 80, 14, kInk, "SCORE");
-  const char* const standings[4] = {"1st", "2nd", "3rd", "4th"};
+  c.Text(240, 224 + 80, 14, kInk, "スコア");
+  const char* const standings[4] = {"１位", "２位", "３位", "４位"};
   for (int s = 0; s < 4; ++s) LabelledBox(c, 410, 30 * s, 50, 30, Rgba(230 - 40 * s, 190, 60), standings[s], 16);
   return c.Gim();
 }
@@ -133,7 +133,7 @@ std::vector<uint8_t> RulePicture() {
   Canvas c(512, 512, 0);
   c.Fill(0, 0, 480, 272, Rgba(220, 210, 180));
   c.Outline(0, 0, 480, 272, 4, Rgba(120, 60, 40));
-  c.TextCentred(0, 8, 480, 24, 20, kDarkInk, "RULES");
+  c.TextCentred(0, 8, 480, 24, 20, kDarkInk, "ルール");
   c.Fill(130, 52, 300, 146, Rgba(250, 250, 245));
   const char* const arrows[2] = {"^", "v"};
   for (int a = 0; a < 2; ++a) {

@@ -163,7 +163,7 @@ std::vector<uint8_t> Config1() {
   Box(c, 0, 113, 70, 64, Rgba(140, 90, 50), "");
   Box(c, 47, 104, 6, 10, Rgba(230, 230, 230), "");
   Box(c, 69, 45, 10, 6, Rgba(230, 230, 230), "");
-  const char* const tabs[4] = {"PLAYER", "CPU", "RULES", "CHECK"};
+  const char* const tabs[4] = {"プレイヤー", "対戦相手", "ルール", "確認"};
   for (int i = 0; i < 4; ++i) {
     Box(c, 88, 24 * i, 83, 23, Rgba(100, 100, 100), tabs[i]);
     Box(c, 172, 24 * i, 83, 23, Rgba(230, 150, 40), tabs[i]);
@@ -181,8 +181,8 @@ std::vector<uint8_t> Config1() {
 
 std::vector<uint8_t> Config2() {
   Canvas c(512, 512, 0);
-  const char* const captions[2] = {"VS COM", "NETWORK"};
-  const char* const items[2][3] = {{"QUICK GAME", "CUSTOM GAME", "BACK"}, {"CREATE ROOM", "JOIN ROOM", "BACK"}};
+  const char* const captions[2] = {"コンピュータと対戦", "通信対戦"};
+  const char* const items[2][3] = {{"クイックゲーム", "カスタムゲーム", "もどる"}, {"部屋を作る", "部屋に入る", "もどる"}};
   const int panelX[2] = {0, 233}, panelW[2] = {232, 246}, itemX[2] = {21, 28};
   for (int p = 0; p < 2; ++p) {
     Box(c, panelX[p], 0, panelW[p], 134, p ? Rgba(60, 60, 130) : Rgba(60, 110, 60), "");
@@ -199,7 +199,7 @@ std::vector<uint8_t> Config2() {
 // The pause menu's buttons, 180 x 24: quit and back to the game, then yes and no; lit 96 lower.
 std::vector<uint8_t> PauseButtons() {
   Canvas c(256, 256, 0);
-  const char* const labels[4] = {"QUIT GAME", "BACK TO GAME", "YES", "NO"};
+  const char* const labels[4] = {"ゲームをやめる", "ゲームに戻る", "はい", "いいえ"};
   for (int i = 0; i < 4; ++i) {
     Box(c, 0, 24 * i, 180, 24, Rgba(90, 60, 50), labels[i]);
     Box(c, 0, 96 + 24 * i, 180, 24, Rgba(240, 190, 60), labels[i]);
@@ -210,7 +210,7 @@ std::vector<uint8_t> PauseButtons() {
 // The koi-koi question's buttons, 84 x 24: koi-koi and stop, then their lit forms.
 std::vector<uint8_t> AnswerButtons() {
   Canvas c(128, 128, 0);
-  const char* const labels[2] = {"KOI-KOI", "STOP"};
+  const char* const labels[2] = {"こいこい", "勝負"};
   for (int i = 0; i < 2; ++i) {
     Box(c, 0, 24 * i, 84, 24, Rgba(90, 60, 50), labels[i]);
     Box(c, 0, 48 + 24 * i, 84, 24, Rgba(240, 190, 60), labels[i]);

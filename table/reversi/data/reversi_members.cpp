@@ -85,8 +85,8 @@ std::vector<uint8_t> Play() {
   LabelledBox(c, 0, 68, 145, 68, Rgba(200, 130, 40), "");
   c.Fill(0, 136, 156, 16, Rgba(40, 40, 70));
   LabelledBox(c, 0, 152, 135, 66, Rgba(60, 60, 100), "");
-  LabelledBox(c, 0, 218, 30, 12, Rgba(220, 80, 80), "CPU", 9);
-  LabelledBox(c, 0, 230, 40, 12, Rgba(80, 160, 220), "YOU", 9);
+  LabelledBox(c, 0, 218, 30, 12, Rgba(220, 80, 80), "相手", 9);
+  LabelledBox(c, 0, 230, 40, 12, Rgba(80, 160, 220), "あなた", 9);
   for (int side = 1; side <= 2; ++side) {
     const uint32_t mark = side == 1 ? Rgba(255, 60, 60) : Rgba(60, 200, 255);
     for (int i = 0; i < 2; ++i)
@@ -109,7 +109,7 @@ std::vector<uint8_t> Numbers() {
 
 std::vector<uint8_t> Dialog() {
   Canvas c(512, 128, 0);
-  const char* const items[2][2] = {{"QUIT GAME", "CONTINUE"}, {"YES", "NO"}};
+  const char* const items[2][2] = {{"ゲームをやめる", "ゲームを続ける"}, {"はい", "いいえ"}};
   for (int form = 0; form < 2; ++form)
     for (int i = 0; i < 2; ++i) {
       LabelledBox(c, 180 * form, 24 * i, 180, 24, Rgba(80, 80, 120), items[form][i]);
