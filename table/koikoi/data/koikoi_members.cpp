@@ -312,6 +312,30 @@ Canvas LogoPicture(int which) {
   return c;
 }
 
+// The title: the game's name over the five brights, the menu's rows lit (on the screen part) and
+// plain (the strips below it), the score's label and its digits in one style.
+std::vector<uint8_t> TitlePicture() {
+  Canvas c(512, 512, 0);
+  for (int y = 0; y < 272; ++y) c.Fill(0, y, 480, 1, Rgba(20, 70 - 40 * y / 272, 40));
+  const int brights[5] = {0, 8, 28, 40, 44};
+  for (int k = 0; k < 5; ++k) Paste(c, 156 + 34 * k, 22, CardFace(brights[k]));
+  c.TextCentred(0, 76, 480, 50, 44, Rgba(255, 240, 200), "花札 こいこい");
+  const char* const rows[4] = {"コンピュータと対戦", "通信対戦", "遊び方", "おわる"};
+  for (int row = 0; row < 4; ++row) {
+    c.Fill(165, 159 + 24 * row, 150, 17, Rgba(250, 215, 90));
+    c.TextCentred(165, 159 + 24 * row, 150, 17, 13, kDark, rows[row]);
+    c.Fill(0, 272 + 17 * row, 150, 17, Rgba(60, 40, 30));
+    c.TextCentred(0, 272 + 17 * row, 150, 17, 13, kInk, rows[row]);
+  }
+  c.Fill(356, 272, 44, 9, Rgba(30, 30, 30));
+  c.TextCentred(356, 272, 44, 9, 9, kInk, "スコア");
+  for (int d = 0; d < 10; ++d) {
+    c.Fill(400 + 8 * d, 272, 8, 9, Rgba(30, 30, 30));
+    c.TextCentred(400 + 8 * d + 1, 272, 7, 9, 9, kInk, std::to_string(d));
+  }
+  return c.Gim();
+}
+
 // The save's icon (144 x 80) and the save screens' ground (480 x 272).
 std::vector<uint8_t> SaveIcon() {
   Canvas c(144, 80, kPageGround);
@@ -336,6 +360,7 @@ std::vector<Member> Members() {
     // The game plays effect requests up to 15: the engine's bank of five is replaced.
     if (member.first == "private/sound/se.tnd") member.second = table_members::ToneBank(16, 523.0, 2205);
     if (member.first == "public/image/saveicon.png") member.second = SaveIcon();
+    if (member.first == "private/image/title.gim") member.second = TitlePicture();
     if (member.first == "public/image/backgraund.png") member.second = SaveGround();
     // The title's information pages and the save's pictures are the game's own.
     for (int page = 0; page < 5; ++page)

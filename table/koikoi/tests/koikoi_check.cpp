@@ -89,6 +89,10 @@ int main(int argc, char** argv) {
   Check(fan, "the first logo shows the five brights");
   Check(tools::pictures::readPng(dir + "/logo-2.png", &second) && !Shows(second, 156, 40, faces[0], 0, 0, 32, 48),
         "the second logo is a picture of its own");
+  PngPicture title;
+  Check(tools::pictures::readPng(dir + "/title.png", &title) && Shows(title, 156, 22, faces[0], 0, 0, 32, 48) &&
+            Shows(title, 156 + 4 * 34, 22, faces[44], 0, 0, 32, 48),
+        "the title shows the brights over the game's name");
   Check(screens >= 8, "at least eight game screenshots (" + std::to_string(screens) + ")");
   Check(withHand * 2 >= screens, "most game screenshots show printed faces in the hand (" + std::to_string(withHand) + ")");
   Check(tools::contact_sheet::WriteModuleSheet("koikoi", dir), "the contact sheet written");
