@@ -144,11 +144,11 @@ std::vector<uint8_t> RulePicture() {
 }
 
 const table_members::HelpSubject kHelpSubjects[5] = {
-    {"RULES", {"Get rid of your cards first: play a higher", "single, pair, group or run on the table,", "or pass. Everyone passing clears it."}},
-    {"RANKS", {"The first out becomes the millionaire,", "the last the beggar; after a game they", "exchange cards by rank."}},
-    {"CONTROLS", {"LEFT/RIGHT: cursor  O: choose or play", "TRIANGLE: pass  X: clear the choice", "START: menu  SELECT: controls  SQUARE: rules"}},
-    {"GAME MODES", {"VS COM: quick or custom game against", "three computer players.", "NETWORK: HOST or JOIN a room of up to four."}},
-    {"HOUSE RULES AND SCORE", {"22 house rules are set before a custom", "or network game. Quick game scores", "raise the SCORE on the title."}},
+    {"ルール", {"手札を先になくした人の勝ちです。", "場の札より強い１枚・組・階段を出すか、", "パスします。全員パスで場が流れます。"}},
+    {"順位", {"最初にあがった人が大富豪、", "最後の人が大貧民になります。", "次のゲームの前に順位で札を交換します。"}},
+    {"操作方法", {"左右：札を選ぶ　○：選ぶ・出す", "△：パス　×：選び直す", "START：メニュー　SELECT：操作　□：ルール"}},
+    {"ゲームモード", {"コンピュータと対戦：三人のCPUと", "クイックゲームかカスタムゲーム。", "通信対戦：四人までの部屋を作るか入る。"}},
+    {"ローカルルールとスコア", {"カスタムと通信では22のルールを選べます。", "クイックゲームのスコアが", "タイトルのハイスコアになります。"}},
 };
 
 // A fan of printed cards, each `step` pixels right of the one before.

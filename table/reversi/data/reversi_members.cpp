@@ -23,11 +23,11 @@ using tools::pictures::Rgba;
 const uint32_t kInk = Rgba(255, 255, 255);
 
 const table_members::HelpSubject kHelpSubjects[5] = {
-    {"RULES", {"Place a disc so that it sandwiches", "the opponent's discs in a line:", "they turn to your colour."}},
-    {"PASS AND GAME END", {"With no square to place on you pass.", "The game ends when neither side can", "move; more discs wins."}},
-    {"CONTROLS", {"D-pad: move the cursor  O: place", "START: menu  SELECT: controls", "X: back"}},
-    {"GAME MODES", {"VS COM: play the computer,", "quick or custom game.", "NETWORK: HOST or JOIN a room."}},
-    {"OPTIONS AND SCORE", {"Set order, discs, board and hints first.", "Score: 10 a disc, 50 a corner, times the", "level, plus 600 less your seconds used."}},
+    {"ルール", {"相手の石を自分の石ではさむように置くと、", "はさんだ石がすべて", "自分の色に変わります。"}},
+    {"パスと終局", {"置けるところがないときはパスです。", "どちらも置けなくなったら終わり、", "石の多い方の勝ちです。"}},
+    {"操作方法", {"方向キー：カーソル　○：石を置く", "START：メニュー　SELECT：操作方法", "×：もどる"}},
+    {"ゲームモード", {"コンピュータと対戦：", "クイックゲームかカスタムゲーム。", "通信対戦：部屋を作るか入る。"}},
+    {"設定とスコア", {"手番・石・盤・背景・ヒントを選べます。", "スコア：石１つ10点、角１つ50点に相手の", "強さを掛け、600から考えた秒数を引いて足す。"}},
 };
 
 // A filled disc of the colour, its centre pixel exactly that colour.
