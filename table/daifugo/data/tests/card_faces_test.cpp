@@ -50,6 +50,8 @@ TEST_F(PlayingCards, CornerShowsRankAndSuitInItsColour) {
     }
   const Canvas joker = CardFace(14, 0);
   EXPECT_GT(Count(joker, 1, 1, 10, 42, daifugo_members::kJokerInk), 20);  // its name down the edge
+  EXPECT_GT(Count(joker, 10, 14, 20, 20, tools::pictures::Rgba(240, 180, 30)), 60);  // its star,
+  EXPECT_EQ(Count(joker, 11, 16, 2, 2, tools::pictures::Rgba(240, 180, 30)), 0);      // pointed, not a box
   std::vector<uint32_t> corner;
   for (int y = 0; y < joker.height(); ++y)
     for (int x = 0; x < 19; ++x) corner.push_back(joker.at(x, y));
@@ -69,11 +71,32 @@ TEST_F(PlayingCards, SuitSymbolsHaveTheirShapes) {
   EXPECT_FALSE(InSuitSymbol(2, 0, -0.95));
   EXPECT_TRUE(InSuitSymbol(1, 0, -0.7));
   EXPECT_FALSE(InSuitSymbol(1, -0.5, -0.85));
+  // Spades and clubs stand on a narrow stem: filled under the middle, empty at the bottom corners.
+  for (int suit : {1, 4}) {
+    EXPECT_TRUE(InSuitSymbol(suit, 0, 0.9)) << suit;
+    EXPECT_FALSE(InSuitSymbol(suit, 0.6, 0.9)) << suit;
+    EXPECT_FALSE(InSuitSymbol(suit, 0.5, 0.75)) << suit;
+  }
   // The diamond's corners are empty, its tips filled; the club's gap between lobes is empty.
   EXPECT_FALSE(InSuitSymbol(3, 0.6, 0.6));
   EXPECT_TRUE(InSuitSymbol(3, 0, 0.95));
   EXPECT_TRUE(InSuitSymbol(4, -0.5, 0.1));
   EXPECT_FALSE(InSuitSymbol(4, -0.5, -0.6));
+}
+
+// A court card's panel carries its own letter: J, Q or K as the corner reads.
+TEST_F(PlayingCards, CourtPanelsCarryTheirLetter) {
+  const char* const letters[3] = {"J", "Q", "K"};
+  for (int suit = 1; suit <= 4; ++suit)
+    for (int k = 0; k < 3; ++k) {
+      const Canvas face = CardFace(11 + k, suit);
+      Canvas letter(17, 16, face.at(14, 14));  // the panel's ground
+      letter.TextCentred(0, 0, 17, 16, 15, daifugo_members::SuitInk(suit), letters[k]);
+      int same = 0;
+      for (int y = 1; y < 16; ++y)
+        for (int x = 1; x < 16; ++x) same += face.at(11 + x, 13 + y) == letter.at(x, y);
+      EXPECT_GE(same, 15 * 15 - 4) << letters[k] << " of suit " << suit;
+    }
 }
 
 }  // namespace
