@@ -46,6 +46,8 @@ TEST_F(KoikoiPictures, FacesShowMonthAndKind) {
     ASSERT_EQ(face.width(), 32);
     ASSERT_EQ(face.height(), 48);
     EXPECT_GT(Count(face, koikoi_members::kPlantInks[card / 4]), 15);
+    for (int other = 0; other < 12; ++other)  // and no other month's plant
+      if (other != card / 4) EXPECT_EQ(Count(face, koikoi_members::kPlantInks[other]), 0) << other;
     EXPECT_EQ(Count(face, koikoi_members::kSun) > 60, brights.count(card) == 1);
     EXPECT_EQ(Count(face, koikoi_members::kCreature) > 60, animals.count(card) == 1);
     EXPECT_EQ(Count(face, koikoi_members::kRedRibbon) > 100, red.count(card) + poem.count(card) == 1);
