@@ -33,10 +33,17 @@ struct Recipe {
   int level;    // search level that scores the moves
 };
 
+// The further books, read in turn by the levels above 3, reach where the ones before them stop:
+// a wide book of the first moves, a narrow one running past the main book's depth, the replies a
+// quicker search prefers, one long principal line, and a second long line of the quicker search.
 constexpr Recipe kRecipes[] = {
     {kMainBook, false, 10, 3, 200, 3},
     {kSecondBook, false, 14, 2, 100, 3},
     {kFirstFurtherBook, false, 6, 6, 400, 3},
+    {kFirstFurtherBook + 1, false, 12, 2, 60, 3},
+    {kFirstFurtherBook + 2, false, 8, 3, 300, 2},
+    {kFirstFurtherBook + 3, false, 16, 1, 0, 4},
+    {kFirstFurtherBook + 4, false, 14, 1, 0, 2},
     {kParallelBook, true, 9, 3, 250, 3},
 };
 

@@ -1,12 +1,13 @@
-// The daifugo module's placeholder pictures and sound banks: every cell the scenes cut out sits at
-// its coordinates in its own colour with a label drawn in the font, and the card faces name their
-// rank and suit.
+// The daifugo module's pictures and sound banks: every cell the scenes cut out sits at its
+// coordinates, and the cards carry their printed faces.
 #include "table/daifugo/data/daifugo_members.h"
 
 #include <string>
 
+#include "table/daifugo/data/card_faces.h"
 #include "table/engine/data/card_frames.h"
 #include "tools/pictures/canvas.h"
+#include "tools/pictures/png_writer.h"
 
 namespace daifugo_members {
 
@@ -18,29 +19,20 @@ using tools::pictures::Canvas;
 using tools::pictures::Rgba;
 
 const uint32_t kInk = Rgba(255, 255, 255), kDarkInk = Rgba(20, 20, 30);
-const char* const kRankLabels[14] = {"A", "2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K", "JK"};
-const char* const kSuitLabels[5] = {"", "S", "H", "D", "C"};
-const uint32_t kSuitInks[5] = {0, Rgba(20, 20, 60), Rgba(200, 20, 20), Rgba(200, 90, 0), Rgba(0, 110, 30)};
 const uint32_t kBackColours[5] = {Rgba(40, 60, 160), Rgba(160, 40, 40), Rgba(40, 130, 60), Rgba(120, 60, 150),
                                   Rgba(150, 110, 30)};
 
-// One face: the suit's ground, the rank and suit written at the top (the part a hand shows), the
-// rank patch below.
-void Face(Canvas& c, int x, int y, int rank, int suit) {
-  const uint32_t ground = suit ? kSuitGrounds[suit] : Rgba(240, 240, 240);
-  const uint32_t ink = suit ? kSuitInks[suit] : Rgba(120, 0, 160);
-  LabelledBox(c, x, y, 31, 47, ground, "");
-  c.Text(x + 2, y + 2, 11, ink, kRankLabels[rank - 1]);
-  c.Text(x + 2, y + 14, 11, ink, suit ? kSuitLabels[suit] : "*");
-  c.Fill(x + kPatchX, y + kPatchY, kPatchSize, kPatchSize, RankPatch(rank));
+void Paste(Canvas& sheet, int x, int y, const Canvas& picture) {
+  for (int j = 0; j < picture.height(); ++j)
+    for (int i = 0; i < picture.width(); ++i) sheet.Fill(x + i, y + j, 1, 1, picture.at(i, j));
 }
 
 // Faces by rank and suit in 31 x 47 cells, the joker and the five backs on the row below.
 std::vector<uint8_t> Cards() {
   Canvas c(512, 256, 0);
   for (int suit = 1; suit <= 4; ++suit)
-    for (int rank = 1; rank <= 13; ++rank) Face(c, 31 * (rank - 1), 47 * (suit - 1), rank, suit);
-  Face(c, 0, 188, 14, 0);
+    for (int rank = 1; rank <= 13; ++rank) Paste(c, 31 * (rank - 1), 47 * (suit - 1), CardFace(rank, suit));
+  Paste(c, 0, 188, CardFace(14, 0));
   for (int d = 0; d < 5; ++d) {
     LabelledBox(c, 31 * (d + 1), 188, 31, 47, kBackColours[d], "");
     c.Outline(31 * (d + 1) + 4, 192, 23, 39, 2, kInk);
@@ -55,22 +47,22 @@ std::vector<uint8_t> Play1() {
   c.Fill(160, 45, 2, 2, Rgba(40, 130, 70));
   LabelledBox(c, 0, 0, 158, 61, Rgba(60, 70, 120), "");
   LabelledBox(c, 0, 61, 158, 61, Rgba(220, 150, 40), "");
-  LabelledBox(c, 205, 43, 30, 12, Rgba(220, 80, 80), "CPU", 9);
-  LabelledBox(c, 205, 55, 40, 12, Rgba(80, 160, 220), "YOU", 9);
+  LabelledBox(c, 205, 43, 30, 12, Rgba(220, 80, 80), "相手", 9);
+  LabelledBox(c, 205, 55, 40, 12, Rgba(80, 160, 220), "あなた", 9);
   LabelledBox(c, 158, 0, 91, 43, Rgba(50, 50, 90), "");
-  c.Text(162, 6, 10, kInk, "GAME");
-  c.Text(162, 28, 9, kInk, "LEFT");
+  c.Text(162, 6, 10, kInk, "ゲーム");
+  c.Text(162, 28, 9, kInk, "のこり");
   LabelledBox(c, 158, 73, 88, 35, Rgba(250, 250, 240), "");
   LabelledBox(c, 241, 109, 14, 14, Rgba(230, 60, 60), "O", 10);
   LabelledBox(c, 188, 43, 17, 9, Rgba(250, 230, 40), "v", 9);
   const char* const badges[4] = {"大富豪", "富豪", "貧民", "大貧民"};
   for (int b = 0; b < 4; ++b) LabelledBox(c, 33 * b, 211, 33, 45, Rgba(200 - 40 * b, 170, 60 + 40 * b), badges[b], 9);
-  const char* const places[4] = {"1st", "2nd", "3rd", "4th"};
+  const char* const places[4] = {"１位", "２位", "３位", "４位"};
   for (int r = 0; r < 4; ++r)
     LabelledBox(c, 176 + 40 * (r / 3), 136 + 40 * (r % 3), 40, 40, Rgba(230 - 40 * r, 200, 60), places[r], 14);
-  LabelledBox(c, 216, 176, 40, 40, Rgba(90, 90, 90), "OUT", 14);
+  LabelledBox(c, 216, 176, 40, 40, Rgba(90, 90, 90), "あがり", 12);
   for (int d = 0; d < 5; ++d) LabelledBox(c, 31 * d, 122, 31, 47, kBackColours[d], "");
-  LabelledBox(c, 133, 169, 23, 10, Rgba(40, 40, 40), "CARDS", 8);
+  LabelledBox(c, 133, 169, 23, 10, Rgba(40, 40, 40), "枚数", 8);
   for (int n = 1; n <= 14; ++n)
     LabelledBox(c, 19 * ((n - 1) % 7), 169 + 19 * ((n - 1) / 7), 19, 19, Rgba(30, 30, 30), std::to_string(n), 12);
   LabelledBox(c, 159, 109, 18, 9, Rgba(40, 200, 60), "OK", 8);
@@ -104,31 +96,34 @@ std::vector<uint8_t> Play2() {
   const int suitX[5] = {0, 56, 78, 67, 89};
   for (int s = 1; s <= 4; ++s) {
     c.Fill(suitX[s], 3, 11, 11, Rgba(40, 40, 50));
-    LabelledBox(c, suitX[s], 42, 11, 11, kSuitGrounds[s], kSuitLabels[s], 9);
+    LabelledBox(c, suitX[s], 42, 11, 11, kFaceGround, "");
+    for (int y = 0; y < 9; ++y)
+      for (int x = 0; x < 9; ++x)
+        if (InSuitSymbol(s, (2 * x + 1.0) / 9 - 1, (2 * y + 1.0) / 9 - 1)) c.Fill(suitX[s] + 1 + x, 43 + y, 1, 1, SuitInk(s));
   }
-  LabelledBox(c, 0, 118, 147, 56, Rgba(200, 30, 30), "REVOLUTION", 20);
+  LabelledBox(c, 0, 118, 147, 56, Rgba(200, 30, 30), "革命", 36);
   return c.Gim();
 }
 
 // The dialog's items, the result board, the game-over boards and the standing pictures.
 std::vector<uint8_t> Dialog() {
   Canvas c(512, 512, 0);
-  const char* const items[2][2] = {{"QUIT GAME", "CONTINUE"}, {"YES", "NO"}};
+  const char* const items[2][2] = {{"ゲームをやめる", "ゲームを続ける"}, {"はい", "いいえ"}};
   for (int form = 0; form < 2; ++form)
     for (int i = 0; i < 2; ++i) {
       LabelledBox(c, 180 * form, 24 * i, 180, 24, Rgba(80, 80, 120), items[form][i]);
       LabelledBox(c, 180 * form, 48 + 24 * i, 180, 24, Rgba(240, 200, 60), items[form][i]);
     }
   LabelledBox(c, 160, 96, 172, 115, Rgba(40, 60, 110), "");
-  c.Text(164, 104, 14, kInk, "GAME");
+  c.Text(164, 104, 14, kInk, "ゲーム");
   const char* const ranks[4] = {"大富豪", "富豪", "貧民", "大貧民"};
   for (int k = 0; k < 4; ++k) c.Text(160 + 30, 96 + 38 + 17 * k, 12, kInk, ranks[k]);
   LabelledBox(c, 0, 224, 230, 133, Rgba(50, 90, 60), "");
-  c.Text(10, 224 + 75, 14, kInk, "SCORE");
-  c.Text(10, 224 + 94, 14, kInk, "BEST");
+  c.Text(10, 224 + 75, 14, kInk, "スコア");
+  c.Text(10, 224 + 94, 14, kInk, "ハイスコア");
   LabelledBox(c, 230, 224, 230, 122, Rgba(50, 60, 100), "");
-  c.Text(240, 224 + 80, 14, kInk, "SCORE");
-  const char* const standings[4] = {"1st", "2nd", "3rd", "4th"};
+  c.Text(240, 224 + 80, 14, kInk, "スコア");
+  const char* const standings[4] = {"１位", "２位", "３位", "４位"};
   for (int s = 0; s < 4; ++s) LabelledBox(c, 410, 30 * s, 50, 30, Rgba(230 - 40 * s, 190, 60), standings[s], 16);
   return c.Gim();
 }
@@ -138,7 +133,7 @@ std::vector<uint8_t> RulePicture() {
   Canvas c(512, 512, 0);
   c.Fill(0, 0, 480, 272, Rgba(220, 210, 180));
   c.Outline(0, 0, 480, 272, 4, Rgba(120, 60, 40));
-  c.TextCentred(0, 8, 480, 24, 20, kDarkInk, "RULES");
+  c.TextCentred(0, 8, 480, 24, 20, kDarkInk, "ルール");
   c.Fill(130, 52, 300, 146, Rgba(250, 250, 245));
   const char* const arrows[2] = {"^", "v"};
   for (int a = 0; a < 2; ++a) {
@@ -149,17 +144,71 @@ std::vector<uint8_t> RulePicture() {
 }
 
 const table_members::HelpSubject kHelpSubjects[5] = {
-    {"RULES", {"Get rid of your cards first: play a higher", "single, pair, group or run on the table,", "or pass. Everyone passing clears it."}},
-    {"RANKS", {"The first out becomes the millionaire,", "the last the beggar; after a game they", "exchange cards by rank."}},
-    {"CONTROLS", {"LEFT/RIGHT: cursor  O: choose or play", "TRIANGLE: pass  X: clear the choice", "START: menu  SELECT: controls  SQUARE: rules"}},
-    {"GAME MODES", {"VS COM: quick or custom game against", "three computer players.", "NETWORK: HOST or JOIN a room of up to four."}},
-    {"HOUSE RULES AND SCORE", {"22 house rules are set before a custom", "or network game. Quick game scores", "raise the SCORE on the title."}},
+    {"ルール", {"手札を先になくした人の勝ちです。", "場の札より強い１枚・組・階段を出すか、", "パスします。全員パスで場が流れます。"}},
+    {"順位", {"最初にあがった人が大富豪、", "最後の人が大貧民になります。", "次のゲームの前に順位で札を交換します。"}},
+    {"操作方法", {"左右：札を選ぶ　○：選ぶ・出す", "△：パス　×：選び直す", "START：メニュー　SELECT：操作　□：ルール"}},
+    {"ゲームモード", {"コンピュータと対戦：三人のCPUと", "クイックゲームかカスタムゲーム。", "通信対戦：四人までの部屋を作るか入る。"}},
+    {"ローカルルールとスコア", {"カスタムと通信では22のルールを選べます。", "クイックゲームのスコアが", "タイトルのハイスコアになります。"}},
 };
+
+// A fan of printed cards, each `step` pixels right of the one before.
+void Fan(Canvas& c, int x, int y, int step) {
+  const int cards[5][2] = {{1, 1}, {13, 2}, {12, 3}, {11, 4}, {14, 0}};
+  for (int k = 0; k < 5; ++k) Paste(c, x + step * k, y, CardFace(cards[k][0], cards[k][1]));
+}
+
+// A felt ground shading down the picture.
+void Felt(Canvas& c, int width, int height) {
+  for (int y = 0; y < height; ++y) c.Fill(0, y, width, 1, Rgba(20, 110 - 50 * y / height, 50));
+}
+
+// The two opening cards: the game's name in gold over a fan of cards, then over the felt alone.
+std::vector<uint8_t> Logo(int which) {
+  Canvas c(512, 512, 0);
+  Felt(c, 480, 272);
+  const uint32_t gold = Rgba(250, 215, 90);
+  if (which == 0) {
+    Fan(c, 160, 40, 34);
+    c.TextCentred(0, 110, 480, 70, 60, gold, "大富豪");
+    c.TextCentred(0, 190, 480, 30, 22, kInk, "トランプで遊ぶ四人の勝負");
+  } else {
+    c.TextCentred(0, 80, 480, 80, 72, gold, "大富豪");
+    for (int s = 1; s <= 4; ++s)
+      for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x)
+          if (InSuitSymbol(s, (2 * x + 1.0) / 20 - 1, (2 * y + 1.0) / 20 - 1)) c.Fill(170 + 36 * s + x - 36, 180 + y, 1, 1, s == 2 || s == 3 ? Rgba(230, 60, 60) : kInk);
+  }
+  return c.Gim();
+}
+
+// The save's icon (144 x 80) and the save screens' ground (480 x 272).
+std::vector<uint8_t> SaveIcon() {
+  Canvas c(144, 80, 0);
+  Felt(c, 144, 80);
+  Paste(c, 8, 16, CardFace(1, 1));
+  Paste(c, 22, 20, CardFace(14, 0));
+  c.TextCentred(56, 0, 88, 80, 26, Rgba(250, 215, 90), "大富豪");
+  return tools::pictures::writePng(144, 80, c.pixels());
+}
+
+std::vector<uint8_t> SaveGround() {
+  Canvas c(480, 272, 0);
+  Felt(c, 480, 272);
+  Fan(c, 330, 190, 26);
+  return tools::pictures::writePng(480, 272, c.pixels());
+}
 
 }  // namespace
 
 std::vector<Member> Members() {
   std::vector<Member> m = table_members::CardFrameMembers("DAIFUGO", kHelpSubjects, 14);
+  // The opening cards and the save's pictures are the game's own.
+  for (Member& member : m) {
+    if (member.first == "Logo/Logo01.gim") member.second = Logo(0);
+    if (member.first == "Logo/Logo02.gim") member.second = Logo(1);
+    if (member.first == "savedata/NormalIcon.PNG") member.second = SaveIcon();
+    if (member.first == "savedata/Background.PNG") member.second = SaveGround();
+  }
   m.push_back({"Img/Rule.gim", RulePicture()});
   m.push_back({"img/Play1.gim", Play1()});
   m.push_back({"img/Play2.gim", Play2()});

@@ -5,6 +5,7 @@
 //   daifugo_check quick|custom DIR     DIR holds log.txt, shot-FRAME.png screenshots and ms/
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -12,8 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "table/daifugo/data/card_faces.h"
 #include "table/daifugo/data/daifugo_members.h"
 #include "table/daifugo/rules/daifugo_cards.h"
+#include "tools/contact_sheet/contact_sheet.h"
 #include "tools/pictures/png_reader.h"
 
 namespace {
@@ -156,6 +159,28 @@ int ShownHand(const Run& run, int frame) {
   return shown;
 }
 
+// Whether the card at (x, y) shows the printed face of rank and suit in the strip a fanned hand
+// leaves in sight (its 20 left columns, the corner's rank and symbol and the middle's edge): at
+// most a few pixels off, under one of the flow's flash tints.
+bool ShowsFace(const tools::pictures::PngPicture& image, int x, int y, int rank, int suit) {
+  const tools::pictures::Canvas face = daifugo_members::CardFace(rank, suit);
+  int off = 0;
+  for (int v = 1; v < face.height() - 1; ++v)
+    for (int u = 1; u < 19; ++u) off += !CardPixel(image.At(x + u, y + v), face.at(u, v));
+  return off <= 12;
+}
+
+// The first logo shows the game's fan of printed cards (the ace of spades first, the joker last),
+// the second the felt without them.
+void CheckLogoScreens(const std::string& dir) {
+  tools::pictures::PngPicture first, second;
+  Check(tools::pictures::readPng(dir + "/logo-1.png", &first) && ShowsFace(first, 160, 40, 1, 1) &&
+            ShowsFace(first, 160 + 4 * 34, 40, 14, 0),
+        "the first logo shows its fan of cards");
+  Check(tools::pictures::readPng(dir + "/logo-2.png", &second) && !ShowsFace(second, 160, 40, 1, 1),
+        "the second logo is a picture of its own");
+}
+
 // The local hand and the right panel in the screenshots that show a logged hand: every slot's
 // rank patch and suit ground as the hand names them, under the flow's flash tints.
 void CheckScreens(const Run& run, const std::string& dir) {
@@ -169,14 +194,7 @@ void CheckScreens(const Run& run, const std::string& dir) {
     ++checked;
     bool panel = Near(image.At(311, 100), 0xFF653222) && Near(image.At(477, 55), 0xFF653222);
     bool cards = true;
-    for (size_t i = 0; i < hand.size(); ++i) {
-      const int x = 10 + 20 * int(i), y = 218;
-      const int face = hand[i] & 15, suit = hand[i] >> 4;
-      const int half = daifugo_members::kPatchSize / 2;
-      cards &= CardPixel(image.At(x + daifugo_members::kPatchX + half, y + daifugo_members::kPatchY + half),
-                         daifugo_members::RankPatch(face));
-      if (suit) cards &= CardPixel(image.At(x + 17, y + 27), daifugo_members::kSuitGrounds[suit]);
-    }
+    for (size_t i = 0; i < hand.size(); ++i) cards &= ShowsFace(image, 10 + 20 * int(i), 218, hand[i] & 15, hand[i] >> 4);
     const std::string at = " at frame " + std::to_string(frame) + " (hand of " + std::to_string(vcount) + ")";
     char pixels[40];
     std::snprintf(pixels, sizeof pixels, " %08X %08X", image.At(311, 100), image.At(477, 55));
@@ -293,6 +311,18 @@ void CheckCustom(const Run& run) {
 
 }  // namespace
 
+// The logos and every eighth screenshot of the match, in frame order, on the module's contact
+// sheet.
+void WriteSheet(const std::string& dir) {
+  const std::string chosen = dir + "/sheet";
+  std::filesystem::remove_all(chosen);
+  std::filesystem::create_directories(chosen);
+  int n = 0;
+  for (const auto& shot : tools::contact_sheet::FolderShots(dir))
+    if (shot.label.rfind("shot-", 0) != 0 || n++ % 8 == 0) std::filesystem::copy_file(shot.png, chosen + "/" + std::filesystem::path(shot.png).filename().string());
+  Check(tools::contact_sheet::WriteModuleSheet("daifugo", chosen), "the contact sheet written");
+}
+
 int main(int argc, char** argv) {
   if (argc != 3) {
     std::fprintf(stderr, "usage: daifugo_check quick|custom DIR\n");
@@ -300,14 +330,19 @@ int main(int argc, char** argv) {
   }
   const std::string form = argv[1], dir = argv[2];
   const bool quick = form == "quick";
+  if (!tools::pictures::OpenFont(COLLECTION_GOTHIC_FONT)) {
+    std::fprintf(stderr, "daifugo_check: the font cannot be read\n");
+    return 2;
+  }
   const Run run = ReadLog(dir, 2);  // two jokers: the quick game's default and the custom game's choice
   CheckMatch(run, quick ? 5 : 3);
-  if (quick) CheckLogos(run);
+  if (quick) CheckLogos(run), CheckLogoScreens(dir);
   else CheckCustom(run);
   CheckScreens(run, dir);
   CheckActivePanel(run, dir);
   CheckBanner(run, dir, !quick);
   CheckSave(run, dir, quick);
+  if (quick) WriteSheet(dir);
   std::printf("%d failures\n", failures);
   return failures;
 }

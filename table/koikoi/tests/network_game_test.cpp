@@ -219,8 +219,8 @@ TEST_F(KoikoiNetworkGame, HostLosingTheClientShowsTheErrorAndReturnsToTheTitle) 
   // listed on the white panel.
   tools::pictures::PngPicture lobby, match, gone;
   ASSERT_TRUE(tools::pictures::readPng(Shot(kLobbyShot), &lobby));
-  EXPECT_TRUE(Near(lobby.At(320, 30), 0xFF46A4E9)) << std::hex << lobby.At(320, 30);
-  EXPECT_FALSE(Near(lobby.At(120, 30), 0xFF46A4E9)) << std::hex << lobby.At(120, 30);
+  EXPECT_TRUE(Near(lobby.At(320, 22), 0xFF2896E6)) << std::hex << lobby.At(320, 22);  // above the tab's name
+  EXPECT_FALSE(Near(lobby.At(120, 22), 0xFF2896E6)) << std::hex << lobby.At(120, 22);
   EXPECT_TRUE(Near(lobby.At(240, 150), 0xFFFFFFFF)) << std::hex << lobby.At(240, 150);
   // The match, and the same table held after the client went: the other console's cards face
   // down along the top, one of the two turn panels (at (337, 139) and (337, 73), probed at their

@@ -6,12 +6,18 @@
 #include <vector>
 
 #include "table/engine/data/engine_members.h"
+#include "tools/pictures/canvas.h"
 
 namespace reversi_members {
 
 // Centre colours of the discs and of the board cells per board colour.
 constexpr uint32_t kBlackDisc = 0xFF181818, kWhiteDisc = 0xFFF0F0F0;
 constexpr uint32_t kCellColours[5] = {0xFF3C8C28, 0xFF5A5AB4, 0xFF4682C8, 0xFF287850, 0xFF8C508C};
+
+// The controls picture SELECT shows in a game: the console, each button used called out, on its
+// ground.
+constexpr uint32_t kControlsGround = 0xFF2D4614, kConsoleBody = 0xFF302828;
+tools::pictures::Canvas ControlsPicture();
 
 // Every member the module reads; the font must have been opened (tools::pictures::OpenFont).
 std::vector<table_members::Member> Members();

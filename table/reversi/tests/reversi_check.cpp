@@ -346,6 +346,15 @@ int Quick(const std::string& dir) {
     Check(TitleDigits(title) == expected, "the title shows the best score " + std::string(expected));
   }
   Check(run.handedOver && !run.afterHandOver, "the module's last log line is the hand-over to the launcher");
+  // The logos: a board with the starting discs beside the name, then the name over a ground that
+  // shades from black on the left to white on the right.
+  Image first, second;
+  Check(Read(dir + "/logo-1.png", &first) && Near(first.At(45, 54), reversi_members::kCellColours[0], 2) &&
+            Near(first.At(40 + 29 * 2 + 14, 49 + 29 * 2 + 14), reversi_members::kBlackDisc, 2) &&
+            Near(first.At(40 + 29 * 3 + 14, 49 + 29 * 2 + 14), reversi_members::kWhiteDisc, 2),
+        "the first logo shows the board with its starting discs");
+  Check(Read(dir + "/logo-2.png", &second) && (second.At(5, 5) & 0xFF) < 30 && (second.At(475, 5) & 0xFF) > 220,
+        "the second logo shades from black to white");
   tools::contact_sheet::WriteModuleSheet("reversi", dir);
   return failures;
 }
@@ -384,7 +393,9 @@ int Custom(const std::string& dir) {
   for (const auto& [file, shown] : controls) {
     Image image;
     const bool read = Read(dir + "/" + file, &image);
-    const bool picture = read && Near(image.At(20, 20), 0xFF3C3C3C, 2) && Near(image.At(240, 200), 0xFF3C3C3C, 2);
+    const bool picture = read && Near(image.At(20, 20), reversi_members::kControlsGround, 2) &&
+                         Near(image.At(120, 110), reversi_members::kConsoleBody, 2) &&
+                         Near(image.At(370, 180), reversi_members::kConsoleBody, 2);
     const bool board = read && Near(image.At(40, 14), 0xFF1D8E2F, 2);
     Check(read && (shown[0] == 'y' ? picture && !board : board && !picture),
           std::string(file) + (shown[0] == 'y' ? ": the controls picture" : ": the board again"));

@@ -122,7 +122,7 @@ elseif(FORM STREQUAL "Quick")
   math(EXPR savingShot "${end} + 48")
   math(EXPR titleShot "${end} + 590")
   list(APPEND shots --screenshot ${resultShot}:result.png --screenshot ${savingShot}:saving.png
-       --screenshot ${titleShot}:title.png)
+       --screenshot ${titleShot}:title.png --screenshot 150:logo-1.png --screenshot 440:logo-2.png)
   run(game "${script}" ${frames} ${shots})
   run(again "${script}" ${frames} ${shots})
   file(GLOB pictures RELATIVE ${DIR}/game ${DIR}/game/*.png)

@@ -371,3 +371,43 @@ TEST_F(Books, ShippedBookMovesAreAlwaysLegal) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every shipped book holds lines, and the engine reaches each further book: in seeded games that
+// follow the book's own lines (each side plays the book's move while it has one, a seeded random
+// move elsewhere), a level above 3 plays a move that only that book answers, the main book and
+// the further books before it having none.
+TEST_F(Books, EveryFurtherBookIsReachedInGamesAlongItsLines) {
+  ASSERT_TRUE(InstallShippedBooks());
+  for (int role = 0; role < kBookCount; ++role) EXPECT_GT(kShippedBooks[role].size, 4u) << role;
+  for (int role = kFirstFurtherBook; role < kFirstFurtherBook + kFurtherBooks; ++role) {
+    int reached = 0;
+    for (int game = 0; game < 12 && reached == 0; ++game) {
+      std::mt19937 rng(game);
+      SeedRandom(game);
+      Reach("");
+      while (board.discs <= 40) {
+        uint8_t line[kLineLength + 1] = {};
+        int move = BookLookup(role, line);
+        if (move) {
+          bool before = BookLookup(kMainBook, line) != 0;
+          for (int earlier = kFirstFurtherBook; earlier < role; ++earlier) before |= BookLookup(earlier, line) != 0;
+          principal = Principal{};
+          if (!before && BookMove(5) == move) ++reached;
+        } else {
+          std::vector<int> legal;
+          for (int s = 10; s <= 80; ++s)
+            if (IsLegal(s)) legal.push_back(s);
+          if (legal.empty()) break;
+          move = legal[rng() % legal.size()];
+        }
+        if (!move) break;
+        MakeMove(move);
+      }
+    }
+    EXPECT_GT(reached, 0) << "book " << role;
+  }
+}
+
+}  // namespace
