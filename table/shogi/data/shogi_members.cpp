@@ -55,7 +55,17 @@ std::vector<uint8_t> Main() {
   return c.Gim();
 }
 
-// The panels' buttons: the pause menu's five items, yes and no, plain and lit.
+// A round pad button: a dark disc with its symbol in the symbol's colour.
+void PadButton(Canvas& c, int x, int y, const char* symbol, uint32_t colour) {
+  const int r = kPadButtonCell / 2;
+  for (int dy = 0; dy < kPadButtonCell; ++dy)
+    for (int dx = 0; dx < kPadButtonCell; ++dx)
+      if ((2 * dx + 1 - 2 * r) * (2 * dx + 1 - 2 * r) + (2 * dy + 1 - 2 * r) * (2 * dy + 1 - 2 * r) <= 4 * r * r)
+        c.Fill(x + dx, y + dy, 1, 1, Rgba(30, 30, 40));
+  c.TextCentred(x, y, kPadButtonCell, kPadButtonCell, 11, colour, symbol);
+}
+
+// The panels' buttons: the pause menu's five items, yes and no, plain and lit; the pad buttons.
 std::vector<uint8_t> Dialog() {
   Canvas c(256, 256, 0);
   const char* const items[5] = {"棋譜", "投了", "中断", "終了", "戻る"};
@@ -68,6 +78,8 @@ std::vector<uint8_t> Dialog() {
     LabelledBox(c, 60 * i, 100, 60, 20, Rgba(70, 50, 90), answers[i], 14);
     LabelledBox(c, 60 * i, 120, 60, 20, Rgba(240, 200, 60), answers[i], 14);
   }
+  PadButton(c, kCrossButtonX, kPadButtonY, "×", Rgba(120, 170, 255));
+  PadButton(c, kCircleButtonX, kPadButtonY, "○", Rgba(255, 110, 110));
   return c.Gim();
 }
 

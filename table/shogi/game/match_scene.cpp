@@ -8,6 +8,7 @@
 #include "table/shogi/data/shogi_members.h"
 #include "table/shogi/engine/move_gen.h"
 #include "table/shogi/engine/shogi_text.h"
+#include "table/shogi/game/move_list.h"
 #include "table/shogi/game/shogi_app.h"
 #include "table/shogi/game/shogi_link.h"
 #include "table/shogi/game/shogi_record.h"
@@ -28,13 +29,13 @@ constexpr int kSquare = ShogiMatch::kSquarePixels;
 enum Message : int {
   kAskPromote, kCheck, kCannotMoveText, kExposedText, kAskTakeBack, kAskResign, kAskQuit, kWon, kLost,
   kThinking, kScore, kPressCircle, kElapsed, kUndoLeft, kPeerQuitText, kLinkErrorText, kDrawnText, kFirstText,
-  kSecondText, kStartPosition,
+  kSecondText, kStartPosition, kBack,
 };
 const char* const kMessages =
     "成りますか？\r王手です\rそのコマを指すことはできません\r王が取られてしまいます\r待ったしますか？\r"
     "本当に投了しますか？\rゲームを終了しますか？\rあなたの勝ちです\rあなたの負けです\r"
     "CPU思考中\rスコア\r○ボタンを押してください\r経過時間\r待った　残り\r"
-    "相手がゲームを終了しました。\r通信中にエラーが発生しました。\r引き分けです\r先手\r後手\r開始局面";
+    "相手がゲームを終了しました。\r通信中にエラーが発生しました。\r引き分けです\r先手\r後手\r開始局面\r戻る";
 
 // The panels that ask yes or no, and their question.
 int Question(int panel) {
@@ -63,6 +64,10 @@ MatchScene::MatchScene(ShogiApp& app, const MatchOptions& options)
   FontFace face(0);
   digits_ = std::make_unique<SceneText>(face, "0\r1\r2\r3\r4\r5\r6\r7\r8\r9\r:", 16);
   messages_ = std::make_unique<SceneText>(face, kMessages, 18);
+  listMarks_ = std::make_unique<SceneText>(face, kListMarks, 16);
+  listNumerals_ = std::make_unique<SceneText>(face, kListNumerals, 16);
+  listPieces_ = std::make_unique<SceneText>(face, kListPieceNames, 16);
+  listDigits_ = std::make_unique<SceneText>(face, kListDigits, 16);
   const int characters[2] = {options_[kOptOwnCharacter], options_[kOptOpponentCharacter]};
   for (int i = 0; i < 2; ++i)
     faces_[i].Load(app.Base(), ("Img/chr" + std::to_string(characters[i] + 1) + ".gim").c_str());
@@ -310,16 +315,12 @@ void MatchScene::LogRecords() {
   if (e.historyCount < logged_) {
     platform::logf("shogi: taken back to %d records", e.historyCount);
     logged_ = e.historyCount;
-    moveLines_.resize(static_cast<size_t>(logged_));
   }
   for (; logged_ < e.historyCount; ++logged_) {
     std::string csa;
     ShogiText::CsaRecord(csa, e.history[logged_]);
     platform::logf("shogi: record %d %s clocks %d %d", logged_ + 1, csa.c_str(), e.engineClock[0], e.engineClock[1]);
-    char line[48];
-    std::snprintf(line, sizeof line, "%03d %s", logged_ + 1, csa.c_str());
-    FontFace face(0);
-    moveLines_.push_back(std::make_unique<SceneText>(face, line, 14));
+    platform::logf("shogi: list row %s", MoveListText(MoveListRowOf(e.history[logged_], logged_)).c_str());
   }
 }
 
@@ -431,12 +432,10 @@ void MatchScene::DrawReview() {
   box_.FillRect(332, 0, 148, 272);
   box_.SetColor(kReviewBarColour);
   box_.FillRect(332, 28 + 13 * reviewRow_, 148, 13);
+  dialog_.DrawSprite(334, 256, sm::kPadButtonCell, sm::kPadButtonCell, sm::kCrossButtonX, sm::kPadButtonY);
+  messages_->Draw(kBack, 350, 257, 0, 13, 70, 0, kWhite);
   const int first = reviewPos_ - reviewRow_ - 1;
-  const int count = static_cast<int>(moveLines_.size());
-  for (int row = 0; row < kReviewRows && first + row < count; ++row) {
-    const int index = first + row;
-    if (index < 0) messages_->Draw(kStartPosition, 357, 28 + 13 * row, 0, 13, 70, 0, kWhite);
-    else moveLines_[static_cast<size_t>(index)]->Draw(0, 357, 28 + 13 * row, 0, 13, 70, 0, kWhite);
+  for (int row = 0; row < kReviewRows && DrawListRow(first + row, 357, 28 + 13 * row); ++row) {
   }
 }
 
@@ -602,12 +601,37 @@ void MatchScene::DrawClock(int seconds, int y) {
   digits_->Draw(10, 443, y, 6, 12, 70, 0, kWhite);
 }
 
+// The latest records under the starting position's row until they push it out.
 void MatchScene::DrawMoveList() {
   box_.SetColor(0xFF303030);
   box_.FillRect(338, 97, 136, 78);
-  const int count = static_cast<int>(moveLines_.size());
-  for (int row = 0; row < 6 && count - 6 + row >= 0; ++row)
-    moveLines_[static_cast<size_t>(count - 6 + row)]->Draw(0, 344, 99 + 12 * row, 0, 12, 80, 0, kWhite);
+  const int count = match_->Engine().historyCount;
+  const int first = count > 4 ? count - 5 : -1;
+  for (int row = 0; row < 7 && DrawListRow(first + row, 344, 103 + 13 * row); ++row) {
+  }
+}
+
+// The number's three digits, the mark, then the destination and the piece's name (or "投了").
+bool MatchScene::DrawListRow(int index, int x, int y) {
+  const ShogiEngine& e = match_->Engine();
+  if (index >= e.historyCount) return false;
+  if (index < 0) {
+    messages_->Draw(kStartPosition, x, y, 0, 13, 70, 0, kWhite);
+    return true;
+  }
+  const MoveListRow row = MoveListRowOf(e.history[index], index);
+  const int digits[3] = {row.number / 100 % 10, row.number / 10 % 10, row.number % 10};
+  for (int i = 0; i < 3; ++i) listDigits_->Draw(digits[i], x + 10 * i, y, 0, 13, 70, 0, kWhite);
+  listMarks_->Draw(row.mark, x + 35, y, 0, 13, 70, 0, kWhite);
+  if (row.end) {
+    listMarks_->Draw(kListEndMark, x + 50, y, 0, 13, 70, 0, kWhite);
+    return false;
+  }
+  listDigits_->Draw(row.file, x + 50, y, 0, 13, 70, 0, kWhite);
+  listNumerals_->Draw(row.row - 1, x + 62, y, 0, 13, 70, 0, kWhite);
+  listPieces_->Draw(row.pieceName, x + 74, y, 0, 13, 70, 0, kWhite);
+  if (row.promotes) listPieces_->Draw(kListPromotes, x + 86, y, 0, 13, 70, 0, kWhite);
+  return true;
 }
 
 void MatchScene::DrawPanel() {

@@ -93,6 +93,8 @@ class MatchScene : public ShogiScene {
   void DrawSide(int side, int y, bool bottom);
   void DrawClock(int seconds, int y);
   void DrawMoveList();
+  // Row `index` of the record list at (x, y); false for the row that ends the list.
+  bool DrawListRow(int index, int x, int y);
   void DrawPanel();
   void StepLeaving();
 
@@ -130,9 +132,9 @@ class MatchScene : public ShogiScene {
   TextureSprite pieces_, main_, dialog_, helpPage_;
   TextureSprite faces_[2];  // the characters' pictures: this console's player's, the opponent's
   RectSprite box_;
-  // Texts: digits and marks; the panel messages; the move list's lines, one per logged record.
+  // Texts: digits and marks; the panel messages; the names; the record list's glyphs.
   std::unique_ptr<SceneText> digits_, messages_, names_;
-  std::vector<std::unique_ptr<SceneText>> moveLines_;
+  std::unique_ptr<SceneText> listMarks_, listNumerals_, listPieces_, listDigits_;
   int matchStep_ = kFading;
   int cursorX_ = 4, cursorY_ = 4;  // board column and row on screen; column -1 is the hand column
   int handRow_ = 6;                // row of the hand column (0 rook .. 6 pawn)

@@ -7,6 +7,7 @@
 
 #include "table/shogi/engine/shogi_text.h"
 #include "table/shogi/engine/tests/test_util.h"
+#include "table/shogi/game/move_list.h"
 #include "table/shogi/game/node_clock.h"
 #include "table/shogi/game/shogi_match.h"
 
@@ -399,6 +400,27 @@ TEST(Match, TakeBackRemovesTwoRecordsAndOneCount) {
     EXPECT_EQ(f.match->State(), kPlayerToMove);
     EXPECT_EQ(GetKey(f.E().position), start);
   }
+}
+
+// The list names each record in the board's words: a forced promotion, a drop, a promoted piece
+// moving on, the computer's replies under the other mark, and the resignation that ends it.
+TEST(Match, ListRowsNameMovesInTheBoardsWords) {
+  MatchFixture f;
+  f.Load(Place(WithKings(kEmptyRows), 4, 1, " P"), sjis::kNone, test::HandPiece(sjis::kNameGold));
+  f.Move(4, 1, 4, 0);
+  ASSERT_TRUE(f.match->PollThink());
+  f.match->HitTest(10, ShogiMatch::kHandY + 4 * 25 + 3, 1);
+  f.Click(6, 6);
+  ASSERT_TRUE(f.match->PollThink());
+  f.Move(4, 0, 5, 0);
+  ASSERT_TRUE(f.match->PollThink());
+  f.match->Resign();
+  ASSERT_EQ(f.E().historyCount, 7);
+  Rows rows;
+  for (int i = 0; i < f.E().historyCount; ++i) rows.push_back(MoveListText(MoveListRowOf(f.E().history[i], i)));
+  const Rows own = {rows[0], rows[2], rows[4], rows[6]};
+  EXPECT_EQ(own, (Rows{"001▲５一歩成", "003▲３七金", "005▲４一と", "007▲投了"}));
+  for (int i : {1, 3, 5}) EXPECT_EQ(rows[static_cast<size_t>(i)].substr(0, 6), "00" + std::to_string(i + 1) + "△");
 }
 
 }  // namespace

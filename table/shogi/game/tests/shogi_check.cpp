@@ -5,6 +5,7 @@
 //   shogi_check script FORM        the input script of a run (FirstStart, WholeGame, Suspend, Resume)
 //   shogi_check FORM DIR           checks the run in DIR (log.txt, shot-*.png, ms/); exit status:
 //                                  the number of failures
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -186,8 +187,34 @@ std::vector<Record> Records(const std::string& log) {
   return records;
 }
 
-// Replays the records from the even start: each a legal move there, the end record last.
-void Replay(const std::vector<Record>& records) {
+// The list's row for a record: its number, the mover's mark, and the destination's file and row
+// with the piece's name (promoted when it was) and "成" for a promotion, or "投了".
+std::string ListRow(int index, const shogi::ShogiMove* move) {
+  static const char* const kWide[10] = {"０", "１", "２", "３", "４", "５", "６", "７", "８", "９"};
+  static const char* const kRows[9] = {"一", "二", "三", "四", "五", "六", "七", "八", "九"};
+  static const char* const kNames[2][8] = {{"王", "飛", "角", "金", "銀", "桂", "香", "歩"},
+                                           {"王", "龍", "馬", "金", "全", "圭", "杏", "と"}};
+  char number[16];
+  std::snprintf(number, sizeof number, "%03d", index + 1);
+  std::string row = std::string(number) + (index % 2 ? "△" : "▲");
+  if (!move) return row + "投了";
+  row += std::string(kWide[shogi::FileOf(move->to)]) + kRows[shogi::RowOf(move->to)] + kNames[move->wasPromoted][move->kind];
+  return move->promote && !move->wasPromoted ? row + "成" : row;
+}
+
+std::vector<std::string> ListRows(const std::string& log) {
+  std::vector<std::string> rows;
+  std::istringstream lines(log);
+  std::string line;
+  const std::string head = "shogi: list row ";
+  while (std::getline(lines, line))
+    if (line.compare(0, head.size(), head) == 0) rows.push_back(line.substr(head.size()));
+  return rows;
+}
+
+// Replays the records from the even start: each a legal move there, the end record last. `rows`
+// gets each record's row of the list.
+void Replay(const std::vector<Record>& records, std::vector<std::string>* rows = nullptr) {
   Expect(!records.empty(), "no record was logged");
   auto engine = std::make_unique<shogi::ShogiEngine>();
   engine->SetupHandicap(0, 0);
@@ -197,6 +224,7 @@ void Replay(const std::vector<Record>& records) {
     Expect(r.number == static_cast<int>(i) + 1, "record " + std::to_string(r.number) + " out of order");
     if (r.csa[0] == '%') {
       Expect(i + 1 == records.size(), "the end record " + r.csa + " is not the last");
+      if (rows) rows->push_back(ListRow(static_cast<int>(i), nullptr));
       continue;
     }
     auto list = std::make_unique<shogi::MoveList>();
@@ -206,6 +234,7 @@ void Replay(const std::vector<Record>& records) {
       std::string text;
       shogi::ShogiText::CsaRecord(text, list->moves[m]);
       if (text != r.csa) continue;
+      if (rows) rows->push_back(ListRow(static_cast<int>(i), &list->moves[m]));
       shogi::MakeMove(p, list->moves[m], 1);
       played = true;
     }
@@ -268,7 +297,19 @@ void CheckFirstStart(const std::string& dir, const std::string& log) {
 
 void CheckWholeGame(const std::string& dir, const std::string& log) {
   const std::vector<Record> records = Records(log);
-  Replay(records);
+  std::vector<std::string> rows;
+  Replay(records, &rows);
+  // The list names every record in the board's words; the game has a promotion, a drop (a
+  // piece's name written where the piece came from the hand) and ends in the resignation.
+  Expect(ListRows(log) == rows, "the list's rows do not name the records");
+  auto any = [&](const std::string& part) {
+    return std::any_of(rows.begin(), rows.end(), [&](const std::string& r) { return r.find(part) != std::string::npos; });
+  };
+  Expect(any("成"), "the game has no promotion in its list");
+  Expect(!rows.empty() && rows.back().find("投了") != std::string::npos, "the list does not end in the resignation");
+  bool dropped = false;
+  for (const Record& r : records) dropped |= r.csa.size() > 3 && r.csa.compare(1, 2, "00") == 0;
+  Expect(dropped, "the game has no drop");
   const size_t result = log.find("shogi: result");
   Expect(result != std::string::npos, "no result was shown");
   MatchProbes(dir);
