@@ -144,10 +144,7 @@ void MatchScene::Update() {
     if (Pressed(Pad::kCross)) helpShown_ = false;
     return;
   }
-  if (Pressed(Pad::kStart) && !reachOpen_ && match_->State() != kNoGame) {
-    Play(kOpened);
-    return OpenPanel(kMenu);
-  }
+  if (Pressed(Pad::kStart) && !reachOpen_ && match_->State() != kNoGame) return OpenMenu();
   if (PlayersTurn()) BoardInput();
 }
 
@@ -223,13 +220,7 @@ void MatchScene::PanelInput() {
     if (Pressed(Pad::kCross)) return Answer(1);
     return;
   }
-  if (panel_ == kMenu) {
-    if (Pressed(Pad::kUp)) panelCursor_ = std::max(panelCursor_ - 1, 0);
-    if (Pressed(Pad::kDown)) panelCursor_ = std::min(panelCursor_ + 1, kMenuItems - 1);
-    if (Pressed(Pad::kCircle)) return MenuChosen(panelCursor_);
-    if (Pressed(Pad::kCross) || Pressed(Pad::kStart)) MenuChosen(kMenuBack);
-    return;
-  }
+  if (panel_ == kMenu) return MenuInput();
   if (panel_ == kResult || panel_ == kDrawn) {
     if (Pressed(Pad::kLeft)) panelCursor_ = kResultReview;
     if (Pressed(Pad::kRight)) panelCursor_ = kResultLeave;
@@ -270,8 +261,43 @@ void MatchScene::Answer(int choice) {
   }
 }
 
+bool MatchScene::PlayersRecordTurn() const { return match_->Engine().historyCount % 2 == PlayerSide(options_); }
+
+// The menu opens on its first item on the player's turn, else on the first item offered then.
+void MatchScene::OpenMenu() {
+  Play(kOpened);
+  OpenPanel(kMenu, PlayersRecordTurn() ? kMenuReview : Networked() ? kMenuQuit : kMenuSuspend);
+}
+
+bool MatchScene::MenuItemOffered(int item) const {
+  if (item == kMenuSuspend) return !Networked();
+  if (item == kMenuReview || item == kMenuResign) return PlayersRecordTurn();
+  return true;
+}
+
+// The cursor passes over the items not offered now; resigning needs a game that still runs.
+void MatchScene::MenuInput() {
+  const int before = panelCursor_;
+  if (Pressed(Pad::kUp)) {
+    int item = panelCursor_ - 1;
+    while (item >= 0 && !MenuItemOffered(item)) --item;
+    if (item >= 0) panelCursor_ = item;
+  }
+  if (Pressed(Pad::kDown)) {
+    int item = panelCursor_ + 1;
+    while (item < kMenuItems && !MenuItemOffered(item)) ++item;
+    if (item < kMenuItems) panelCursor_ = item;
+  }
+  if (panelCursor_ != before) Play(kMoved);
+  if (Pressed(Pad::kCross) || Pressed(Pad::kStart)) return MenuChosen(kMenuBack);
+  if (!Pressed(Pad::kCircle)) return;
+  if (panelCursor_ == kMenuResign && match_->State() == kNoGame) return Play(kDecided);
+  MenuChosen(panelCursor_);
+}
+
 void MatchScene::MenuChosen(int item) {
-  Play(item == kMenuBack ? kCancelled : kDecided);
+  if (item == kMenuReview) return StartReview();
+  Play(item == kMenuBack || item == kMenuQuit ? kCancelled : kDecided);
   panel_ = kNoPanel;
   switch (item) {
     case kMenuResign: return OpenPanel(kResignQuestion, 1);
@@ -634,22 +660,30 @@ bool MatchScene::DrawListRow(int index, int x, int y) {
   return true;
 }
 
+// The five items, those not offered now half transparent.
+void MatchScene::DrawMenu() {
+  box_.SetColor(kResultColour);
+  box_.FillRect(60, 48, 212, 176);
+  box_.SetColor(kWhite);
+  box_.DrawFrame(59, 47, 214, 178, 1);
+  for (int i = 0; i < kMenuItems; ++i) {
+    dialog_.SetColor(MenuItemOffered(i) ? kWhite : 0x7FFFFFFF);
+    dialog_.DrawSprite(106, 64 + 30 * i, 120, 20, i == panelCursor_ ? 120 : 0, 20 * i);
+  }
+  dialog_.SetColor(kWhite);
+}
+
 void MatchScene::DrawPanel() {
   if (panel_ == kNoPanel) {
     if (match_->State() == kComputerToMove) messages_->Draw(kThinking, 42, 252, 0, 16, 70, 0, kWhite);
     return;
   }
   const bool result = panel_ == kResult;
+  if (panel_ == kMenu) return DrawMenu();
   box_.SetColor(result ? kResultColour : 0xE0202040);
   box_.FillRect(70, 70, 200, 110);
   box_.SetColor(kWhite);
   box_.DrawFrame(70, 70, 200, 110, 2);
-  if (panel_ == kMenu) {
-    // The sheet's items start with the record review, which this menu does not offer.
-    for (int i = 0; i < kMenuItems; ++i)
-      dialog_.DrawSprite(110, 78 + 25 * i, 120, 20, i == panelCursor_ ? 120 : 0, 20 * (i + 1));
-    return;
-  }
   if (result) {
     messages_->Draw(playerWon_ ? kWon : kLost, 70, 80, 200, 24, 100, 0, kWhite);
     if (options_[kOptMode] == 1) {

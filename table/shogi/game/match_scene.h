@@ -47,8 +47,9 @@ class MatchScene : public ShogiScene {
     kLinkError,  // the link to the other console was lost; closing it leaves
     kDrawn,      // the history is full: the game ends drawn
   };
-  // Menu items.
-  enum MenuItem : int { kMenuResign, kMenuSuspend, kMenuQuit, kMenuBack, kMenuItems };
+  // Menu items. Reviewing and resigning wait for the player's turn; a network game cannot be
+  // suspended.
+  enum MenuItem : int { kMenuReview, kMenuResign, kMenuSuspend, kMenuQuit, kMenuBack, kMenuItems };
   // The items of the result and draw panels; the cursor starts on leaving.
   enum ResultItem : int { kResultReview, kResultLeave };
   // Colours the screen probes read (ABGR).
@@ -72,6 +73,8 @@ class MatchScene : public ShogiScene {
 
  private:
   bool PlayersTurn() const;
+  // The player's turn by the records' count, whatever the game's state.
+  bool PlayersRecordTurn() const;
   void StartGame();
   void BoardInput();
   void MoveCursor();
@@ -80,6 +83,9 @@ class MatchScene : public ShogiScene {
   void OpenPanel(Panel panel, int cursor = 0);
   void PanelInput();
   void Answer(int choice);
+  void OpenMenu();
+  void MenuInput();
+  bool MenuItemOffered(int item) const;
   void MenuChosen(int item);
   void Poll();
   void LogRecords();
@@ -96,6 +102,7 @@ class MatchScene : public ShogiScene {
   // Row `index` of the record list at (x, y); false for the row that ends the list.
   bool DrawListRow(int index, int x, int y);
   void DrawPanel();
+  void DrawMenu();
   void StepLeaving();
 
   // Reviewing the finished game's record: the board shows the position after any record of it.

@@ -79,13 +79,13 @@ void CustomGame(Script& s) {
   }
 }
 
-// The pause menu's first item (resign), "yes"; the result panel shows.
+// The pause menu's second item (resign), "yes"; the result panel shows.
 void Resign(Script& s) {
   s.Press({"cross"});
   s.frame += 20;
   s.Press({"start"});
   s.frame += 20;
-  for (const char* b : {"circle", "left", "circle"}) {
+  for (const char* b : {"down", "circle", "left", "circle"}) {
     s.Press({b});
     s.frame += 20;
   }
@@ -110,6 +110,9 @@ void ReviewThenLeave(Script& s) {
 }
 
 constexpr int kWholeGameSweepEnd = 12500, kSuspendSweepEnd = 2200, kResumeSweepEnd = 12000;
+// The suspended game's menu opens after the sweep has ended, and its review is on screen at the
+// screenshot (run_game.cmake takes it).
+constexpr int kSuspendMenuFrame = 3000, kSuspendReviewShot = 3150;
 
 std::string ScriptFor(const std::string& form) {
   Script s;
@@ -135,13 +138,20 @@ std::string ScriptFor(const std::string& form) {
   } else if (form == "Suspend") {
     CustomGame(s);
     Sweep(s, kSuspendSweepEnd);
-    s.frame += 200;
-    // The selection put back; the menu's second item.
+    // The selection put back; the menu's first item reviews the game so far, kReviewed records
+    // on, held over the screenshot; back on the menu, its third item suspends.
+    s.frame = kSuspendMenuFrame;
     s.Press({"cross"});
     s.frame += 20;
     s.Press({"start"});
     s.frame += 20;
-    s.Press({"down"});
+    s.Press({"circle"});
+    s.frame += 20;
+    s.Repeat("down", kReviewed);
+    s.frame = kSuspendReviewShot + 50;
+    s.Press({"cross"});
+    s.frame += 20;
+    s.Repeat("down", 2);
     s.frame += 20;
     s.Press({"circle"});
   } else {  // Resume: continue is the title's third item
@@ -348,6 +358,14 @@ void CheckSuspended(const std::string& dir, const std::string& log) {
   char count[4];
   std::snprintf(count, sizeof count, "%03d", static_cast<int>(records.size()));
   Expect(save.compare(28, 3, count) == 0, std::string("the count is not ") + count);
+  // The menu's review went over the game so far and back; the record stayed whole for the save.
+  Expect(log.find("shogi: review at record " + std::to_string(kReviewed) + "\n") != std::string::npos,
+         "the menu's review did not step through the records");
+  tools::pictures::PngPicture shot;
+  Expect(tools::pictures::readPng(dir + "/shot-" + std::to_string(kSuspendReviewShot) + ".png", &shot) &&
+             Probe(shot, 334, 2, MatchScene::kReviewColour) &&
+             Probe(shot, 334, 28 + 13 * kReviewed + 6, MatchScene::kReviewBarColour),
+         "no screenshot shows the menu's review on the reviewed record's row");
   const size_t end = 31 + 36 * records.size();
   Expect(save.find_first_not_of('\0', end) == std::string::npos, "the save holds more than the logged moves");
   Expect(save.find('\0', 31) >= end, "a move record is shorter than 36 characters");
