@@ -47,6 +47,8 @@ std::vector<uint8_t> Main() {
   }
   LabelledBox(c, kMarkX0, kMarkY, kMarkCell, kMarkCell, Rgba(230, 40, 40), "", 0);
   LabelledBox(c, kMarkX1, kMarkY, kMarkCell, kMarkCell, Rgba(40, 40, 230), "", 0);
+  c.Outline(kCursorX, kCursorY, kCursorCell, kCursorCell, 2, Rgba(255, 230, 0));
+  c.Outline(kCursorLitX, kCursorY, kCursorCell, kCursorCell, 2, Rgba(255, 60, 40));
   LabelledBox(c, 0, kFrameY, kFrameW, kFrameH, Rgba(50, 50, 80), "");
   LabelledBox(c, kFrameLitX, kFrameY, kFrameW, kFrameH, Rgba(200, 130, 30), "");
   LabelledBox(c, kLabelX, kPlayerLabelY, 40, 12, Rgba(60, 140, 220), "YOU", 10);

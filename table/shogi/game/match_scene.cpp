@@ -29,13 +29,13 @@ constexpr int kSquare = ShogiMatch::kSquarePixels;
 enum Message : int {
   kAskPromote, kCheck, kCannotMoveText, kExposedText, kAskTakeBack, kAskResign, kAskQuit, kWon, kLost,
   kThinking, kScore, kPressCircle, kElapsed, kUndoLeft, kPeerQuitText, kLinkErrorText, kDrawnText, kFirstText,
-  kSecondText, kStartPosition, kBack,
+  kSecondText, kStartPosition, kBack, kNetThinking, kHideWithR, kDot,
 };
 const char* const kMessages =
     "成りますか？\r王手です\rそのコマを指すことはできません\r王が取られてしまいます\r待ったしますか？\r"
     "本当に投了しますか？\rゲームを終了しますか？\rあなたの勝ちです\rあなたの負けです\r"
     "CPU思考中\rスコア\r○ボタンを押してください\r経過時間\r待った　残り\r"
-    "相手がゲームを終了しました。\r通信中にエラーが発生しました。\r引き分けです\r先手\r後手\r開始局面\r戻る";
+    "相手がゲームを終了しました。\r通信中にエラーが発生しました。\r引き分けです\r先手\r後手\r開始局面\r戻る\r思考中\rRボタンで非表示\r.";
 
 // The panels that ask yes or no, and their question.
 int Question(int panel) {
@@ -49,6 +49,11 @@ int Question(int panel) {
 }
 
 bool PlayerInCheck(const ShogiPosition& p, int player) { return IsAttackedAt(p, 1 - player) != 0; }
+
+// The thinking box's dots: one more each kDotStep animation units, all gone after kDotCycle.
+constexpr int kDotUnitsPerFrame = 16, kDotStep = 300, kDotCycle = 1200;
+// The grounds behind the player's and the opponent's portraits (ABGR).
+constexpr uint32_t kOwnTint = 0xFFA95797, kOpponentTint = 0xFFDC9134;
 
 }  // namespace
 
@@ -69,8 +74,10 @@ MatchScene::MatchScene(ShogiApp& app, const MatchOptions& options)
   listPieces_ = std::make_unique<SceneText>(face, kListPieceNames, 16);
   listDigits_ = std::make_unique<SceneText>(face, kListDigits, 16);
   const int characters[2] = {options_[kOptOwnCharacter], options_[kOptOpponentCharacter]};
-  for (int i = 0; i < 2; ++i)
+  for (int i = 0; i < 2; ++i) {
     faces_[i].Load(app.Base(), ("Img/chr" + std::to_string(characters[i] + 1) + ".gim").c_str());
+    icons_[i] = CharacterIcon(characters[i]);
+  }
   if (options_[kOptMode] >= 2 && app.Link()) {
     link_ = app.Link();
     matchStep_ = kOpening;
@@ -155,44 +162,41 @@ void MatchScene::BoardInput() {
   if (Pressed(Pad::kCircle)) return Click();
   if (Pressed(Pad::kCross) && match_->CancelSelection()) {
     reachOpen_ = false;
+    cursor_.DropMark(true);
     Play(kCancelled);
   }
 }
 
-// Arrows move over the board; left of the first column is the hand column, right of it the board.
+// Arrows move over the board; left of the first column is the hand column (board_cursor.h).
 void MatchScene::MoveCursor() {
-  const int before = cursorX_ * 16 + cursorY_ + handRow_ * 256;
-  if (cursorX_ < 0) {
-    if (Pressed(Pad::kUp)) handRow_ = std::max(handRow_ - 1, 0);
-    if (Pressed(Pad::kDown)) handRow_ = std::min(handRow_ + 1, 6);
-    if (Pressed(Pad::kRight)) cursorX_ = 0;
-  } else {
-    if (Pressed(Pad::kUp)) cursorY_ = std::max(cursorY_ - 1, 0);
-    if (Pressed(Pad::kDown)) cursorY_ = std::min(cursorY_ + 1, 8);
-    if (Pressed(Pad::kLeft)) --cursorX_;
-    if (Pressed(Pad::kRight)) cursorX_ = std::min(cursorX_ + 1, 8);
-  }
-  if (before != cursorX_ * 16 + cursorY_ + handRow_ * 256) Play(kMoved);
+  const int keys[4] = {Pad::kLeft, Pad::kRight, Pad::kUp, Pad::kDown};
+  bool moved = false;
+  for (int direction = 0; direction < 4; ++direction)
+    if (Pressed(keys[direction])) moved |= cursor_.Move(direction, *match_);
+  if (moved) Play(kMoved);
 }
 
 void MatchScene::Click() {
-  const int px = cursorX_ < 0 ? ShogiMatch::kHandX + 11 : ShogiMatch::kBoardX + kSquare * cursorX_ + kSquare / 2;
-  const int py = cursorX_ < 0 ? ShogiMatch::kHandY + kSquare * handRow_ + kSquare / 2
-                              : ShogiMatch::kBoardY + kSquare * cursorY_ + kSquare / 2;
+  int px = 0, py = 0;
+  cursor_.ScreenPoint(px, py);
   const int before = match_->State();
   const int result = match_->HitTest(px, py, options_[kOptAutoPromote]);
   if (result == -1) return OpenPanel(kCannotMove);
   if (match_->Question().open) return OpenPanel(kPromotion);
   const int now = match_->State();
   if (before == kPlayerToMove && now == kPieceSelected) {
+    cursor_.SetMark();
     FillReach();
     if (reachOpen_) return Play(kPicked);
     match_->CancelSelection();
+    cursor_.DropMark(true);
     return OpenPanel(kKingExposed);
   }
+  // Placed or put back: the cursor stays where the click was.
   if (before == kPieceSelected && now != kPieceSelected) {
     reachOpen_ = false;
     Play(now == kPlayerToMove ? kCancelled : kPlaced);
+    cursor_.DropMark(false);
   }
 }
 
@@ -241,11 +245,21 @@ void MatchScene::Answer(int choice) {
   Play(choice == 0 ? kDecided : kCancelled);
   switch (panel) {
     case kPromotion:
+      if (match_->AnswerPromotion(choice == 0 ? 1 : 0) != 1) return;
       reachOpen_ = false;
-      match_->AnswerPromotion(choice == 0 ? 1 : 0);
+      cursor_.DropMark(false);
       return;
     case kTakeBack:
-      if (choice == 0) match_->TakeBack(options_[kOptUndoCount]);
+      if (choice == 0 && match_->TakeBack(options_[kOptUndoCount])) {
+        // Back on the player's previous move's square, or the bottom row's middle before any.
+        const ShogiEngine& e = match_->Engine();
+        const ShogiMove* own = e.historyCount >= 2 ? &e.history[e.historyCount - 2] : nullptr;
+        const bool flip = match_->Flipped();
+        if (own && own->IsRealMove())
+          cursor_.MoveTo(flip ? 8 - ColOf(own->to) : ColOf(own->to), flip ? 8 - RowOf(own->to) : RowOf(own->to));
+        else
+          cursor_.MoveTo(4, 8);
+      }
       return;
     case kResignQuestion:
       if (choice != 0) return OpenPanel(kMenu, kMenuResign);
@@ -389,6 +403,7 @@ void MatchScene::Draw() {
     DrawReview();
   } else {
     const int bottom = match_->BottomSide();
+    if (matchStep_ >= kPlaying) UpdateIcons();
     DrawSide(1 - bottom, 6, false);
     DrawSide(bottom, 205, true);
     DrawMoveList();
@@ -566,11 +581,6 @@ void MatchScene::DrawPieces() {
     main_.DrawSprite(69 + kSquare * (flip ? 8 - x : x), 27 + kSquare * (flip ? 8 - y : y), sm::kMarkCell, sm::kMarkCell,
                      last->side == 0 ? sm::kMarkX0 : sm::kMarkX1, sm::kMarkY);
   }
-  if (match_->State() == kPieceSelected && match_->SelX() >= 0) {
-    const int sx = flip ? 8 - match_->SelX() : match_->SelX(), sy = flip ? 8 - match_->SelY() : match_->SelY();
-    box_.SetColor(0xFF0000FF);
-    box_.DrawFrame(ShogiMatch::kBoardX + kSquare * sx, ShogiMatch::kBoardY + kSquare * sy, kSquare - 1, kSquare - 1, 2);
-  }
 }
 
 // The bottom side's hand down the left column (rook first), the other side's on the right.
@@ -581,8 +591,7 @@ void MatchScene::DrawHands() {
     const int rows[2] = {7 - kind, kind - 1};
     for (int s = 0; s < 2; ++s) {
       const int side = s == 0 ? bottom : 1 - bottom;
-      int count = p.hands[side][kind];
-      if (s == 0 && match_->SelectedHandKind() == kind && match_->State() == kPieceSelected) ++count;
+      const int count = p.hands[side][kind];
       if (count == 0) continue;
       const int x = s == 0 ? ShogiMatch::kHandX : ShogiMatch::kOpponentHandX;
       const int y = (s == 0 ? ShogiMatch::kHandY : ShogiMatch::kOpponentHandY) + kSquare * rows[s];
@@ -592,13 +601,67 @@ void MatchScene::DrawHands() {
   }
 }
 
+// The picked-up piece leaves its square (or its hand row) and follows the cursor; the cursor's
+// frame is lit while it carries one.
 void MatchScene::DrawCursor() {
-  box_.SetColor(0xFF00E0FF);
-  if (cursorX_ < 0)
-    box_.DrawFrame(ShogiMatch::kHandX - 2, ShogiMatch::kHandY + kSquare * handRow_ - 1, 26, kSquare, 2);
-  else
-    box_.DrawFrame(ShogiMatch::kBoardX + kSquare * cursorX_, ShogiMatch::kBoardY + kSquare * cursorY_, kSquare - 1,
-                   kSquare - 1, 2);
+  const int left = cursor_.InHandColumn() ? ShogiMatch::kHandX : ShogiMatch::kBoardX + kSquare * cursor_.X();
+  const int top = (cursor_.InHandColumn() ? ShogiMatch::kHandY : ShogiMatch::kBoardY) + kSquare * cursor_.Y();
+  if (cursor_.HasMark() && match_->State() == kPieceSelected) {
+    if (cursor_.MarkX() >= 0) {
+      box_.SetColor(kBoardColour);
+      box_.FillRect(ShogiMatch::kBoardX + kSquare * cursor_.MarkX(), ShogiMatch::kBoardY + kSquare * cursor_.MarkY(),
+                    kSquare - 1, kSquare - 1);
+    }
+    DrawHeldPiece();
+  }
+  main_.DrawSprite(left, top, sm::kCursorCell, sm::kCursorCell, cursor_.HasMark() ? sm::kCursorLitX : sm::kCursorX,
+                   sm::kCursorY);
+}
+
+void MatchScene::DrawHeldPiece() {
+  const ShogiPosition& p = match_->Engine().position;
+  int kind = match_->SelectedHandKind(), promoted = 0;
+  if (kind <= 0) {
+    const int piece = p.At(Square(match_->SelY(), match_->SelX()));
+    if (piece >= kMaxPieces) return;
+    kind = p.pieces[piece].kind;
+    promoted = p.pieces[piece].promoted;
+  }
+  const int x = cursor_.InHandColumn() ? ShogiMatch::kHandX : ShogiMatch::kBoardX + kSquare * cursor_.X();
+  const int y = (cursor_.InHandColumn() ? ShogiMatch::kHandY : ShogiMatch::kBoardY) + kSquare * cursor_.Y();
+  pieces_.DrawSprite(x, y, sm::kPieceCell, sm::kPieceCell, sm::kPieceCell * kind, sm::kPieceCell * promoted);
+}
+
+// The portraits look up on their turn; the side giving check is pleased and the one in check
+// troubled; once the game is over the winner is pleased and the loser troubled.
+void MatchScene::UpdateIcons() {
+  const ShogiEngine& e = match_->Engine();
+  const int player = PlayerSide(options_);
+  int facings[2];  // the player's, the opponent's
+  if (e.historyCount > 0 && e.history[e.historyCount - 1].special >= 2) {
+    const bool won = e.winner == player;
+    facings[0] = won ? CharacterIcon::kPleased : CharacterIcon::kTroubled;
+    facings[1] = won ? CharacterIcon::kTroubled : CharacterIcon::kPleased;
+  } else {
+    const bool own = PlayersRecordTurn();
+    facings[0] = own ? CharacterIcon::kOnTurn : CharacterIcon::kAtRest;
+    facings[1] = own ? CharacterIcon::kAtRest : CharacterIcon::kOnTurn;
+    const int toMove = match_->SideToMove();
+    if (IsAttackedAt(e.position, 1 - toMove)) {
+      const int checked = toMove == player ? 0 : 1;
+      facings[checked] = CharacterIcon::kTroubled;
+      facings[1 - checked] = CharacterIcon::kPleased;
+    }
+  }
+  for (int i = 0; i < 2; ++i) {
+    icons_[i].SetFacing(facings[i]);
+    if (matchStep_ == kPlaying) icons_[i].Animate();
+  }
+  if (facings[0] != loggedFacings_[0] || facings[1] != loggedFacings_[1]) {
+    platform::logf("shogi: portraits %d %d", facings[0], facings[1]);
+    loggedFacings_[0] = facings[0];
+    loggedFacings_[1] = facings[1];
+  }
 }
 
 // One side's frame (lit on its turn), name, character, label and clock.
@@ -608,8 +671,13 @@ void MatchScene::DrawSide(int side, int y, bool bottom) {
   const bool player = side == PlayerSide(options_);
   const int label = player ? sm::kPlayerLabelY : Networked() ? sm::kOpponentLabelY : sm::kComputerLabelY;
   main_.DrawSprite(341, y + 45, label == sm::kComputerLabelY ? 30 : 40, 12, sm::kLabelX, label);
-  names_->Draw(player ? 0 : 1, 345, y + 8, 0, 20, 100, 0, kWhite);
-  faces_[player ? 0 : 1].DrawSpriteScaled(440, y + 27, 32, 32, 0, 0, 40, 40);
+  names_->Draw(player ? 0 : 1, 387, y + 12, 0, 20, 70, 0, kWhite);
+  // The portrait on its own ground: the player's purple, the opponent's blue, so that the same
+  // character on both sides is still told apart.
+  const CharacterIcon& icon = icons_[player ? 0 : 1];
+  box_.SetColor(player ? kOwnTint : kOpponentTint);
+  box_.FillRect(341, y + 3, CharacterIcon::kCell, CharacterIcon::kCell);
+  faces_[player ? 0 : 1].DrawSprite(341, y + 3, CharacterIcon::kCell, CharacterIcon::kCell, icon.CellX(), icon.CellY());
   int seconds = match_->Engine().engineClock[side];
   if (toMove && match_->State() <= kPieceSelected) seconds += match_->ReadClock();
   DrawClock(seconds, bottom ? 186 : 75);
@@ -660,6 +728,25 @@ bool MatchScene::DrawListRow(int index, int x, int y) {
   return true;
 }
 
+// The computer's or the other player's turn, with dots that come one by one.
+void MatchScene::DrawThinking() {
+  const bool waiting = matchStep_ == kPlaying && match_->State() != kNoGame && match_->Engine().MoverKind() != 0;
+  const bool shown = waiting && !pad_[Pad::kR].IsDown();
+  if (waiting && shown != thinkingShown_) platform::logf("shogi: thinking box %s", shown ? "shown" : "hidden");
+  thinkingShown_ = shown;
+  if (!shown) return;
+  thinkingDots_ = thinkingDots_ + kDotUnitsPerFrame > kDotCycle ? 0 : thinkingDots_ + kDotUnitsPerFrame;
+  box_.SetColor(kResultColour);
+  box_.FillRect(86, 104, 160, 64);
+  box_.SetColor(kWhite);
+  box_.DrawFrame(86, 104, 160, 64, 1);
+  const int dotsX = Networked() ? 183 : 205;
+  messages_->Draw(Networked() ? kNetThinking : kThinking, Networked() ? 140 : 129, 124, 0, 0, 75, 0, kWhite);
+  for (int i = 0; i < 3; ++i)
+    if (thinkingDots_ > kDotStep * (i + 1)) messages_->Draw(kDot, dotsX + 5 * i, 124, 0, 0, 75, 0, kWhite);
+  messages_->Draw(kHideWithR, 120, 150, 0, 0, 60, 0, kWhite);
+}
+
 // The five items, those not offered now half transparent.
 void MatchScene::DrawMenu() {
   box_.SetColor(kResultColour);
@@ -674,10 +761,7 @@ void MatchScene::DrawMenu() {
 }
 
 void MatchScene::DrawPanel() {
-  if (panel_ == kNoPanel) {
-    if (match_->State() == kComputerToMove) messages_->Draw(kThinking, 42, 252, 0, 16, 70, 0, kWhite);
-    return;
-  }
+  if (panel_ == kNoPanel) return DrawThinking();
   const bool result = panel_ == kResult;
   if (panel_ == kMenu) return DrawMenu();
   box_.SetColor(result ? kResultColour : 0xE0202040);

@@ -11,6 +11,8 @@
 #include "table/engine/drawable.h"
 #include "table/engine/rect_sprite.h"
 #include "table/engine/scenes/scene_text.h"
+#include "table/shogi/game/board_cursor.h"
+#include "table/shogi/game/character_icon.h"
 #include "table/shogi/game/match_options.h"
 #include "table/shogi/game/net_exchange.h"
 #include "table/shogi/game/shogi_match.h"
@@ -96,6 +98,10 @@ class MatchScene : public ShogiScene {
   void DrawPieces();
   void DrawHands();
   void DrawCursor();
+  void DrawHeldPiece();
+  // The box over the board while the opponent is to move, hidden while R is held.
+  void DrawThinking();
+  void UpdateIcons();
   void DrawSide(int side, int y, bool bottom);
   void DrawClock(int seconds, int y);
   void DrawMoveList();
@@ -138,13 +144,16 @@ class MatchScene : public ShogiScene {
   std::unique_ptr<ShogiMatch> match_;
   TextureSprite pieces_, main_, dialog_, helpPage_;
   TextureSprite faces_[2];  // the characters' pictures: this console's player's, the opponent's
+  CharacterIcon icons_[2];  // their portraits' animation
+  int loggedFacings_[2] = {-1, -1};
   RectSprite box_;
   // Texts: digits and marks; the panel messages; the names; the record list's glyphs.
   std::unique_ptr<SceneText> digits_, messages_, names_;
   std::unique_ptr<SceneText> listMarks_, listNumerals_, listPieces_, listDigits_;
   int matchStep_ = kFading;
-  int cursorX_ = 4, cursorY_ = 4;  // board column and row on screen; column -1 is the hand column
-  int handRow_ = 6;                // row of the hand column (0 rook .. 6 pawn)
+  BoardCursor cursor_;
+  int thinkingDots_ = 0;  // animation units of the thinking box's dots
+  bool thinkingShown_ = false;
   bool reachOpen_ = false;
   int reach_[9][9] = {};  // by board column and row: 1 the selected piece may go there
   Panel panel_ = kNoPanel;

@@ -50,19 +50,19 @@ struct Script {
   }
 };
 
-// Circle on every square of the hand column and the board, each row entered from the hand column
-// and the top so that a press a panel swallowed does not shift the rest of the sweep.
+// Circle on every kind in hand and every square of the board. The cursor enters the hand column
+// only while a piece is in hand, on the topmost kind, and moves there between the kinds held;
+// each board row is swept from the right, so that a press a panel swallowed or the hand column
+// refused does not shift the rest of the sweep.
 void Sweep(Script& s, int until) {
   while (s.frame < until) {
     s.Repeat("left", 9);
-    s.Repeat("up", 6);
     for (int i = 0; i < 7; ++i) s.Press({"circle", "down"});
     for (int row = 0; row < 9; ++row) {
-      s.Repeat("left", 9);
-      s.Press({"right"});
+      s.Repeat("right", 9);
       s.Repeat("up", 8);
       s.Repeat("down", row);
-      for (int c = 0; c < 9; ++c) s.Press({"circle", "right"});
+      for (int c = 0; c < 9; ++c) s.Press({"circle", "left"});
     }
   }
 }
@@ -110,9 +110,16 @@ void ReviewThenLeave(Script& s) {
 }
 
 constexpr int kWholeGameSweepEnd = 12500, kSuspendSweepEnd = 2200, kResumeSweepEnd = 12000;
+// The whole game's resignation, after the sweep, so that its review falls among the screenshots
+// run_game.cmake takes every 50 frames from 13200.
+constexpr int kWholeGameResign = 12850;
 // The suspended game's menu opens after the sweep has ended, and its review is on screen at the
 // screenshot (run_game.cmake takes it).
 constexpr int kSuspendMenuFrame = 3000, kSuspendReviewShot = 3150;
+// The computer's first think runs from about frame 745 to 805: R is held in these frames, and
+// run_game.cmake's screenshots are taken at 750 (shown) and 800 (hidden).
+constexpr int kHideFirst[2] = {770, 775}, kHideSecond[2] = {796, 802};
+constexpr int kThinkShown = 750, kThinkHidden = 800;
 
 std::string ScriptFor(const std::string& form) {
   Script s;
@@ -133,8 +140,20 @@ std::string ScriptFor(const std::string& form) {
   } else if (form == "WholeGame") {
     CustomGame(s);
     Sweep(s, kWholeGameSweepEnd);
+    s.frame = kWholeGameResign;
     Resign(s);
     ReviewThenLeave(s);
+  } else if (form == "Thinking") {
+    // A custom game played second: the computer thinks first, while R hides its box twice.
+    s.frame = 300;
+    s.Press({"circle"});
+    s.frame = 500;
+    for (const char* b : {"down", "circle", "circle", "circle", "right", "circle", "circle"}) {
+      s.Press({b});
+      s.frame += 18;
+    }
+    for (const int* window : {kHideFirst, kHideSecond})
+      s.text += std::to_string(window[0]) + "-" + std::to_string(window[1]) + " pad rtrigger\n";
   } else if (form == "Suspend") {
     CustomGame(s);
     Sweep(s, kSuspendSweepEnd);
@@ -386,6 +405,29 @@ void CheckResumed(const std::string& dir, const std::string& log) {
   MatchProbes(dir);
 }
 
+// The thinking box while the computer thinks first: shown, hidden while R is held, shown again
+// once it is released, and gone with the computer's move; the portraits turn to the side to move.
+void CheckThinking(const std::string& dir, const std::string& log) {
+  const size_t moved = log.find("shogi: record 1 ");
+  Expect(moved != std::string::npos, "the computer did not move");
+  std::vector<std::string> events;
+  std::istringstream lines(log.substr(0, moved));
+  std::string line;
+  while (std::getline(lines, line))
+    if (line.rfind("shogi: thinking box ", 0) == 0) events.push_back(line.substr(20));
+  Expect(events == std::vector<std::string>{"shown", "hidden", "shown", "hidden", "shown"},
+         "the thinking box did not come and go with R");
+  Expect(log.find("shogi: portraits 0 3") < moved && log.find("shogi: portraits 3 0", moved) != std::string::npos,
+         "the portraits do not turn to the side to move");
+  for (const int frame : {kThinkShown, kThinkHidden}) {
+    tools::pictures::PngPicture shot;
+    const bool read = tools::pictures::readPng(dir + "/shot-" + std::to_string(frame) + ".png", &shot);
+    Expect(read, "no screenshot at " + std::to_string(frame));
+    const bool box = read && Probe(shot, 90, 110, MatchScene::kResultColour) && Probe(shot, 86, 140, 0xFFFFFFFF);
+    Expect(box == (frame == kThinkShown), "the thinking box is wrong at frame " + std::to_string(frame));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -402,6 +444,7 @@ int main(int argc, char** argv) {
   if (first == "FirstStart") CheckFirstStart(second, log);
   else if (first == "WholeGame") CheckWholeGame(second, log);
   else if (first == "Suspend") CheckSuspended(second, log);
+  else if (first == "Thinking") CheckThinking(second, log);
   else CheckResumed(second, log);
   return failures;
 }
