@@ -1,6 +1,7 @@
 // A character's animated portrait: four facings (its picture's columns: at rest, pleased,
 // troubled, on its turn), each a loop of four frames over the picture's rows 0, 1, 0, 2 with a
-// duration of its own per character. Time is in animation units, 16 a frame.
+// duration of its own per character (the table games' shared table). Time is in animation units,
+// 16 a frame. The pictures are the shogi module's own, so only the timing is shared.
 #pragma once
 
 namespace shogi {
