@@ -314,7 +314,7 @@ void CheckFirstStart(const std::string& dir, const std::string& log) {
   // The continue item is drawn from its dimmed cell.
   if (title.width) Expect(Probe(title, 160, 183, 0xFF464646), "continue is not dimmed");
   // The help's first and second pages (each on its own ground).
-  const uint32_t grounds[2] = {0xFF8C5A28, 0xFF785A46};
+  const uint32_t grounds[2] = {0xFF19283C, 0xFF192848};
   const int frames[2] = {600, 700};
   for (int page = 0; page < 2; ++page) {
     tools::pictures::PngPicture help;
