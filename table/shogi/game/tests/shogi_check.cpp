@@ -18,6 +18,7 @@
 #include "table/shogi/engine/shogi_engine.h"
 #include "table/shogi/engine/shogi_text.h"
 #include "table/shogi/game/match_scene.h"
+#include "tools/contact_sheet/contact_sheet.h"
 #include "tools/pictures/png_reader.h"
 
 namespace {
@@ -110,9 +111,16 @@ void ReviewThenLeave(Script& s) {
 }
 
 constexpr int kWholeGameSweepEnd = 12500, kSuspendSweepEnd = 2200, kResumeSweepEnd = 12000;
-// The whole game's resignation, after the sweep, so that its review falls among the screenshots
-// run_game.cmake takes every 50 frames from 13200.
-constexpr int kWholeGameResign = 12850;
+// The whole game's resignation, after the sweep: its pause menu is open at the screenshot of frame
+// 13050 and its result and review fall among those run_game.cmake takes every 50 frames from 13200.
+constexpr int kWholeGameResign = 13000;
+// The screens of the whole game on the module's contact sheet, by screenshot frame.
+struct SheetShot {
+  int frame;
+  const char* name;
+};
+constexpr SheetShot kSheetShots[] = {{250, "1 title"},  {2250, "2 a piece held"}, {4250, "3 the game"},
+                                     {13050, "4 pause menu"}, {13250, "5 result"}, {13450, "6 review"}};
 // The suspended game's menu opens after the sweep has ended, and its review is on screen at the
 // screenshot (run_game.cmake takes it).
 constexpr int kSuspendMenuFrame = 3000, kSuspendReviewShot = 3150;
@@ -357,6 +365,13 @@ void CheckWholeGame(const std::string& dir, const std::string& log) {
              !Probe(shot, 334, 28 + 13 * (kReviewed - 1) + 6, MatchScene::kReviewBarColour);
   }
   Expect(shown, "no screenshot shows the review on the reviewed record's row");
+  const std::string sheet = dir + "/sheet";
+  std::filesystem::remove_all(sheet);
+  std::filesystem::create_directories(sheet);
+  for (const SheetShot& shot : kSheetShots)
+    std::filesystem::copy_file(dir + "/shot-" + std::to_string(shot.frame) + ".png",
+                               sheet + "/" + shot.name + ".png");
+  Expect(tools::contact_sheet::WriteModuleSheet("shogi", sheet), "the contact sheet was not written");
 }
 
 // The suspended game's record: the mark, the options, both clocks, the count and the moves.
