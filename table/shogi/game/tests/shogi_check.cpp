@@ -440,6 +440,9 @@ void CheckThinking(const std::string& dir, const std::string& log) {
     Expect(read, "no screenshot at " + std::to_string(frame));
     const bool box = read && Probe(shot, 90, 110, MatchScene::kResultColour) && Probe(shot, 86, 140, 0xFFFFFFFF);
     Expect(box == (frame == kThinkShown), "the thinking box is wrong at frame " + std::to_string(frame));
+    // Both players are ハジメ: the player's portrait (below) stands on purple, the opponent's on blue.
+    Expect(read && Probe(shot, 342, 209, 0xFFA95797) && Probe(shot, 342, 10, 0xFFDC9134),
+           "the two portraits are not on their own grounds at frame " + std::to_string(frame));
   }
 }
 
