@@ -455,11 +455,18 @@ TEST(Match, HandColumnCursorGoesOnlyToHeldKinds) {
   cursor.DropMark(true);
   EXPECT_EQ(cursor.X(), 8);
   EXPECT_EQ(cursor.Y(), 8);
+  // Clicks go to the square's corner, or the hand row's in the hand column.
+  int px = 0, py = 0;
+  cursor.MoveTo(0, 3);
+  cursor.ScreenPoint(px, py);
+  EXPECT_EQ(px, ShogiMatch::kBoardX);
+  EXPECT_EQ(py, ShogiMatch::kBoardY + 3 * 25);
   // A picked-up knight (row 2) still counts, and entering lands on its row.
   cursor.MoveTo(-1, 2);
   cursor.SetMark();
-  int px = 0, py = 0;
   cursor.ScreenPoint(px, py);
+  EXPECT_EQ(px, ShogiMatch::kHandX);
+  EXPECT_EQ(py, ShogiMatch::kHandY + 2 * 25);
   f.match->HitTest(px, py, 1);
   ASSERT_EQ(f.match->SelectedHandKind(), kKnight);
   cursor.MoveTo(0, 7);
