@@ -17,7 +17,11 @@ constexpr int kTileW = 166, kTileH = 136;
 constexpr int kFileNumberX = 170, kFileNumberY = 0, kRowNumeralY = 10, kNumeralCell = 9;
 constexpr int kMarkX0 = 241, kMarkX1 = 250, kMarkY = 60, kMarkCell = 9;
 constexpr int kFrameY = 140, kFrameLitX = 140, kFrameW = 137, kFrameH = 61;
+// The board cursor's frame, plain and lit (carrying a piece).
+constexpr int kCursorX = 166, kCursorLitX = 190, kCursorY = 68, kCursorCell = 24;
 constexpr int kLabelX = 280, kPlayerLabelY = 140, kComputerLabelY = 155, kOpponentLabelY = 170;
+// "IMG/Dialog.gim": the round pad buttons the panels show beside their words (cross, circle).
+constexpr int kCrossButtonX = 0, kCircleButtonX = 16, kPadButtonY = 140, kPadButtonCell = 14;
 // "IMG/Title.gim": the items, their lit cells and the dimmed continue item; the score label and
 // its digits.
 constexpr int kItemY = 272, kItemW = 166, kItemH = 21, kItemLitX = 166, kContinueOffY = 377;

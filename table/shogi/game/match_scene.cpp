@@ -8,6 +8,7 @@
 #include "table/shogi/data/shogi_members.h"
 #include "table/shogi/engine/move_gen.h"
 #include "table/shogi/engine/shogi_text.h"
+#include "table/shogi/game/move_list.h"
 #include "table/shogi/game/shogi_app.h"
 #include "table/shogi/game/shogi_link.h"
 #include "table/shogi/game/shogi_record.h"
@@ -28,13 +29,13 @@ constexpr int kSquare = ShogiMatch::kSquarePixels;
 enum Message : int {
   kAskPromote, kCheck, kCannotMoveText, kExposedText, kAskTakeBack, kAskResign, kAskQuit, kWon, kLost,
   kThinking, kScore, kPressCircle, kElapsed, kUndoLeft, kPeerQuitText, kLinkErrorText, kDrawnText, kFirstText,
-  kSecondText, kStartPosition,
+  kSecondText, kStartPosition, kBack, kNetThinking, kHideWithR, kDot,
 };
 const char* const kMessages =
     "成りますか？\r王手です\rそのコマを指すことはできません\r王が取られてしまいます\r待ったしますか？\r"
     "本当に投了しますか？\rゲームを終了しますか？\rあなたの勝ちです\rあなたの負けです\r"
     "CPU思考中\rスコア\r○ボタンを押してください\r経過時間\r待った　残り\r"
-    "相手がゲームを終了しました。\r通信中にエラーが発生しました。\r引き分けです\r先手\r後手\r開始局面";
+    "相手がゲームを終了しました。\r通信中にエラーが発生しました。\r引き分けです\r先手\r後手\r開始局面\r戻る\r思考中\rRボタンで非表示\r.";
 
 // The panels that ask yes or no, and their question.
 int Question(int panel) {
@@ -48,6 +49,11 @@ int Question(int panel) {
 }
 
 bool PlayerInCheck(const ShogiPosition& p, int player) { return IsAttackedAt(p, 1 - player) != 0; }
+
+// The thinking box's dots: one more each kDotStep animation units, all gone after kDotCycle.
+constexpr int kDotUnitsPerFrame = 16, kDotStep = 300, kDotCycle = 1200;
+// The grounds behind the player's and the opponent's portraits (ABGR).
+constexpr uint32_t kOwnTint = 0xFFA95797, kOpponentTint = 0xFFDC9134;
 
 }  // namespace
 
@@ -63,9 +69,15 @@ MatchScene::MatchScene(ShogiApp& app, const MatchOptions& options)
   FontFace face(0);
   digits_ = std::make_unique<SceneText>(face, "0\r1\r2\r3\r4\r5\r6\r7\r8\r9\r:", 16);
   messages_ = std::make_unique<SceneText>(face, kMessages, 18);
+  listMarks_ = std::make_unique<SceneText>(face, kListMarks, 16);
+  listNumerals_ = std::make_unique<SceneText>(face, kListNumerals, 16);
+  listPieces_ = std::make_unique<SceneText>(face, kListPieceNames, 16);
+  listDigits_ = std::make_unique<SceneText>(face, kListDigits, 16);
   const int characters[2] = {options_[kOptOwnCharacter], options_[kOptOpponentCharacter]};
-  for (int i = 0; i < 2; ++i)
+  for (int i = 0; i < 2; ++i) {
     faces_[i].Load(app.Base(), ("Img/chr" + std::to_string(characters[i] + 1) + ".gim").c_str());
+    icons_[i] = CharacterIcon(characters[i]);
+  }
   if (options_[kOptMode] >= 2 && app.Link()) {
     link_ = app.Link();
     matchStep_ = kOpening;
@@ -139,10 +151,7 @@ void MatchScene::Update() {
     if (Pressed(Pad::kCross)) helpShown_ = false;
     return;
   }
-  if (Pressed(Pad::kStart) && !reachOpen_ && match_->State() != kNoGame) {
-    Play(kOpened);
-    return OpenPanel(kMenu);
-  }
+  if (Pressed(Pad::kStart) && !reachOpen_ && match_->State() != kNoGame) return OpenMenu();
   if (PlayersTurn()) BoardInput();
 }
 
@@ -153,44 +162,41 @@ void MatchScene::BoardInput() {
   if (Pressed(Pad::kCircle)) return Click();
   if (Pressed(Pad::kCross) && match_->CancelSelection()) {
     reachOpen_ = false;
+    cursor_.DropMark(true);
     Play(kCancelled);
   }
 }
 
-// Arrows move over the board; left of the first column is the hand column, right of it the board.
+// Arrows move over the board; left of the first column is the hand column (board_cursor.h).
 void MatchScene::MoveCursor() {
-  const int before = cursorX_ * 16 + cursorY_ + handRow_ * 256;
-  if (cursorX_ < 0) {
-    if (Pressed(Pad::kUp)) handRow_ = std::max(handRow_ - 1, 0);
-    if (Pressed(Pad::kDown)) handRow_ = std::min(handRow_ + 1, 6);
-    if (Pressed(Pad::kRight)) cursorX_ = 0;
-  } else {
-    if (Pressed(Pad::kUp)) cursorY_ = std::max(cursorY_ - 1, 0);
-    if (Pressed(Pad::kDown)) cursorY_ = std::min(cursorY_ + 1, 8);
-    if (Pressed(Pad::kLeft)) --cursorX_;
-    if (Pressed(Pad::kRight)) cursorX_ = std::min(cursorX_ + 1, 8);
-  }
-  if (before != cursorX_ * 16 + cursorY_ + handRow_ * 256) Play(kMoved);
+  const int keys[4] = {Pad::kLeft, Pad::kRight, Pad::kUp, Pad::kDown};
+  bool moved = false;
+  for (int direction = 0; direction < 4; ++direction)
+    if (Pressed(keys[direction])) moved |= cursor_.Move(direction, *match_);
+  if (moved) Play(kMoved);
 }
 
 void MatchScene::Click() {
-  const int px = cursorX_ < 0 ? ShogiMatch::kHandX + 11 : ShogiMatch::kBoardX + kSquare * cursorX_ + kSquare / 2;
-  const int py = cursorX_ < 0 ? ShogiMatch::kHandY + kSquare * handRow_ + kSquare / 2
-                              : ShogiMatch::kBoardY + kSquare * cursorY_ + kSquare / 2;
+  int px = 0, py = 0;
+  cursor_.ScreenPoint(px, py);
   const int before = match_->State();
   const int result = match_->HitTest(px, py, options_[kOptAutoPromote]);
   if (result == -1) return OpenPanel(kCannotMove);
   if (match_->Question().open) return OpenPanel(kPromotion);
   const int now = match_->State();
   if (before == kPlayerToMove && now == kPieceSelected) {
+    cursor_.SetMark();
     FillReach();
     if (reachOpen_) return Play(kPicked);
     match_->CancelSelection();
+    cursor_.DropMark(true);
     return OpenPanel(kKingExposed);
   }
+  // Placed or put back: the cursor stays where the click was.
   if (before == kPieceSelected && now != kPieceSelected) {
     reachOpen_ = false;
     Play(now == kPlayerToMove ? kCancelled : kPlaced);
+    cursor_.DropMark(false);
   }
 }
 
@@ -218,13 +224,7 @@ void MatchScene::PanelInput() {
     if (Pressed(Pad::kCross)) return Answer(1);
     return;
   }
-  if (panel_ == kMenu) {
-    if (Pressed(Pad::kUp)) panelCursor_ = std::max(panelCursor_ - 1, 0);
-    if (Pressed(Pad::kDown)) panelCursor_ = std::min(panelCursor_ + 1, kMenuItems - 1);
-    if (Pressed(Pad::kCircle)) return MenuChosen(panelCursor_);
-    if (Pressed(Pad::kCross) || Pressed(Pad::kStart)) MenuChosen(kMenuBack);
-    return;
-  }
+  if (panel_ == kMenu) return MenuInput();
   if (panel_ == kResult || panel_ == kDrawn) {
     if (Pressed(Pad::kLeft)) panelCursor_ = kResultReview;
     if (Pressed(Pad::kRight)) panelCursor_ = kResultLeave;
@@ -245,11 +245,21 @@ void MatchScene::Answer(int choice) {
   Play(choice == 0 ? kDecided : kCancelled);
   switch (panel) {
     case kPromotion:
+      if (match_->AnswerPromotion(choice == 0 ? 1 : 0) != 1) return;
       reachOpen_ = false;
-      match_->AnswerPromotion(choice == 0 ? 1 : 0);
+      cursor_.DropMark(false);
       return;
     case kTakeBack:
-      if (choice == 0) match_->TakeBack(options_[kOptUndoCount]);
+      if (choice == 0 && match_->TakeBack(options_[kOptUndoCount])) {
+        // Back on the player's previous move's square, or the bottom row's middle before any.
+        const ShogiEngine& e = match_->Engine();
+        const ShogiMove* own = e.historyCount >= 2 ? &e.history[e.historyCount - 2] : nullptr;
+        const bool flip = match_->Flipped();
+        if (own && own->IsRealMove())
+          cursor_.MoveTo(flip ? 8 - ColOf(own->to) : ColOf(own->to), flip ? 8 - RowOf(own->to) : RowOf(own->to));
+        else
+          cursor_.MoveTo(4, 8);
+      }
       return;
     case kResignQuestion:
       if (choice != 0) return OpenPanel(kMenu, kMenuResign);
@@ -265,8 +275,43 @@ void MatchScene::Answer(int choice) {
   }
 }
 
+bool MatchScene::PlayersRecordTurn() const { return match_->Engine().historyCount % 2 == PlayerSide(options_); }
+
+// The menu opens on its first item on the player's turn, else on the first item offered then.
+void MatchScene::OpenMenu() {
+  Play(kOpened);
+  OpenPanel(kMenu, PlayersRecordTurn() ? kMenuReview : Networked() ? kMenuQuit : kMenuSuspend);
+}
+
+bool MatchScene::MenuItemOffered(int item) const {
+  if (item == kMenuSuspend) return !Networked();
+  if (item == kMenuReview || item == kMenuResign) return PlayersRecordTurn();
+  return true;
+}
+
+// The cursor passes over the items not offered now; resigning needs a game that still runs.
+void MatchScene::MenuInput() {
+  const int before = panelCursor_;
+  if (Pressed(Pad::kUp)) {
+    int item = panelCursor_ - 1;
+    while (item >= 0 && !MenuItemOffered(item)) --item;
+    if (item >= 0) panelCursor_ = item;
+  }
+  if (Pressed(Pad::kDown)) {
+    int item = panelCursor_ + 1;
+    while (item < kMenuItems && !MenuItemOffered(item)) ++item;
+    if (item < kMenuItems) panelCursor_ = item;
+  }
+  if (panelCursor_ != before) Play(kMoved);
+  if (Pressed(Pad::kCross) || Pressed(Pad::kStart)) return MenuChosen(kMenuBack);
+  if (!Pressed(Pad::kCircle)) return;
+  if (panelCursor_ == kMenuResign && match_->State() == kNoGame) return Play(kDecided);
+  MenuChosen(panelCursor_);
+}
+
 void MatchScene::MenuChosen(int item) {
-  Play(item == kMenuBack ? kCancelled : kDecided);
+  if (item == kMenuReview) return StartReview();
+  Play(item == kMenuBack || item == kMenuQuit ? kCancelled : kDecided);
   panel_ = kNoPanel;
   switch (item) {
     case kMenuResign: return OpenPanel(kResignQuestion, 1);
@@ -310,16 +355,12 @@ void MatchScene::LogRecords() {
   if (e.historyCount < logged_) {
     platform::logf("shogi: taken back to %d records", e.historyCount);
     logged_ = e.historyCount;
-    moveLines_.resize(static_cast<size_t>(logged_));
   }
   for (; logged_ < e.historyCount; ++logged_) {
     std::string csa;
     ShogiText::CsaRecord(csa, e.history[logged_]);
     platform::logf("shogi: record %d %s clocks %d %d", logged_ + 1, csa.c_str(), e.engineClock[0], e.engineClock[1]);
-    char line[48];
-    std::snprintf(line, sizeof line, "%03d %s", logged_ + 1, csa.c_str());
-    FontFace face(0);
-    moveLines_.push_back(std::make_unique<SceneText>(face, line, 14));
+    platform::logf("shogi: list row %s", MoveListText(MoveListRowOf(e.history[logged_], logged_)).c_str());
   }
 }
 
@@ -362,6 +403,7 @@ void MatchScene::Draw() {
     DrawReview();
   } else {
     const int bottom = match_->BottomSide();
+    if (matchStep_ >= kPlaying) UpdateIcons();
     DrawSide(1 - bottom, 6, false);
     DrawSide(bottom, 205, true);
     DrawMoveList();
@@ -431,12 +473,10 @@ void MatchScene::DrawReview() {
   box_.FillRect(332, 0, 148, 272);
   box_.SetColor(kReviewBarColour);
   box_.FillRect(332, 28 + 13 * reviewRow_, 148, 13);
+  dialog_.DrawSprite(334, 256, sm::kPadButtonCell, sm::kPadButtonCell, sm::kCrossButtonX, sm::kPadButtonY);
+  messages_->Draw(kBack, 350, 257, 0, 13, 70, 0, kWhite);
   const int first = reviewPos_ - reviewRow_ - 1;
-  const int count = static_cast<int>(moveLines_.size());
-  for (int row = 0; row < kReviewRows && first + row < count; ++row) {
-    const int index = first + row;
-    if (index < 0) messages_->Draw(kStartPosition, 357, 28 + 13 * row, 0, 13, 70, 0, kWhite);
-    else moveLines_[static_cast<size_t>(index)]->Draw(0, 357, 28 + 13 * row, 0, 13, 70, 0, kWhite);
+  for (int row = 0; row < kReviewRows && DrawListRow(first + row, 357, 28 + 13 * row); ++row) {
   }
 }
 
@@ -541,11 +581,6 @@ void MatchScene::DrawPieces() {
     main_.DrawSprite(69 + kSquare * (flip ? 8 - x : x), 27 + kSquare * (flip ? 8 - y : y), sm::kMarkCell, sm::kMarkCell,
                      last->side == 0 ? sm::kMarkX0 : sm::kMarkX1, sm::kMarkY);
   }
-  if (match_->State() == kPieceSelected && match_->SelX() >= 0) {
-    const int sx = flip ? 8 - match_->SelX() : match_->SelX(), sy = flip ? 8 - match_->SelY() : match_->SelY();
-    box_.SetColor(0xFF0000FF);
-    box_.DrawFrame(ShogiMatch::kBoardX + kSquare * sx, ShogiMatch::kBoardY + kSquare * sy, kSquare - 1, kSquare - 1, 2);
-  }
 }
 
 // The bottom side's hand down the left column (rook first), the other side's on the right.
@@ -556,8 +591,7 @@ void MatchScene::DrawHands() {
     const int rows[2] = {7 - kind, kind - 1};
     for (int s = 0; s < 2; ++s) {
       const int side = s == 0 ? bottom : 1 - bottom;
-      int count = p.hands[side][kind];
-      if (s == 0 && match_->SelectedHandKind() == kind && match_->State() == kPieceSelected) ++count;
+      const int count = p.hands[side][kind];
       if (count == 0) continue;
       const int x = s == 0 ? ShogiMatch::kHandX : ShogiMatch::kOpponentHandX;
       const int y = (s == 0 ? ShogiMatch::kHandY : ShogiMatch::kOpponentHandY) + kSquare * rows[s];
@@ -567,13 +601,67 @@ void MatchScene::DrawHands() {
   }
 }
 
+// The picked-up piece leaves its square (or its hand row) and follows the cursor; the cursor's
+// frame is lit while it carries one.
 void MatchScene::DrawCursor() {
-  box_.SetColor(0xFF00E0FF);
-  if (cursorX_ < 0)
-    box_.DrawFrame(ShogiMatch::kHandX - 2, ShogiMatch::kHandY + kSquare * handRow_ - 1, 26, kSquare, 2);
-  else
-    box_.DrawFrame(ShogiMatch::kBoardX + kSquare * cursorX_, ShogiMatch::kBoardY + kSquare * cursorY_, kSquare - 1,
-                   kSquare - 1, 2);
+  const int left = cursor_.InHandColumn() ? ShogiMatch::kHandX : ShogiMatch::kBoardX + kSquare * cursor_.X();
+  const int top = (cursor_.InHandColumn() ? ShogiMatch::kHandY : ShogiMatch::kBoardY) + kSquare * cursor_.Y();
+  if (cursor_.HasMark() && match_->State() == kPieceSelected) {
+    if (cursor_.MarkX() >= 0) {
+      box_.SetColor(kBoardColour);
+      box_.FillRect(ShogiMatch::kBoardX + kSquare * cursor_.MarkX(), ShogiMatch::kBoardY + kSquare * cursor_.MarkY(),
+                    kSquare - 1, kSquare - 1);
+    }
+    DrawHeldPiece();
+  }
+  main_.DrawSprite(left, top, sm::kCursorCell, sm::kCursorCell, cursor_.HasMark() ? sm::kCursorLitX : sm::kCursorX,
+                   sm::kCursorY);
+}
+
+void MatchScene::DrawHeldPiece() {
+  const ShogiPosition& p = match_->Engine().position;
+  int kind = match_->SelectedHandKind(), promoted = 0;
+  if (kind <= 0) {
+    const int piece = p.At(Square(match_->SelY(), match_->SelX()));
+    if (piece >= kMaxPieces) return;
+    kind = p.pieces[piece].kind;
+    promoted = p.pieces[piece].promoted;
+  }
+  const int x = cursor_.InHandColumn() ? ShogiMatch::kHandX : ShogiMatch::kBoardX + kSquare * cursor_.X();
+  const int y = (cursor_.InHandColumn() ? ShogiMatch::kHandY : ShogiMatch::kBoardY) + kSquare * cursor_.Y();
+  pieces_.DrawSprite(x, y, sm::kPieceCell, sm::kPieceCell, sm::kPieceCell * kind, sm::kPieceCell * promoted);
+}
+
+// The portraits look up on their turn; the side giving check is pleased and the one in check
+// troubled; once the game is over the winner is pleased and the loser troubled.
+void MatchScene::UpdateIcons() {
+  const ShogiEngine& e = match_->Engine();
+  const int player = PlayerSide(options_);
+  int facings[2];  // the player's, the opponent's
+  if (e.historyCount > 0 && e.history[e.historyCount - 1].special >= 2) {
+    const bool won = e.winner == player;
+    facings[0] = won ? CharacterIcon::kPleased : CharacterIcon::kTroubled;
+    facings[1] = won ? CharacterIcon::kTroubled : CharacterIcon::kPleased;
+  } else {
+    const bool own = PlayersRecordTurn();
+    facings[0] = own ? CharacterIcon::kOnTurn : CharacterIcon::kAtRest;
+    facings[1] = own ? CharacterIcon::kAtRest : CharacterIcon::kOnTurn;
+    const int toMove = match_->SideToMove();
+    if (IsAttackedAt(e.position, 1 - toMove)) {
+      const int checked = toMove == player ? 0 : 1;
+      facings[checked] = CharacterIcon::kTroubled;
+      facings[1 - checked] = CharacterIcon::kPleased;
+    }
+  }
+  for (int i = 0; i < 2; ++i) {
+    icons_[i].SetFacing(facings[i]);
+    if (matchStep_ == kPlaying) icons_[i].Animate();
+  }
+  if (facings[0] != loggedFacings_[0] || facings[1] != loggedFacings_[1]) {
+    platform::logf("shogi: portraits %d %d", facings[0], facings[1]);
+    loggedFacings_[0] = facings[0];
+    loggedFacings_[1] = facings[1];
+  }
 }
 
 // One side's frame (lit on its turn), name, character, label and clock.
@@ -583,8 +671,13 @@ void MatchScene::DrawSide(int side, int y, bool bottom) {
   const bool player = side == PlayerSide(options_);
   const int label = player ? sm::kPlayerLabelY : Networked() ? sm::kOpponentLabelY : sm::kComputerLabelY;
   main_.DrawSprite(341, y + 45, label == sm::kComputerLabelY ? 30 : 40, 12, sm::kLabelX, label);
-  names_->Draw(player ? 0 : 1, 345, y + 8, 0, 20, 100, 0, kWhite);
-  faces_[player ? 0 : 1].DrawSpriteScaled(440, y + 27, 32, 32, 0, 0, 40, 40);
+  names_->Draw(player ? 0 : 1, 387, y + 12, 0, 20, 70, 0, kWhite);
+  // The portrait on its own ground: the player's purple, the opponent's blue, so that the same
+  // character on both sides is still told apart.
+  const CharacterIcon& icon = icons_[player ? 0 : 1];
+  box_.SetColor(player ? kOwnTint : kOpponentTint);
+  box_.FillRect(341, y + 3, CharacterIcon::kCell, CharacterIcon::kCell);
+  faces_[player ? 0 : 1].DrawSprite(341, y + 3, CharacterIcon::kCell, CharacterIcon::kCell, icon.CellX(), icon.CellY());
   int seconds = match_->Engine().engineClock[side];
   if (toMove && match_->State() <= kPieceSelected) seconds += match_->ReadClock();
   DrawClock(seconds, bottom ? 186 : 75);
@@ -602,30 +695,79 @@ void MatchScene::DrawClock(int seconds, int y) {
   digits_->Draw(10, 443, y, 6, 12, 70, 0, kWhite);
 }
 
+// The latest records under the starting position's row until they push it out.
 void MatchScene::DrawMoveList() {
   box_.SetColor(0xFF303030);
   box_.FillRect(338, 97, 136, 78);
-  const int count = static_cast<int>(moveLines_.size());
-  for (int row = 0; row < 6 && count - 6 + row >= 0; ++row)
-    moveLines_[static_cast<size_t>(count - 6 + row)]->Draw(0, 344, 99 + 12 * row, 0, 12, 80, 0, kWhite);
+  const int count = match_->Engine().historyCount;
+  const int first = count > 4 ? count - 5 : -1;
+  for (int row = 0; row < 7 && DrawListRow(first + row, 344, 103 + 13 * row); ++row) {
+  }
+}
+
+// The number's three digits, the mark, then the destination and the piece's name (or "投了").
+bool MatchScene::DrawListRow(int index, int x, int y) {
+  const ShogiEngine& e = match_->Engine();
+  if (index >= e.historyCount) return false;
+  if (index < 0) {
+    messages_->Draw(kStartPosition, x, y, 0, 13, 70, 0, kWhite);
+    return true;
+  }
+  const MoveListRow row = MoveListRowOf(e.history[index], index);
+  const int digits[3] = {row.number / 100 % 10, row.number / 10 % 10, row.number % 10};
+  for (int i = 0; i < 3; ++i) listDigits_->Draw(digits[i], x + 10 * i, y, 0, 13, 70, 0, kWhite);
+  listMarks_->Draw(row.mark, x + 35, y, 0, 13, 70, 0, kWhite);
+  if (row.end) {
+    listMarks_->Draw(kListEndMark, x + 50, y, 0, 13, 70, 0, kWhite);
+    return false;
+  }
+  listDigits_->Draw(row.file, x + 50, y, 0, 13, 70, 0, kWhite);
+  listNumerals_->Draw(row.row - 1, x + 62, y, 0, 13, 70, 0, kWhite);
+  listPieces_->Draw(row.pieceName, x + 74, y, 0, 13, 70, 0, kWhite);
+  if (row.promotes) listPieces_->Draw(kListPromotes, x + 86, y, 0, 13, 70, 0, kWhite);
+  return true;
+}
+
+// The computer's or the other player's turn, with dots that come one by one.
+void MatchScene::DrawThinking() {
+  const bool waiting = matchStep_ == kPlaying && match_->State() != kNoGame && match_->Engine().MoverKind() != 0;
+  const bool shown = waiting && !pad_[Pad::kR].IsDown();
+  if (waiting && shown != thinkingShown_) platform::logf("shogi: thinking box %s", shown ? "shown" : "hidden");
+  thinkingShown_ = shown;
+  if (!shown) return;
+  thinkingDots_ = thinkingDots_ + kDotUnitsPerFrame > kDotCycle ? 0 : thinkingDots_ + kDotUnitsPerFrame;
+  box_.SetColor(kResultColour);
+  box_.FillRect(86, 104, 160, 64);
+  box_.SetColor(kWhite);
+  box_.DrawFrame(86, 104, 160, 64, 1);
+  const int dotsX = Networked() ? 183 : 205;
+  messages_->Draw(Networked() ? kNetThinking : kThinking, Networked() ? 140 : 129, 124, 0, 0, 75, 0, kWhite);
+  for (int i = 0; i < 3; ++i)
+    if (thinkingDots_ > kDotStep * (i + 1)) messages_->Draw(kDot, dotsX + 5 * i, 124, 0, 0, 75, 0, kWhite);
+  messages_->Draw(kHideWithR, 120, 150, 0, 0, 60, 0, kWhite);
+}
+
+// The five items, those not offered now half transparent.
+void MatchScene::DrawMenu() {
+  box_.SetColor(kResultColour);
+  box_.FillRect(60, 48, 212, 176);
+  box_.SetColor(kWhite);
+  box_.DrawFrame(59, 47, 214, 178, 1);
+  for (int i = 0; i < kMenuItems; ++i) {
+    dialog_.SetColor(MenuItemOffered(i) ? kWhite : 0x7FFFFFFF);
+    dialog_.DrawSprite(106, 64 + 30 * i, 120, 20, i == panelCursor_ ? 120 : 0, 20 * i);
+  }
+  dialog_.SetColor(kWhite);
 }
 
 void MatchScene::DrawPanel() {
-  if (panel_ == kNoPanel) {
-    if (match_->State() == kComputerToMove) messages_->Draw(kThinking, 42, 252, 0, 16, 70, 0, kWhite);
-    return;
-  }
+  if (panel_ == kNoPanel) return DrawThinking();
   const bool result = panel_ == kResult;
+  if (panel_ == kMenu) return DrawMenu();
   box_.SetColor(result ? kResultColour : 0xE0202040);
   box_.FillRect(70, 70, 200, 110);
   box_.SetColor(kWhite);
   box_.DrawFrame(70, 70, 200, 110, 2);
-  if (panel_ == kMenu) {
-    // The sheet's items start with the record review, which this menu does not offer.
-    for (int i = 0; i < kMenuItems; ++i)
-      dialog_.DrawSprite(110, 78 + 25 * i, 120, 20, i == panelCursor_ ? 120 : 0, 20 * (i + 1));
-    return;
-  }
   if (result) {
     messages_->Draw(playerWon_ ? kWon : kLost, 70, 80, 200, 24, 100, 0, kWhite);
     if (options_[kOptMode] == 1) {

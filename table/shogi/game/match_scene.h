@@ -11,6 +11,8 @@
 #include "table/engine/drawable.h"
 #include "table/engine/rect_sprite.h"
 #include "table/engine/scenes/scene_text.h"
+#include "table/shogi/game/board_cursor.h"
+#include "table/shogi/game/character_icon.h"
 #include "table/shogi/game/match_options.h"
 #include "table/shogi/game/net_exchange.h"
 #include "table/shogi/game/shogi_match.h"
@@ -47,8 +49,9 @@ class MatchScene : public ShogiScene {
     kLinkError,  // the link to the other console was lost; closing it leaves
     kDrawn,      // the history is full: the game ends drawn
   };
-  // Menu items.
-  enum MenuItem : int { kMenuResign, kMenuSuspend, kMenuQuit, kMenuBack, kMenuItems };
+  // Menu items. Reviewing and resigning wait for the player's turn; a network game cannot be
+  // suspended.
+  enum MenuItem : int { kMenuReview, kMenuResign, kMenuSuspend, kMenuQuit, kMenuBack, kMenuItems };
   // The items of the result and draw panels; the cursor starts on leaving.
   enum ResultItem : int { kResultReview, kResultLeave };
   // Colours the screen probes read (ABGR).
@@ -72,6 +75,8 @@ class MatchScene : public ShogiScene {
 
  private:
   bool PlayersTurn() const;
+  // The player's turn by the records' count, whatever the game's state.
+  bool PlayersRecordTurn() const;
   void StartGame();
   void BoardInput();
   void MoveCursor();
@@ -80,6 +85,9 @@ class MatchScene : public ShogiScene {
   void OpenPanel(Panel panel, int cursor = 0);
   void PanelInput();
   void Answer(int choice);
+  void OpenMenu();
+  void MenuInput();
+  bool MenuItemOffered(int item) const;
   void MenuChosen(int item);
   void Poll();
   void LogRecords();
@@ -90,10 +98,17 @@ class MatchScene : public ShogiScene {
   void DrawPieces();
   void DrawHands();
   void DrawCursor();
+  void DrawHeldPiece();
+  // The box over the board while the opponent is to move, hidden while R is held.
+  void DrawThinking();
+  void UpdateIcons();
   void DrawSide(int side, int y, bool bottom);
   void DrawClock(int seconds, int y);
   void DrawMoveList();
+  // Row `index` of the record list at (x, y); false for the row that ends the list.
+  bool DrawListRow(int index, int x, int y);
   void DrawPanel();
+  void DrawMenu();
   void StepLeaving();
 
   // Reviewing the finished game's record: the board shows the position after any record of it.
@@ -129,13 +144,16 @@ class MatchScene : public ShogiScene {
   std::unique_ptr<ShogiMatch> match_;
   TextureSprite pieces_, main_, dialog_, helpPage_;
   TextureSprite faces_[2];  // the characters' pictures: this console's player's, the opponent's
+  CharacterIcon icons_[2];  // their portraits' animation
+  int loggedFacings_[2] = {-1, -1};
   RectSprite box_;
-  // Texts: digits and marks; the panel messages; the move list's lines, one per logged record.
+  // Texts: digits and marks; the panel messages; the names; the record list's glyphs.
   std::unique_ptr<SceneText> digits_, messages_, names_;
-  std::vector<std::unique_ptr<SceneText>> moveLines_;
+  std::unique_ptr<SceneText> listMarks_, listNumerals_, listPieces_, listDigits_;
   int matchStep_ = kFading;
-  int cursorX_ = 4, cursorY_ = 4;  // board column and row on screen; column -1 is the hand column
-  int handRow_ = 6;                // row of the hand column (0 rook .. 6 pawn)
+  BoardCursor cursor_;
+  int thinkingDots_ = 0;  // animation units of the thinking box's dots
+  bool thinkingShown_ = false;
   bool reachOpen_ = false;
   int reach_[9][9] = {};  // by board column and row: 1 the selected piece may go there
   Panel panel_ = kNoPanel;

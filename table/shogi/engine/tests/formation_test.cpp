@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -15,19 +16,24 @@ namespace {
 
 using test::Sq;
 
-// The package side of the formation file: serves members from the test data folder.
+// The package side of the formation file: serves the member from a folder (the test data's, or
+// the module's own data).
 class FolderPackage : public PackageReader {
  public:
+  explicit FolderPackage(std::string folder = SHOGI_TEST_DATA) : folder_(std::move(folder)) {}
   bool Read(const char* member, std::string& out) override {
     std::string name(member);
     if (name != "FORM/Form.dat") return false;
-    std::ifstream in(std::string(SHOGI_TEST_DATA) + "/Form.dat", std::ios::binary);
+    std::ifstream in(folder_ + "/Form.dat", std::ios::binary);
     if (!in) return false;
     std::stringstream ss;
     ss << in.rdbuf();
     out = ss.str();
     return true;
   }
+
+ private:
+  std::string folder_;
 };
 
 class EmptyPackage : public PackageReader {
@@ -106,6 +112,40 @@ TEST(Formation, SelectsAtTheStartAndLater) {
   EXPECT_EQ(FormationFile::SelectFor(*p, 0, *list, sjis::kAnyStrategy, random), nullptr);
   // Without a strategy name the best match overall is taken: the static-rook formation.
   EXPECT_EQ(FormationFile::SelectFor(*p, 0, *list, "", random), &list->formations[0]);
+}
+
+// The module's formations: the static-rook castles and the ranging-rook ones with the Mino castle's
+// successors. Each is read whole (its king's best square is its target), every successor exists,
+// every start formation is found by its strategy and each big group picks one of its own.
+TEST(Formation, TheModulesFormationsAreWholeAndReachable) {
+  auto list = std::make_unique<FormationFile>();
+  FolderPackage package(SHOGI_MODULE_DATA);
+  FormationFile::Load(*list, package);
+  ASSERT_EQ(list->count, 10);
+  EXPECT_EQ(list->startCount, 6);
+  auto p = test::NewPosition();
+  SetupStandard(*p);
+  for (int i = 0; i < list->count; ++i) {
+    const Formation& f = list->formations[i];
+    SCOPED_TRACE(i);
+    EXPECT_GT(f.total, 0);
+    const uint8_t* king = f.grids[kKing];
+    EXPECT_EQ(std::max_element(king, king + 221) - king, f.targetKing);
+    if (!f.next.empty()) EXPECT_NE(FormationFile::FindByName(*list, f.next), nullptr);
+    EXPECT_TRUE(f.bigGroup == sjis::kStaticRook || f.bigGroup == sjis::kRangingRook);
+    if (!f.startForm) continue;
+    const Formation* chosen = FormationFile::SelectFor(*p, 0, *list, f.group, [] { return 0; });
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(chosen->group, f.group);
+  }
+  int draw = 0;
+  for (const char* big : {sjis::kStaticRook, sjis::kRangingRook})
+    for (int r = 0; r < 3; ++r) {
+      const Formation* chosen = FormationFile::SelectFor(*p, 1, *list, big, [&] { return draw++; });
+      ASSERT_NE(chosen, nullptr);
+      EXPECT_EQ(chosen->bigGroup, big);
+      EXPECT_TRUE(chosen->startForm);
+    }
 }
 
 // A book file with the header, one move 7六歩 (flag 1, 3 wins, 1 loss) and 3四歩 after it.

@@ -7,6 +7,8 @@
 
 #include "table/shogi/engine/shogi_text.h"
 #include "table/shogi/engine/tests/test_util.h"
+#include "table/shogi/game/board_cursor.h"
+#include "table/shogi/game/move_list.h"
 #include "table/shogi/game/node_clock.h"
 #include "table/shogi/game/shogi_match.h"
 
@@ -399,6 +401,86 @@ TEST(Match, TakeBackRemovesTwoRecordsAndOneCount) {
     EXPECT_EQ(f.match->State(), kPlayerToMove);
     EXPECT_EQ(GetKey(f.E().position), start);
   }
+}
+
+// The list names each record in the board's words: a forced promotion, a drop, a promoted piece
+// moving on, the computer's replies under the other mark, and the resignation that ends it.
+TEST(Match, ListRowsNameMovesInTheBoardsWords) {
+  MatchFixture f;
+  f.Load(Place(WithKings(kEmptyRows), 4, 1, " P"), sjis::kNone, test::HandPiece(sjis::kNameGold));
+  f.Move(4, 1, 4, 0);
+  ASSERT_TRUE(f.match->PollThink());
+  f.match->HitTest(10, ShogiMatch::kHandY + 4 * 25 + 3, 1);
+  f.Click(6, 6);
+  ASSERT_TRUE(f.match->PollThink());
+  f.Move(4, 0, 5, 0);
+  ASSERT_TRUE(f.match->PollThink());
+  f.match->Resign();
+  ASSERT_EQ(f.E().historyCount, 7);
+  Rows rows;
+  for (int i = 0; i < f.E().historyCount; ++i) rows.push_back(MoveListText(MoveListRowOf(f.E().history[i], i)));
+  const Rows own = {rows[0], rows[2], rows[4], rows[6]};
+  EXPECT_EQ(own, (Rows{"001▲５一歩成", "003▲３七金", "005▲４一と", "007▲投了"}));
+  for (int i : {1, 3, 5}) EXPECT_EQ(rows[static_cast<size_t>(i)].substr(0, 6), "00" + std::to_string(i + 1) + "△");
+}
+
+// The hand column holds the cursor only on the kinds in hand (pawn row 0 .. rook row 6): entering
+// from the board lands on the topmost, up and down skip the kinds not held and stop at the last;
+// it is never entered with nothing in hand or while a board piece is picked up, and a picked-up
+// hand piece brings the cursor back to its own row.
+TEST(Match, HandColumnCursorGoesOnlyToHeldKinds) {
+  using D = BoardCursor::Direction;
+  struct Step {
+    D direction;
+    int x, y;
+  };
+  const std::vector<Step> steps = {{D::kLeft, 0, 4},  {D::kLeft, -1, 0}, {D::kDown, -1, 2}, {D::kDown, -1, 6},
+                                   {D::kDown, -1, 6}, {D::kUp, -1, 2},   {D::kUp, -1, 0},   {D::kUp, -1, 0},
+                                   {D::kLeft, -1, 0}, {D::kRight, 0, 0}};
+  MatchFixture f;
+  f.Load(WithKings(kEmptyRows), sjis::kNone,
+         test::HandPiece(sjis::kNameRook) + test::HandPiece(sjis::kNameKnight) + test::HandPiece(sjis::kNamePawn));
+  BoardCursor cursor;
+  cursor.MoveTo(1, 4);
+  for (size_t i = 0; i < steps.size(); ++i) {
+    cursor.Move(steps[i].direction, *f.match);
+    EXPECT_EQ(cursor.X(), steps[i].x) << "step " << i;
+    EXPECT_EQ(cursor.Y(), steps[i].y) << "step " << i;
+  }
+  // A picked-up board piece keeps the cursor on the board; after the cancel it comes back.
+  cursor.MoveTo(8, 8);
+  cursor.SetMark();
+  cursor.MoveTo(0, 5);
+  EXPECT_FALSE(cursor.Move(D::kLeft, *f.match));
+  cursor.DropMark(true);
+  EXPECT_EQ(cursor.X(), 8);
+  EXPECT_EQ(cursor.Y(), 8);
+  // Clicks go to the square's corner, or the hand row's in the hand column.
+  int px = 0, py = 0;
+  cursor.MoveTo(0, 3);
+  cursor.ScreenPoint(px, py);
+  EXPECT_EQ(px, ShogiMatch::kBoardX);
+  EXPECT_EQ(py, ShogiMatch::kBoardY + 3 * 25);
+  // A picked-up knight (row 2) still counts, and entering lands on its row.
+  cursor.MoveTo(-1, 2);
+  cursor.SetMark();
+  cursor.ScreenPoint(px, py);
+  EXPECT_EQ(px, ShogiMatch::kHandX);
+  EXPECT_EQ(py, ShogiMatch::kHandY + 2 * 25);
+  f.match->HitTest(px, py, 1);
+  ASSERT_EQ(f.match->SelectedHandKind(), kKnight);
+  cursor.MoveTo(0, 7);
+  EXPECT_TRUE(cursor.Move(D::kLeft, *f.match));
+  EXPECT_EQ(cursor.Y(), 2);
+}
+
+TEST(Match, HandColumnIsNotEnteredWithAnEmptyHand) {
+  MatchFixture f;
+  f.Load(WithKings(kEmptyRows), sjis::kNone, sjis::kNone);
+  BoardCursor cursor;
+  cursor.MoveTo(0, 3);
+  EXPECT_FALSE(cursor.Move(BoardCursor::kLeft, *f.match));
+  EXPECT_EQ(cursor.X(), 0);
 }
 
 }  // namespace

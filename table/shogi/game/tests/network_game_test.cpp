@@ -57,15 +57,16 @@ std::string HostScript(const std::vector<const char*>& setup = kHostSetup) {
 }
 
 // The guest: searching, the next character, the first room and joining it; its move; then the
-// pause menu's `ending` (by default its first item, resignation, answered yes); the result closed.
-const std::vector<const char*> kResign = {"start", "circle", "left", "circle"};
+// pause menu's `ending` (by default its second item, resignation, answered yes); the result closed.
+const std::vector<const char*> kResign = {"start", "down", "circle", "left", "circle"};
 std::string GuestScript(const std::vector<const char*>& ending = kResign) {
   return Opening() + Presses(520, {"down", "circle", "right", "circle"}) + Presses(1000, {"circle", "circle"}) +
          Presses(kMatchFrame + 200, kPushPawn) + Presses(kMatchFrame + 600, ending) +
          Press(kMatchFrame + 1200, "circle") + std::to_string(kQuitFrame) + " quit\n";
 }
 
-// The pause menu's third item, quitting, answered yes.
+// The pause menu's fourth item, quitting (the third, suspending, is passed over in a network
+// game), answered yes.
 const std::vector<const char*> kQuit = {"start", "down", "down", "circle", "left", "circle"};
 
 // How often `text` occurs in `log`.

@@ -6,6 +6,7 @@
 #          WholeGame: a custom game against the first opponent played by the sweep to its result.
 #          WholeGameRepeat: the same run again (after WholeGame, whose folder is -DWHOLE): it must
 #          log the same records and leave the same screenshots.
+#          Thinking: a custom game played second; R hides the computer's thinking box twice.
 #          Suspend: a game suspended from the menu; its save is checked.
 #          Resume: the next start on that stick (after Suspend, whose folder is -DSUSPENDED) continues
 #          the game from the save and plays it to its result.
@@ -62,11 +63,11 @@ if(FORM STREQUAL "FirstStart")
   endif()
   check(FirstStart first)
 elseif(FORM STREQUAL "WholeGame")
-  runs(WholeGame 13800 800 13200 game)
+  runs(WholeGame 13800 250 13200 game)
   check(WholeGame game)
 elseif(FORM STREQUAL "WholeGameRepeat")
   # The same game again, compared with the first run's.
-  runs(WholeGame 13800 800 13200 again)
+  runs(WholeGame 13800 250 13200 again)
   file(STRINGS ${WHOLE}/log.txt first REGEX "^shogi: ")
   file(STRINGS ${DIR}/again/log.txt second REGEX "^shogi: ")
   if(NOT first STREQUAL second)
@@ -80,12 +81,15 @@ elseif(FORM STREQUAL "WholeGameRepeat")
       message(FATAL_ERROR "the second run differs in ${picture}")
     endif()
   endforeach()
+elseif(FORM STREQUAL "Thinking")
+  runs(Thinking 900 750 750 thinking)
+  check(Thinking thinking)
 elseif(FORM STREQUAL "Suspend")
-  runs(Suspend 3800 3800 3800 suspend)
+  runs(Suspend 4200 3150 4200 suspend)
   check(Suspend suspend)
 else()
   # The next start on the stick the suspended game was saved on (-DSUSPENDED, the Suspend run's folder).
   file(COPY ${SUSPENDED}/ms DESTINATION ${DIR}/resume)
-  runs(Resume 12700 250 12500 resume)
+  runs(Resume 13300 250 12500 resume)
   check(Resume resume)
 endif()

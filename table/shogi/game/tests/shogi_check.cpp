@@ -5,6 +5,7 @@
 //   shogi_check script FORM        the input script of a run (FirstStart, WholeGame, Suspend, Resume)
 //   shogi_check FORM DIR           checks the run in DIR (log.txt, shot-*.png, ms/); exit status:
 //                                  the number of failures
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "table/shogi/engine/shogi_engine.h"
 #include "table/shogi/engine/shogi_text.h"
 #include "table/shogi/game/match_scene.h"
+#include "tools/contact_sheet/contact_sheet.h"
 #include "tools/pictures/png_reader.h"
 
 namespace {
@@ -49,19 +51,19 @@ struct Script {
   }
 };
 
-// Circle on every square of the hand column and the board, each row entered from the hand column
-// and the top so that a press a panel swallowed does not shift the rest of the sweep.
+// Circle on every kind in hand and every square of the board. The cursor enters the hand column
+// only while a piece is in hand, on the topmost kind, and moves there between the kinds held;
+// each board row is swept from the right, so that a press a panel swallowed or the hand column
+// refused does not shift the rest of the sweep.
 void Sweep(Script& s, int until) {
   while (s.frame < until) {
     s.Repeat("left", 9);
-    s.Repeat("up", 6);
     for (int i = 0; i < 7; ++i) s.Press({"circle", "down"});
     for (int row = 0; row < 9; ++row) {
-      s.Repeat("left", 9);
-      s.Press({"right"});
+      s.Repeat("right", 9);
       s.Repeat("up", 8);
       s.Repeat("down", row);
-      for (int c = 0; c < 9; ++c) s.Press({"circle", "right"});
+      for (int c = 0; c < 9; ++c) s.Press({"circle", "left"});
     }
   }
 }
@@ -78,13 +80,13 @@ void CustomGame(Script& s) {
   }
 }
 
-// The pause menu's first item (resign), "yes"; the result panel shows.
+// The pause menu's second item (resign), "yes"; the result panel shows.
 void Resign(Script& s) {
   s.Press({"cross"});
   s.frame += 20;
   s.Press({"start"});
   s.frame += 20;
-  for (const char* b : {"circle", "left", "circle"}) {
+  for (const char* b : {"down", "circle", "left", "circle"}) {
     s.Press({b});
     s.frame += 20;
   }
@@ -109,6 +111,23 @@ void ReviewThenLeave(Script& s) {
 }
 
 constexpr int kWholeGameSweepEnd = 12500, kSuspendSweepEnd = 2200, kResumeSweepEnd = 12000;
+// The whole game's resignation, after the sweep: its pause menu is open at the screenshot of frame
+// 13050 and its result and review fall among those run_game.cmake takes every 50 frames from 13200.
+constexpr int kWholeGameResign = 13000;
+// The screens of the whole game on the module's contact sheet, by screenshot frame.
+struct SheetShot {
+  int frame;
+  const char* name;
+};
+constexpr SheetShot kSheetShots[] = {{250, "1 title"},  {2250, "2 a piece held"}, {4250, "3 the game"},
+                                     {13050, "4 pause menu"}, {13250, "5 result"}, {13450, "6 review"}};
+// The suspended game's menu opens after the sweep has ended, and its review is on screen at the
+// screenshot (run_game.cmake takes it).
+constexpr int kSuspendMenuFrame = 3000, kSuspendReviewShot = 3150;
+// The computer's first think runs from about frame 745 to 805: R is held in these frames, and
+// run_game.cmake's screenshots are taken at 750 (shown) and 800 (hidden).
+constexpr int kHideFirst[2] = {770, 775}, kHideSecond[2] = {796, 802};
+constexpr int kThinkShown = 750, kThinkHidden = 800;
 
 std::string ScriptFor(const std::string& form) {
   Script s;
@@ -129,18 +148,37 @@ std::string ScriptFor(const std::string& form) {
   } else if (form == "WholeGame") {
     CustomGame(s);
     Sweep(s, kWholeGameSweepEnd);
+    s.frame = kWholeGameResign;
     Resign(s);
     ReviewThenLeave(s);
+  } else if (form == "Thinking") {
+    // A custom game played second: the computer thinks first, while R hides its box twice.
+    s.frame = 300;
+    s.Press({"circle"});
+    s.frame = 500;
+    for (const char* b : {"down", "circle", "circle", "circle", "right", "circle", "circle"}) {
+      s.Press({b});
+      s.frame += 18;
+    }
+    for (const int* window : {kHideFirst, kHideSecond})
+      s.text += std::to_string(window[0]) + "-" + std::to_string(window[1]) + " pad rtrigger\n";
   } else if (form == "Suspend") {
     CustomGame(s);
     Sweep(s, kSuspendSweepEnd);
-    s.frame += 200;
-    // The selection put back; the menu's second item.
+    // The selection put back; the menu's first item reviews the game so far, kReviewed records
+    // on, held over the screenshot; back on the menu, its third item suspends.
+    s.frame = kSuspendMenuFrame;
     s.Press({"cross"});
     s.frame += 20;
     s.Press({"start"});
     s.frame += 20;
-    s.Press({"down"});
+    s.Press({"circle"});
+    s.frame += 20;
+    s.Repeat("down", kReviewed);
+    s.frame = kSuspendReviewShot + 50;
+    s.Press({"cross"});
+    s.frame += 20;
+    s.Repeat("down", 2);
     s.frame += 20;
     s.Press({"circle"});
   } else {  // Resume: continue is the title's third item
@@ -186,8 +224,34 @@ std::vector<Record> Records(const std::string& log) {
   return records;
 }
 
-// Replays the records from the even start: each a legal move there, the end record last.
-void Replay(const std::vector<Record>& records) {
+// The list's row for a record: its number, the mover's mark, and the destination's file and row
+// with the piece's name (promoted when it was) and "成" for a promotion, or "投了".
+std::string ListRow(int index, const shogi::ShogiMove* move) {
+  static const char* const kWide[10] = {"０", "１", "２", "３", "４", "５", "６", "７", "８", "９"};
+  static const char* const kRows[9] = {"一", "二", "三", "四", "五", "六", "七", "八", "九"};
+  static const char* const kNames[2][8] = {{"王", "飛", "角", "金", "銀", "桂", "香", "歩"},
+                                           {"王", "龍", "馬", "金", "全", "圭", "杏", "と"}};
+  char number[16];
+  std::snprintf(number, sizeof number, "%03d", index + 1);
+  std::string row = std::string(number) + (index % 2 ? "△" : "▲");
+  if (!move) return row + "投了";
+  row += std::string(kWide[shogi::FileOf(move->to)]) + kRows[shogi::RowOf(move->to)] + kNames[move->wasPromoted][move->kind];
+  return move->promote && !move->wasPromoted ? row + "成" : row;
+}
+
+std::vector<std::string> ListRows(const std::string& log) {
+  std::vector<std::string> rows;
+  std::istringstream lines(log);
+  std::string line;
+  const std::string head = "shogi: list row ";
+  while (std::getline(lines, line))
+    if (line.compare(0, head.size(), head) == 0) rows.push_back(line.substr(head.size()));
+  return rows;
+}
+
+// Replays the records from the even start: each a legal move there, the end record last. `rows`
+// gets each record's row of the list.
+void Replay(const std::vector<Record>& records, std::vector<std::string>* rows = nullptr) {
   Expect(!records.empty(), "no record was logged");
   auto engine = std::make_unique<shogi::ShogiEngine>();
   engine->SetupHandicap(0, 0);
@@ -197,6 +261,7 @@ void Replay(const std::vector<Record>& records) {
     Expect(r.number == static_cast<int>(i) + 1, "record " + std::to_string(r.number) + " out of order");
     if (r.csa[0] == '%') {
       Expect(i + 1 == records.size(), "the end record " + r.csa + " is not the last");
+      if (rows) rows->push_back(ListRow(static_cast<int>(i), nullptr));
       continue;
     }
     auto list = std::make_unique<shogi::MoveList>();
@@ -206,6 +271,7 @@ void Replay(const std::vector<Record>& records) {
       std::string text;
       shogi::ShogiText::CsaRecord(text, list->moves[m]);
       if (text != r.csa) continue;
+      if (rows) rows->push_back(ListRow(static_cast<int>(i), &list->moves[m]));
       shogi::MakeMove(p, list->moves[m], 1);
       played = true;
     }
@@ -256,7 +322,7 @@ void CheckFirstStart(const std::string& dir, const std::string& log) {
   // The continue item is drawn from its dimmed cell.
   if (title.width) Expect(Probe(title, 160, 183, 0xFF464646), "continue is not dimmed");
   // The help's first and second pages (each on its own ground).
-  const uint32_t grounds[2] = {0xFF8C5A28, 0xFF785A46};
+  const uint32_t grounds[2] = {0xFF19283C, 0xFF192848};
   const int frames[2] = {600, 700};
   for (int page = 0; page < 2; ++page) {
     tools::pictures::PngPicture help;
@@ -268,7 +334,19 @@ void CheckFirstStart(const std::string& dir, const std::string& log) {
 
 void CheckWholeGame(const std::string& dir, const std::string& log) {
   const std::vector<Record> records = Records(log);
-  Replay(records);
+  std::vector<std::string> rows;
+  Replay(records, &rows);
+  // The list names every record in the board's words; the game has a promotion, a drop (a
+  // piece's name written where the piece came from the hand) and ends in the resignation.
+  Expect(ListRows(log) == rows, "the list's rows do not name the records");
+  auto any = [&](const std::string& part) {
+    return std::any_of(rows.begin(), rows.end(), [&](const std::string& r) { return r.find(part) != std::string::npos; });
+  };
+  Expect(any("成"), "the game has no promotion in its list");
+  Expect(!rows.empty() && rows.back().find("投了") != std::string::npos, "the list does not end in the resignation");
+  bool dropped = false;
+  for (const Record& r : records) dropped |= r.csa.size() > 3 && r.csa.compare(1, 2, "00") == 0;
+  Expect(dropped, "the game has no drop");
   const size_t result = log.find("shogi: result");
   Expect(result != std::string::npos, "no result was shown");
   MatchProbes(dir);
@@ -287,6 +365,13 @@ void CheckWholeGame(const std::string& dir, const std::string& log) {
              !Probe(shot, 334, 28 + 13 * (kReviewed - 1) + 6, MatchScene::kReviewBarColour);
   }
   Expect(shown, "no screenshot shows the review on the reviewed record's row");
+  const std::string sheet = dir + "/sheet";
+  std::filesystem::remove_all(sheet);
+  std::filesystem::create_directories(sheet);
+  for (const SheetShot& shot : kSheetShots)
+    std::filesystem::copy_file(dir + "/shot-" + std::to_string(shot.frame) + ".png",
+                               sheet + "/" + shot.name + ".png");
+  Expect(tools::contact_sheet::WriteModuleSheet("shogi", sheet), "the contact sheet was not written");
 }
 
 // The suspended game's record: the mark, the options, both clocks, the count and the moves.
@@ -307,6 +392,14 @@ void CheckSuspended(const std::string& dir, const std::string& log) {
   char count[4];
   std::snprintf(count, sizeof count, "%03d", static_cast<int>(records.size()));
   Expect(save.compare(28, 3, count) == 0, std::string("the count is not ") + count);
+  // The menu's review went over the game so far and back; the record stayed whole for the save.
+  Expect(log.find("shogi: review at record " + std::to_string(kReviewed) + "\n") != std::string::npos,
+         "the menu's review did not step through the records");
+  tools::pictures::PngPicture shot;
+  Expect(tools::pictures::readPng(dir + "/shot-" + std::to_string(kSuspendReviewShot) + ".png", &shot) &&
+             Probe(shot, 334, 2, MatchScene::kReviewColour) &&
+             Probe(shot, 334, 28 + 13 * kReviewed + 6, MatchScene::kReviewBarColour),
+         "no screenshot shows the menu's review on the reviewed record's row");
   const size_t end = 31 + 36 * records.size();
   Expect(save.find_first_not_of('\0', end) == std::string::npos, "the save holds more than the logged moves");
   Expect(save.find('\0', 31) >= end, "a move record is shorter than 36 characters");
@@ -327,6 +420,32 @@ void CheckResumed(const std::string& dir, const std::string& log) {
   MatchProbes(dir);
 }
 
+// The thinking box while the computer thinks first: shown, hidden while R is held, shown again
+// once it is released, and gone with the computer's move; the portraits turn to the side to move.
+void CheckThinking(const std::string& dir, const std::string& log) {
+  const size_t moved = log.find("shogi: record 1 ");
+  Expect(moved != std::string::npos, "the computer did not move");
+  std::vector<std::string> events;
+  std::istringstream lines(log.substr(0, moved));
+  std::string line;
+  while (std::getline(lines, line))
+    if (line.rfind("shogi: thinking box ", 0) == 0) events.push_back(line.substr(20));
+  Expect(events == std::vector<std::string>{"shown", "hidden", "shown", "hidden", "shown"},
+         "the thinking box did not come and go with R");
+  Expect(log.find("shogi: portraits 0 3") < moved && log.find("shogi: portraits 3 0", moved) != std::string::npos,
+         "the portraits do not turn to the side to move");
+  for (const int frame : {kThinkShown, kThinkHidden}) {
+    tools::pictures::PngPicture shot;
+    const bool read = tools::pictures::readPng(dir + "/shot-" + std::to_string(frame) + ".png", &shot);
+    Expect(read, "no screenshot at " + std::to_string(frame));
+    const bool box = read && Probe(shot, 90, 110, MatchScene::kResultColour) && Probe(shot, 86, 140, 0xFFFFFFFF);
+    Expect(box == (frame == kThinkShown), "the thinking box is wrong at frame " + std::to_string(frame));
+    // Both players are ハジメ: the player's portrait (below) stands on purple, the opponent's on blue.
+    Expect(read && Probe(shot, 342, 209, 0xFFA95797) && Probe(shot, 342, 10, 0xFFDC9134),
+           "the two portraits are not on their own grounds at frame " + std::to_string(frame));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -343,6 +462,7 @@ int main(int argc, char** argv) {
   if (first == "FirstStart") CheckFirstStart(second, log);
   else if (first == "WholeGame") CheckWholeGame(second, log);
   else if (first == "Suspend") CheckSuspended(second, log);
+  else if (first == "Thinking") CheckThinking(second, log);
   else CheckResumed(second, log);
   return failures;
 }
