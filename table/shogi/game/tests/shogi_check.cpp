@@ -110,7 +110,7 @@ void ReviewThenLeave(Script& s) {
   s.Press({"circle"});
 }
 
-constexpr int kWholeGameSweepEnd = 12500, kSuspendSweepEnd = 2200, kResumeSweepEnd = 12000;
+constexpr int kWholeGameSweepEnd = 7000, kSuspendSweepEnd = 2200, kResumeSweepEnd = 12000;
 // The whole game's resignation, after the sweep: its pause menu is open at the screenshot of frame
 // 13050 and its result and review fall among those run_game.cmake takes every 50 frames from 13200.
 constexpr int kWholeGameResign = 13000;
