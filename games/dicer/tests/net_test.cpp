@@ -786,6 +786,9 @@ TEST_F(TrialLink, PlayWaitsForThePartnersCharactersAndTheHostsSettings) {
       EXPECT_FALSE(TrialLinkPlayStart());
       EXPECT_EQ((port.B(own) & kBit25) == 0, c.waits) << "the settings end is sent only after the marks";
       EXPECT_EQ((port.B(own) & kBit15) != 0, c.ownMarks) << "the own characters reported";
+      // The link ends with its console, whose memory the next case starts again.
+      port.disconnectAfter = 1;
+      vnet_Terminate(dicerNet.link);
     });
   }
 }

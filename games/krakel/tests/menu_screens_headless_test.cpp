@@ -49,7 +49,11 @@ int Near(const Image& image, int x0, int y0, int x1, int y1, int r, int g, int b
 void Keep(const std::string& shot, const std::string& name) {
   const std::filesystem::path folder = KRAKEL_MENU_SHOTS;
   std::filesystem::create_directories(folder);
-  std::filesystem::copy_file(shot, folder / (name + ".png"), std::filesystem::copy_options::overwrite_existing);
+  // Written under another name and renamed, so a test drawing the sheet meanwhile never reads half
+  // a picture.
+  const std::filesystem::path part = folder / (name + ".part");
+  std::filesystem::copy_file(shot, part, std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::rename(part, folder / (name + ".png"));
   EXPECT_TRUE(tools::contact_sheet::WriteModuleSheet("krakel-menus", folder.string()));
 }
 
