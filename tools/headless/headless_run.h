@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -29,6 +30,24 @@ int Count(const Image& image, int x0, int y0, int x1, int y1, Test test) {
 // Bright pixels of a box: text and lines on the games' dark screens.
 inline int Lit(const Image& i, int x0, int y0, int x1, int y1) {
   return Count(i, x0, y0, x1, y1, [](const unsigned char* p) { return p[0] + p[1] + p[2] > 300; });
+}
+
+// Whether a pixel is near a colour: each channel less than `tolerance` away (pictures pass through
+// filtering, blending and the movie codec, so a drawn colour comes back only close).
+inline bool Near(const unsigned char* p, int r, int g, int b, int tolerance) {
+  return std::abs(p[0] - r) < tolerance && std::abs(p[1] - g) < tolerance && std::abs(p[2] - b) < tolerance;
+}
+inline bool Is(const Image& image, int x, int y, int r, int g, int b, int tolerance = 40) {
+  return Near(image.At(x, y), r, g, b, tolerance);
+}
+// Pixels of a box near a colour.
+inline int CountNear(const Image& image, int x0, int y0, int x1, int y1, int r, int g, int b, int tolerance = 40) {
+  return Count(image, x0, y0, x1, y1, [=](const unsigned char* p) { return Near(p, r, g, b, tolerance); });
+}
+// A pixel's colour as "r,g,b", for a failed check's message.
+inline std::string Colour(const Image& image, int x, int y) {
+  const unsigned char* p = image.At(x, y);
+  return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
 }
 
 // A run directory in the test's temporary folder: the built disc and an empty Memory Stick and

@@ -40,14 +40,6 @@ std::string View(ModuleRun& run, const std::string& script, int first, int stop,
   return collection_test::RunCommand("cd " + dir.string() + " && " + command).output;
 }
 
-std::string Colour(const Image& image, int x, int y) {
-  const unsigned char* p = image.At(x, y);
-  return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
-}
-bool Near(const Image& image, int x, int y, int r, int g, int b) {
-  const unsigned char* p = image.At(x, y);
-  return std::abs(p[0] - r) < 40 && std::abs(p[1] - g) < 40 && std::abs(p[2] - b) < 40;
-}
 // The pixels of a w x h block at (ax, ay) of `a` alike to those of the block at (bx, by) of `b`.
 bool SameBlocks(const Image& a, int ax, int ay, const Image& b, int bx, int by, int w, int h) {
   for (int dy = 0; dy < h; ++dy)
@@ -78,12 +70,12 @@ TEST(Headless, ItemSelectRowIntoChallenge) {
   EXPECT_NE(krakel_log::MenuSounds(log).find("3 1 "), std::string::npos) << "cursor, then decide:\n" << log;
   for (int f : {284, 290, 324, 330}) ASSERT_TRUE(fs::exists(run.Shot(f))) << f << "\n" << log;
   const Image before = ReadPng(run.Shot(290)), after = ReadPng(run.Shot(330));
-  EXPECT_TRUE(Near(before, kBarX, kBarY[0], kGold[0], kGold[1], kGold[2])) << Colour(before, kBarX, kBarY[0]);
-  EXPECT_FALSE(Near(before, kBarX, kBarY[1], kGold[0], kGold[1], kGold[2])) << Colour(before, kBarX, kBarY[1]);
-  EXPECT_TRUE(Near(after, kBarX, kBarY[1], kGold[0], kGold[1], kGold[2])) << Colour(after, kBarX, kBarY[1]);
-  EXPECT_FALSE(Near(after, kBarX, kBarY[0], kGold[0], kGold[1], kGold[2])) << Colour(after, kBarX, kBarY[0]);
+  EXPECT_TRUE(Is(before, kBarX, kBarY[0], kGold[0], kGold[1], kGold[2])) << Colour(before, kBarX, kBarY[0]);
+  EXPECT_FALSE(Is(before, kBarX, kBarY[1], kGold[0], kGold[1], kGold[2])) << Colour(before, kBarX, kBarY[1]);
+  EXPECT_TRUE(Is(after, kBarX, kBarY[1], kGold[0], kGold[1], kGold[2])) << Colour(after, kBarX, kBarY[1]);
+  EXPECT_FALSE(Is(after, kBarX, kBarY[0], kGold[0], kGold[1], kGold[2])) << Colour(after, kBarX, kBarY[0]);
   // A box of each row in the middle column, not the backdrop's wall.
-  for (int y : {98, 153, 211}) EXPECT_FALSE(Near(before, 217, y, 64, 13, 89)) << y << ": " << Colour(before, 217, y);
+  for (int y : {98, 153, 211}) EXPECT_FALSE(Is(before, 217, y, 64, 13, 89)) << y << ": " << Colour(before, 217, y);
   // Only the cursor's row turns: the middle box of a row, six vertical blanks apart.
   const Image before0 = ReadPng(run.Shot(284)), after0 = ReadPng(run.Shot(324));
   EXPECT_FALSE(SameBlockOf(before0, before, 212, 93, 10, 10)) << "row 0 plays first";
@@ -103,8 +95,8 @@ TEST(Headless, ChallengeResultEmptyRecord) {
   ASSERT_TRUE(fs::exists(run.Shot(150))) << log;
   const Image shot = ReadPng(run.Shot(150));
   EXPECT_TRUE(SameBlock(shot, 318, 182, 318, 62, 96, 20)) << "the record's digits as the score's zeros";
-  EXPECT_TRUE(Near(shot, 50, 200, 255, 255, 255)) << "the red character's white body: " << Colour(shot, 50, 200);
-  EXPECT_TRUE(Near(shot, 50, 140, 230, 38, 38)) << "its red head: " << Colour(shot, 50, 140);
+  EXPECT_TRUE(Is(shot, 50, 200, 255, 255, 255)) << "the red character's white body: " << Colour(shot, 50, 200);
+  EXPECT_TRUE(Is(shot, 50, 140, 230, 38, 38)) << "its red head: " << Colour(shot, 50, 140);
 }
 
 // A saved record of 1,234,567 shows six nines: every digit cell of its row alike, unlike the zeros.

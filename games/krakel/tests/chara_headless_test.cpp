@@ -45,11 +45,7 @@ constexpr int kFrontX = 300, kFrontHeadY = 118, kFrontBodyY = 160, kNextX = 210,
 constexpr int kBoxCorner[3] = {240, 200, 70}, kBoxInside[3] = {30, 40, 100};
 // The three lamps above the back of the stage: a point of each one's glow above the lamp.
 constexpr int kGlowAt[3][2] = {{212, 50}, {281, 50}, {350, 50}}, kGlow[3] = {125, 57, 77};
-// The pixel at (x, y) is within 40 of the colour in every channel.
-bool At(const Image& image, int x, int y, const int (&c)[3]) {
-  const unsigned char* p = image.At(x, y);
-  return std::abs(p[0] - c[0]) < 40 && std::abs(p[1] - c[1]) < 40 && std::abs(p[2] - c[2]) < 40;
-}
+bool At(const Image& image, int x, int y, const int (&c)[3]) { return Is(image, x, y, c[0], c[1], c[2]); }
 bool Box(const Image& image) { return At(image, 162, 74, kBoxCorner) && At(image, 180, 160, kBoxInside); }
 // Lit red or yellow (the lights dim them), or the silhouette light's black.
 bool Red(const Image& image, int x, int y) {

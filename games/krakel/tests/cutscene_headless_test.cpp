@@ -24,21 +24,11 @@ using namespace headless;
 constexpr char kModule[] = "krakel/src/krakel.qmx.prx";
 constexpr char kNoSave[] = "answer savedata ok frames=1\nanswer message ok frames=1\n";
 
-// The pixel at (x, y) is within 40 of the colour in every channel.
-bool Is(const Image& image, int x, int y, int r, int g, int b) {
-  const unsigned char* p = image.At(x, y);
-  return std::abs(p[0] - r) < 40 && std::abs(p[1] - g) < 40 && std::abs(p[2] - b) < 40;
-}
-std::string Colour(const Image& image, int x, int y) {
-  const unsigned char* p = image.At(x, y);
-  return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
-}
-
 // The generator's colours: the credit's ground and gold band, the opening's field and the
 // ending's evening sky.
 constexpr int kCreditGround[3] = {20, 40, 110}, kCreditGold[3] = {240, 200, 60}, kOpenBand[3] = {30, 120, 60},
               kEndSky[3] = {110, 30, 120};
-bool Is(const Image& image, int x, int y, const int (&c)[3]) { return Is(image, x, y, c[0], c[1], c[2]); }
+bool Is(const Image& image, int x, int y, const int (&c)[3]) { return headless::Is(image, x, y, c[0], c[1], c[2]); }
 // Probes clear of the words: the credit's ground and band, and the movies' ground at their left end.
 constexpr int kGroundX = 30, kGroundY = 30, kGoldX = 70, kGoldY = 140, kBandX = 12, kBandY = 136;
 

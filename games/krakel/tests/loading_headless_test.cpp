@@ -13,14 +13,6 @@ namespace {
 
 using namespace headless;
 
-bool Near(const Image& image, int x, int y, int r, int g, int b) {
-  const unsigned char* p = image.At(x, y);
-  return std::abs(p[0] - r) < 40 && std::abs(p[1] - g) < 40 && std::abs(p[2] - b) < 40;
-}
-std::string Colour(const Image& image, int x, int y) {
-  const unsigned char* p = image.At(x, y);
-  return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
-}
 
 using krakel_title::kTitleClose;
 using krakel_title::kTitleOpen;
@@ -41,12 +33,12 @@ TEST(Headless, MenuLoadingIndicatorWhileTheDiscIsOut) {
   EXPECT_NE(log.find("krakel: menu state 8\n"), std::string::npos) << log;
   const Image a = ReadPng(run.Shot(kShotA)), b = ReadPng(run.Shot(kShotB)), options = ReadPng(run.Shot(kOptions));
   for (const Image* shot : {&a, &b}) {
-    EXPECT_TRUE(Near(*shot, 100, 100, 0, 0, 0)) << "the black plate: " << Colour(*shot, 100, 100);
-    EXPECT_TRUE(Near(*shot, 400, 240, 30, 100, 70)) << "the caption's second part: " << Colour(*shot, 400, 240);
+    EXPECT_TRUE(Is(*shot, 100, 100, 0, 0, 0)) << "the black plate: " << Colour(*shot, 100, 100);
+    EXPECT_TRUE(Is(*shot, 400, 240, 30, 100, 70)) << "the caption's second part: " << Colour(*shot, 400, 240);
   }
   EXPECT_NE(Colour(a, 232, 232), Colour(b, 232, 232)) << "the icon's cell changes as it pulses";
-  EXPECT_TRUE(Near(options, 270, 10, 90, 160, 40)) << "the options' banner after: " << Colour(options, 270, 10);
-  EXPECT_FALSE(Near(options, 100, 100, 0, 0, 0)) << "the indicator gone";
+  EXPECT_TRUE(Is(options, 270, 10, 90, 160, 40)) << "the options' banner after: " << Colour(options, 270, 10);
+  EXPECT_FALSE(Is(options, 100, 100, 0, 0, 0)) << "the indicator gone";
 }
 
 }  // namespace

@@ -30,12 +30,6 @@ constexpr int kFrames = 600 + kTitleOpen + kTitleClose;
 
 using krakel_log::States;
 
-// The pixel at (x, y) is within 40 of the generator's colour in every channel.
-bool Is(const Image& image, int x, int y, int r, int g, int b) {
-  const unsigned char* p = image.At(x, y);
-  return std::abs(p[0] - r) < 40 && std::abs(p[1] - g) < 40 && std::abs(p[2] - b) < 40;
-}
-
 // Where the title's pictures are probed: each character's cap at its resting place, where no later
 // picture covers it, and the logo's plate.
 struct Probe {

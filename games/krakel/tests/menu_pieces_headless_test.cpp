@@ -17,16 +17,6 @@ using namespace headless;
 
 constexpr char kModule[] = "krakel/src/krakel.qmx.prx";
 
-// The pixel at (x, y) is within 40 of the colour in every channel.
-bool Is(const Image& image, int x, int y, int r, int g, int b) {
-  const unsigned char* p = image.At(x, y);
-  return std::abs(p[0] - r) < 40 && std::abs(p[1] - g) < 40 && std::abs(p[2] - b) < 40;
-}
-std::string Colour(const Image& image, int x, int y) {
-  const unsigned char* p = image.At(x, y);
-  return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
-}
-
 // Pixels of the rectangle [x0, x1) x [y0, y1) near white.
 int White(const Image& image, int x0, int y0, int x1, int y1) {
   int n = 0;

@@ -29,22 +29,6 @@ std::string Press(int vblank, const char* button) {
   return std::to_string(vblank) + "-" + std::to_string(vblank + 1) + " pad " + button + "\n";
 }
 
-// The pixel at (x, y) is within 40 of the colour in every channel.
-bool Is(const Image& image, int x, int y, int r, int g, int b) {
-  const unsigned char* p = image.At(x, y);
-  return std::abs(p[0] - r) < 40 && std::abs(p[1] - g) < 40 && std::abs(p[2] - b) < 40;
-}
-std::string Colour(const Image& image, int x, int y) {
-  const unsigned char* p = image.At(x, y);
-  return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
-}
-// Pixels of a box near a colour.
-int Near(const Image& image, int x0, int y0, int x1, int y1, int r, int g, int b) {
-  return Count(image, x0, y0, x1, y1, [&](const unsigned char* p) {
-    return std::abs(p[0] - r) < 40 && std::abs(p[1] - g) < 40 && std::abs(p[2] - b) < 40;
-  });
-}
-
 // Keeps a screenshot for the menus' contact sheet under `name` and draws the sheet again.
 void Keep(const std::string& shot, const std::string& name) {
   const std::filesystem::path folder = KRAKEL_MENU_SHOTS;
@@ -69,13 +53,13 @@ TEST(Headless, MenusOpeningAndTitle) {
   const std::string log = run.Start(std::string(kBootLoad) + Press(920, "start"), 980, {kOpening, kPrompt, kMenu});
   const Image opening = ReadPng(run.Shot(kOpening));
   // The game's name fallen onto the field in yellow, the runners in their colours on the grass.
-  EXPECT_GT(Near(opening, 120, 108, 360, 166, 255, 236, 90), 800) << "the name in its lettering";
-  EXPECT_GT(Near(opening, 0, 180, 480, 262, 210, 50, 50) + Near(opening, 0, 180, 480, 262, 50, 80, 210), 200)
+  EXPECT_GT(CountNear(opening, 120, 108, 360, 166, 255, 236, 90), 800) << "the name in its lettering";
+  EXPECT_GT(CountNear(opening, 0, 180, 480, 262, 210, 50, 50) + CountNear(opening, 0, 180, 480, 262, 50, 80, 210), 200)
       << "the runners";
   Keep(run.Shot(kOpening), "00-opening");
   const Image prompt = ReadPng(run.Shot(kPrompt));
   // The logo's letters ringed in brown on its orange plate; no word boxes among the figures.
-  EXPECT_GT(Near(prompt, 16, 24, 240, 110, 255, 236, 90), 1500) << "the name's letters";
+  EXPECT_GT(CountNear(prompt, 16, 24, 240, 110, 255, 236, 90), 1500) << "the name's letters";
   EXPECT_TRUE(Is(prompt, 352, 60, 210, 50, 50)) << "red's cap: " << Colour(prompt, 352, 60);
   EXPECT_TRUE(Is(prompt, 400, 120, 255, 228, 196)) << "red's face: " << Colour(prompt, 400, 120);
   Keep(run.Shot(kPrompt), "01-title");
@@ -92,9 +76,9 @@ TEST(Headless, MenusConfirmBoxReadsAsOneQuestion) {
   constexpr int kBox = kUp + 40;
   ViewRun(run, std::string(kBootLoad) + Press(kUp, "circle"), 9, 99, {kUp - 20, kBox}, kBox + 10);
   const Image box = ReadPng(run.Shot(kBox));
-  EXPECT_GT(Near(box, 192, 112, 216, 136, 220, 60, 60), 100) << "the circle button's mark by yes";
-  EXPECT_GT(Near(box, 192, 176, 216, 200, 60, 100, 220), 100) << "the cross button's mark by no";
-  EXPECT_EQ(Near(box, 168, 80, 312, 200, 240, 160, 30), 0) << "none of the lone dialog's lit rows";
+  EXPECT_GT(CountNear(box, 192, 112, 216, 136, 220, 60, 60), 100) << "the circle button's mark by yes";
+  EXPECT_GT(CountNear(box, 192, 176, 216, 200, 60, 100, 220), 100) << "the cross button's mark by no";
+  EXPECT_EQ(CountNear(box, 168, 80, 312, 200, 240, 160, 30), 0) << "none of the lone dialog's lit rows";
   EXPECT_TRUE(Is(box, 180, 160, 30, 40, 100)) << "the box's inside: " << Colour(box, 180, 160);
   EXPECT_TRUE(Is(box, 162, 74, 240, 200, 70)) << "its rim: " << Colour(box, 162, 74);
   // The rows' words stand apart: nothing bright between a row's word and the next answer.
@@ -111,14 +95,14 @@ TEST(Headless, MenusStageDeckStandsApart) {
   const Image deck = ReadPng(run.Shot(880));
   // Plate and arrow pixels: the open plate's blue, the locked plate's grey, the arrows' yellow.
   const auto deckPixels = [&](int x0, int x1) {
-    return Near(deck, x0, 80, x1, 140, 74, 86, 137) + Near(deck, x0, 80, x1, 140, 64, 64, 72) +
-           Near(deck, x0, 80, x1, 140, 255, 236, 56);
+    return CountNear(deck, x0, 80, x1, 140, 74, 86, 137) + CountNear(deck, x0, 80, x1, 140, 64, 64, 72) +
+           CountNear(deck, x0, 80, x1, 140, 255, 236, 56);
   };
-  EXPECT_GT(Near(deck, 60, 90, 120, 130, 74, 86, 137), 2000) << "the front plate";
+  EXPECT_GT(CountNear(deck, 60, 90, 120, 130, 74, 86, 137), 2000) << "the front plate";
   EXPECT_EQ(deckPixels(144, 152), 0) << "a gap between the front plate and the right arrow";
-  EXPECT_GT(Near(deck, 156, 100, 176, 120, 255, 236, 56), 300) << "the right arrow";
+  EXPECT_GT(CountNear(deck, 156, 100, 176, 120, 255, 236, 56), 300) << "the right arrow";
   EXPECT_EQ(deckPixels(181, 188), 0) << "a gap between the arrow and the next plate";
-  EXPECT_GT(Near(deck, 195, 85, 250, 115, 64, 64, 72), 1000) << "the next, locked plate right of the arrow";
+  EXPECT_GT(CountNear(deck, 195, 85, 250, 115, 64, 64, 72), 1000) << "the next, locked plate right of the arrow";
   Keep(run.Shot(880), "04-stage-select");
   EXPECT_FALSE(Has(log, "no model")) << log;
 }
@@ -140,11 +124,11 @@ TEST(Headless, MenusRecordsLabelledAndLeadToTheCustomization) {
                 {"battles", 420, 138, 432, 150},       {"wins", 372, 178, 384, 190},
                 {"losses", 372, 202, 384, 214}};
   for (const auto& l : labels)
-    EXPECT_GE(Near(record, l.x0, l.y0, l.x1, l.y1, gold[0], gold[1], gold[2]), 4) << l.label;
+    EXPECT_GE(CountNear(record, l.x0, l.y0, l.x1, l.y1, gold[0], gold[1], gold[2]), 4) << l.label;
   Keep(run.Shot(kUp), "15-records");
   const Image collection = ReadPng(run.Shot(kUp + 100));
-  EXPECT_GE(Near(collection, 249, 78, 285, 90, gold[0], gold[1], gold[2]), 4) << "the count column's name";
-  EXPECT_GT(Near(collection, 397, 101, 461, 121, 255, 210, 40), 60) << "the first row's rank stars";
+  EXPECT_GE(CountNear(collection, 249, 78, 285, 90, gold[0], gold[1], gold[2]), 4) << "the count column's name";
+  EXPECT_GT(CountNear(collection, 397, 101, 461, 121, 255, 210, 40), 60) << "the first row's rank stars";
   Keep(run.Shot(kUp + 100), "16-records-collection");
 }
 
@@ -162,9 +146,9 @@ TEST(Headless, MenusItemSelectNamesItsItems) {
     const int x = 78 + 98 * (box / 3), y = 68 + 58 * (box % 3) + 41;
     EXPECT_GT(Lit(first, x + 4, y, x + 80, y + 11), 10) << "box " << box << "'s name";
   }
-  EXPECT_GT(Near(first, 60, 64, 366, 67, 255, 217, 64), 600) << "the rim over row 0";
-  EXPECT_LT(Near(second, 60, 64, 366, 67, 255, 217, 64), 50) << "the rim gone from row 0";
-  EXPECT_GT(Near(second, 60, 122, 366, 125, 255, 217, 64), 600) << "the rim over row 1";
+  EXPECT_GT(CountNear(first, 60, 64, 366, 67, 255, 217, 64), 600) << "the rim over row 0";
+  EXPECT_LT(CountNear(second, 60, 64, 366, 67, 255, 217, 64), 50) << "the rim gone from row 0";
+  EXPECT_GT(CountNear(second, 60, 122, 366, 125, 255, 217, 64), 600) << "the rim over row 1";
   Keep(run.Shot(kUp), "13-item-select");
   EXPECT_FALSE(Has(log, "did not load")) << log;
 }

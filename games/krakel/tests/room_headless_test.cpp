@@ -26,11 +26,6 @@ std::string Press(int vblank, int blanks, const char* button) {
   return std::to_string(vblank) + "-" + std::to_string(vblank + blanks) + " pad " + button + "\n";
 }
 
-// The pixel at (x, y) is within 40 of a colour in every channel.
-bool Is(const Image& image, int x, int y, int r, int g, int b) {
-  const unsigned char* p = image.At(x, y);
-  return std::abs(p[0] - r) < 40 && std::abs(p[1] - g) < 40 && std::abs(p[2] - b) < 40;
-}
 // The screens' plates: plain and under the cursor.
 bool PlainPlate(const Image& i, int x, int y) { return Is(i, x, y, 89, 76, 140); }
 bool LitPlate(const Image& i, int x, int y) { return Is(i, x, y, 242, 178, 51); }

@@ -15,6 +15,9 @@ namespace {
 
 using namespace headless;
 
+// This file's pictures are plain fills: its colours come back within 30.
+constexpr int kClose = 30;
+
 constexpr char kModule[] = "krakel/src/krakel.qmx.prx";
 constexpr char kNoSave[] = "ＫＲＡＫＥＬ　ＲＵＳＨ\nのセーブデータがありません。";
 constexpr char kBroken[] = "セーブデータが破損しています。\nデータを削除してください。";
@@ -62,10 +65,6 @@ int Occurrences(const std::string& log, const std::string& text) {
 std::string Message(const std::string& text) { return "krakel: save message: " + text + "\n"; }
 
 // The pixel at (x, y) is within 30 of the colour in every channel.
-bool Is(const Image& image, int x, int y, int r, int g, int b) {
-  const unsigned char* p = image.At(x, y);
-  return std::abs(p[0] - r) < 30 && std::abs(p[1] - g) < 30 && std::abs(p[2] - b) < 30;
-}
 
 // A record with every field set: a name and its entry codes, clears in both groups, stock and
 // obtained flags, worn parts, stage and challenge records, versus counts, wagers and both flags.
@@ -111,28 +110,28 @@ TEST(Headless, SaveRoundTrip) {
 
   // Options: the sub-menu open on SAVE beside the dimmed list, its cursor on the game-data item.
   const Image options = ReadPng(run.Shot(kOptionsShot));
-  EXPECT_TRUE(Is(options, 395, 130, 240, 160, 30)) << "SAVE lit";
-  EXPECT_TRUE(Is(options, 395, 163, 50, 80, 170)) << "LOAD not lit";
-  EXPECT_TRUE(Is(options, 100, 162, 72, 48, 9)) << "the game-data item, lit and dimmed to 0.3";
-  EXPECT_TRUE(Is(options, 100, 63, 15, 24, 51)) << "the records item, dimmed";
+  EXPECT_TRUE(Is(options, 395, 130, 240, 160, 30, kClose)) << "SAVE lit";
+  EXPECT_TRUE(Is(options, 395, 163, 50, 80, 170, kClose)) << "LOAD not lit";
+  EXPECT_TRUE(Is(options, 100, 162, 72, 48, 9, kClose)) << "the game-data item, lit and dimmed to 0.3";
+  EXPECT_TRUE(Is(options, 100, 63, 15, 24, 51, kClose)) << "the records item, dimmed";
   EXPECT_GT(Lit(options, 382, 133, 439, 151), 20) << "the SAVE label";
   // Records, first page: the title plate and both panels; second page: the collection's rows.
   const Image record1 = ReadPng(run.Shot(kRecordsShot));
-  EXPECT_TRUE(Is(record1, 5, 15, 220, 110, 20)) << "title plate";
-  EXPECT_TRUE(Is(record1, 114, 114, 20, 120, 90)) << "clears panel";
-  EXPECT_TRUE(Is(record1, 266, 218, 20, 120, 90)) << "battles panel";
+  EXPECT_TRUE(Is(record1, 5, 15, 220, 110, 20, kClose)) << "title plate";
+  EXPECT_TRUE(Is(record1, 114, 114, 20, 120, 90, kClose)) << "clears panel";
+  EXPECT_TRUE(Is(record1, 266, 218, 20, 120, 90, kClose)) << "battles panel";
   EXPECT_GT(Lit(record1, 124, 122, 224, 142), 40) << "the clears' digits";
   EXPECT_GT(Lit(record1, 36, 26, 196, 42), 10) << "the player's name";
   const Image record2 = ReadPng(run.Shot(kPageTwoShot));
-  EXPECT_TRUE(Is(record2, 20, 97, 40, 60, 140)) << "row frame";
-  EXPECT_TRUE(Is(record2, 338, 104, 230, 230, 230)) << "row 01: obtained, for any hero";
-  EXPECT_TRUE(Is(record2, 425, 110, 255, 200, 20)) << "row 01: one rank mark, centred";
-  EXPECT_TRUE(Is(record2, 347, 166, 90, 90, 90)) << "row 03: not obtained";
+  EXPECT_TRUE(Is(record2, 20, 97, 40, 60, 140, kClose)) << "row frame";
+  EXPECT_TRUE(Is(record2, 338, 104, 230, 230, 230, kClose)) << "row 01: obtained, for any hero";
+  EXPECT_TRUE(Is(record2, 425, 110, 255, 200, 20, kClose)) << "row 01: one rank mark, centred";
+  EXPECT_TRUE(Is(record2, 347, 166, 90, 90, 90, kClose)) << "row 03: not obtained";
   EXPECT_GT(Lit(record2, 82, 134, 226, 152), 10) << "row 02: its part's name";
   EXPECT_GT(Lit(record2, 82, 168, 226, 186), 10) << "row 03: the question marks of a kind not obtained";
-  EXPECT_TRUE(Is(record2, 187, 236, 240, 240, 240)) << "more below";
-  EXPECT_FALSE(Is(record2, 187, 228, 240, 240, 240)) << "nothing above";
-  EXPECT_FALSE(Is(record1, 20, 97, 40, 60, 140)) << "no rows on the first page";
+  EXPECT_TRUE(Is(record2, 187, 236, 240, 240, 240, kClose)) << "more below";
+  EXPECT_FALSE(Is(record2, 187, 228, 240, 240, 240, kClose)) << "nothing above";
+  EXPECT_FALSE(Is(record1, 20, 97, 40, 60, 140, kClose)) << "no rows on the first page";
 }
 
 TEST(Headless, SaveCancelledLoadKeeps) {

@@ -70,11 +70,6 @@ TEST(Headless, FirstBattle) {
 
 namespace {
 
-// A colour within 40 of (r, g, b) in every channel.
-bool Near(const unsigned char* p, int r, int g, int b) {
-  return std::abs(p[0] - r) < 40 && std::abs(p[1] - g) < 40 && std::abs(p[2] - b) < 40;
-}
-
 // The digit cells of the stage select read as "0" when a white ring stands in the cell round a
 // dark middle (the digits are white on dark blue).
 int Zeros(const Image& image, std::initializer_list<int> xs, int y, int size) {
@@ -133,33 +128,33 @@ TEST(Headless, StoryRoad) {
   EXPECT_EQ(Count(name, 156, 26, 172, 40, light), 0);
   // The name entry's pieces: the grid window's frame, the current page's button lit and the others
   // plain.
-  EXPECT_TRUE(Near(name.At(16, 150), 230, 204, 77) && Near(name.At(275, 150), 230, 204, 77)) << "the grid window's sides";
-  EXPECT_TRUE(Near(name.At(330, 93), 240, 160, 30)) << "the hiragana page's button lit";
-  EXPECT_TRUE(Near(name.At(330, 125), 50, 80, 170) && Near(name.At(330, 157), 50, 80, 170)) << "the other pages' plain";
+  EXPECT_TRUE(Is(name, 16, 150, 230, 204, 77) && Is(name, 275, 150, 230, 204, 77)) << "the grid window's sides";
+  EXPECT_TRUE(Is(name, 330, 93, 240, 160, 30)) << "the hiragana page's button lit";
+  EXPECT_TRUE(Is(name, 330, 125, 50, 80, 170) && Is(name, 330, 157, 50, 80, 170)) << "the other pages' plain";
   // The area select: the first area's panel in front, lit as the chosen side (its colour at 0.8), the
   // second area's locked panel (grey) lit as the other (0.4).
   const Image area = ReadPng(run.Shot(kArea - 2));
   // Its title header from the state's pictures, slid in: the banner's plate from x 265 along the top.
-  EXPECT_TRUE(Near(area.At(270, 8), 181, 143, 151) && Near(area.At(420, 26), 181, 143, 151)) << "the title header";
-  EXPECT_FALSE(Near(area.At(262, 12), 181, 143, 151)) << "the header starts at 265";
-  EXPECT_TRUE(Near(area.At(100, 100), 176, 88, 24) && Near(area.At(150, 140), 176, 88, 24)) << "the first area";
-  EXPECT_TRUE(Near(area.At(290, 100), 32, 32, 36) && Near(area.At(380, 160), 32, 32, 36)) << "the second, locked";
+  EXPECT_TRUE(Is(area, 270, 8, 181, 143, 151) && Is(area, 420, 26, 181, 143, 151)) << "the title header";
+  EXPECT_FALSE(Is(area, 262, 12, 181, 143, 151)) << "the header starts at 265";
+  EXPECT_TRUE(Is(area, 100, 100, 176, 88, 24) && Is(area, 150, 140, 176, 88, 24)) << "the first area";
+  EXPECT_TRUE(Is(area, 290, 100, 32, 32, 36) && Is(area, 380, 160, 32, 32, 36)) << "the second, locked";
   // The stage select: both windows' frames from x 264 to 463 (the confirmation box covers x 160..320,
   // y 72..208), the empty rows as 000000 and 00:00.
   const Image stage = ReadPng(run.Shot(kStage));
-  for (int y : {50, 220}) EXPECT_TRUE(Near(stage.At(264, y), 230, 204, 77) && Near(stage.At(463, y), 230, 204, 77)) << y;
-  EXPECT_FALSE(Near(stage.At(262, 50), 230, 204, 77)) << "the frame starts at 264";
+  for (int y : {50, 220}) EXPECT_TRUE(Is(stage, 264, y, 230, 204, 77) && Is(stage, 463, y, 230, 204, 77)) << y;
+  EXPECT_FALSE(Is(stage, 262, 50, 230, 204, 77)) << "the frame starts at 264";
   EXPECT_EQ(Zeros(stage, {352, 368, 384, 400, 416, 432}, 64 + 48 + 1, 15), 6) << "the third score row";
   EXPECT_EQ(Zeros(stage, {376, 392, 416, 432}, 160 + 48 + 1, 14), 4) << "the third time row";
   // The deck beside the confirm box: stage 1's plate in front (its colour lit at 0.8) and the left
   // arrow.
-  EXPECT_TRUE(Near(stage.At(80, 90), 74, 86, 137) && Near(stage.At(100, 145), 74, 86, 137)) << "stage 1's plate";
-  EXPECT_TRUE(Near(stage.At(8, 110), 255, 236, 56)) << "the left arrow";
+  EXPECT_TRUE(Is(stage, 80, 90, 74, 86, 137) && Is(stage, 100, 145, 74, 86, 137)) << "stage 1's plate";
+  EXPECT_TRUE(Is(stage, 8, 110, 255, 236, 56)) << "the left arrow";
   // The character panel's gold ends and the first character's name plate.
-  EXPECT_TRUE(Near(stage.At(1, 212), 230, 204, 77) && Near(stage.At(230, 212), 230, 204, 77)) << "the panel's ends";
-  EXPECT_TRUE(Near(stage.At(70, 200), 220, 50, 50)) << "red's name plate";
+  EXPECT_TRUE(Is(stage, 1, 212, 230, 204, 77) && Is(stage, 230, 212, 230, 204, 77)) << "the panel's ends";
+  EXPECT_TRUE(Is(stage, 70, 200, 220, 50, 50)) << "red's name plate";
   // The title's sub menu on its story caption, then the top list on caption 2.
-  const auto yellow = [](const Image& i, int row) { return Near(i.At(33, 144 + 26 * row), 250, 220, 60); };
+  const auto yellow = [](const Image& i, int row) { return Is(i, 33, 144 + 26 * row, 250, 220, 60); };
   EXPECT_TRUE(yellow(ReadPng(run.Shot(kSubMenu - 5)), 0)) << "the sub menu's cursor on its story caption";
   const Image top = ReadPng(run.Shot(kExit));
   EXPECT_TRUE(yellow(top, 2) && !yellow(top, 0)) << "the top list's cursor on caption 2";

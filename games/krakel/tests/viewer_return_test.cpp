@@ -23,10 +23,6 @@ constexpr char kBootLoad[] = "answer savedata ok frames=1\nanswer message ok fra
 // title open again once the game has started anew.
 constexpr int kViewerShot = 800, kTitleShot = 1100, kFrames = 1120;
 
-bool Near(const Image& image, int x, int y, int r, int g, int b) {
-  const unsigned char* p = image.At(x, y);
-  return std::abs(p[0] - r) < 40 && std::abs(p[1] - g) < 40 && std::abs(p[2] - b) < 40;
-}
 
 }  // namespace
 
@@ -47,6 +43,6 @@ TEST(Headless, OfficialSiteComesBackToTheTitle) {
   EXPECT_EQ(krakel_log::States(log), "28 0 28 0 ") << "the title again:\n" << log;
   // The title's menu, open on its first choice: the logo and the cursor bar on ONE PLAYER.
   const Image title = ReadPng(run.Shot(kTitleShot));
-  EXPECT_TRUE(Near(title, 18, 26, 230, 120, 20)) << "the logo";
-  EXPECT_TRUE(Near(title, 33, 144, 250, 220, 60)) << "the bar on the first choice";
+  EXPECT_TRUE(Is(title, 18, 26, 230, 120, 20)) << "the logo";
+  EXPECT_TRUE(Is(title, 33, 144, 250, 220, 60)) << "the bar on the first choice";
 }

@@ -19,12 +19,6 @@ std::string Press(int frame, const char* button) {
   return std::to_string(frame) + "-" + std::to_string(frame + 1) + " pad " + button + "\n";
 }
 
-// The pixel at (x, y) is within 40 of the colour in every channel.
-bool Is(const Image& image, int x, int y, int r, int g, int b) {
-  const unsigned char* p = image.At(x, y);
-  return std::abs(p[0] - r) < 40 && std::abs(p[1] - g) < 40 && std::abs(p[2] - b) < 40;
-}
-
 int White(const Image& image, int x0, int y0, int x1, int y1) {
   return Count(image, x0, y0, x1, y1, [](const unsigned char* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; });
 }
