@@ -121,7 +121,9 @@ elseif(FORM STREQUAL "Quick")
   math(EXPR resultShot "${end} + 10")
   math(EXPR savingShot "${end} + 48")
   math(EXPR titleShot "${end} + 590")
+  math(EXPR dialogShot "${end} + 38")  # the system's save dialog with the save's title and detail
   list(APPEND shots --screenshot ${resultShot}:result.png --screenshot ${savingShot}:saving.png
+       --screenshot ${dialogShot}:save-dialog.png
        --screenshot ${titleShot}:title.png --screenshot 150:logo-1.png --screenshot 440:logo-2.png)
   run(game "${script}" ${frames} ${shots})
   run(again "${script}" ${frames} ${shots})
