@@ -203,6 +203,14 @@ std::vector<uint8_t> Logo(int which) {
   return c.Gim();
 }
 
+// The title: the game's name between two fans of printed cards.
+std::vector<uint8_t> Title() {
+  Canvas c = table_members::CardTitle("大富豪", Rgba(30, 120, 60));
+  Fan(c, 22, 58, 20);
+  Fan(c, 347, 58, 20);
+  return c.Gim();
+}
+
 // The save's icon (144 x 80) and the save screens' ground (480 x 272).
 std::vector<uint8_t> SaveIcon() {
   Canvas c(144, 80, 0);
@@ -236,8 +244,9 @@ Canvas ControlsPicture() {
 std::vector<Member> Members() {
   std::vector<Member> m =
       table_members::CardFrameMembers("大富豪", Rgba(30, 120, 60), "ルール設定", kHelpSubjects, 14);
-  // The save's pictures are the game's own.
+  // The title and the save's pictures are the game's own.
   for (Member& member : m) {
+    if (member.first == "img/title.gim") member.second = Title();
     if (member.first == "savedata/NormalIcon.PNG") member.second = SaveIcon();
     if (member.first == "savedata/Background.PNG") member.second = SaveGround();
   }

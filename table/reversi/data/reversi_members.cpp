@@ -176,6 +176,16 @@ std::vector<uint8_t> Logo(int which) {
   return c.Gim();
 }
 
+// The title: the game's name between the four starting discs, twice.
+std::vector<uint8_t> Title() {
+  Canvas c = table_members::CardTitle("リバーシ", Rgba(30, 90, 50));
+  for (int side = 0; side < 2; ++side)
+    for (int k = 0; k < 4; ++k)
+      Disc(c, 40 + 354 * side + 24 * (k % 2), 58 + 24 * (k / 2), (k == 0 || k == 3) ? kWhiteDisc : kBlackDisc,
+           Rgba(90, 90, 90));
+  return c.Gim();
+}
+
 // The save's icon (144 x 80) and the save screens' ground (480 x 272).
 std::vector<uint8_t> SaveIcon() {
   Canvas c(144, 80, Rgba(30, 110, 50));
@@ -202,8 +212,9 @@ std::vector<Member> Members() {
   for (Member& member : m)
     for (const auto& [name, root] : tunes)
       if (member.first == name) member.second = table_members::MusicBank(root);
-  // The save's pictures are the game's own.
+  // The title and the save's pictures are the game's own.
   for (Member& member : m) {
+    if (member.first == "img/title.gim") member.second = Title();
     if (member.first == "savedata/NormalIcon.PNG") member.second = SaveIcon();
     if (member.first == "savedata/Background.PNG") member.second = SaveGround();
   }
