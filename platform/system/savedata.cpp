@@ -196,6 +196,7 @@ class SavedataDialog : public Dialog {
     titles_.clear();
     selected_ = 0;
     if (paramsValid_ && platform::io::memoryStickInserted()) listEntries();
+    describeSave();
     return 0;
   }
 
@@ -241,8 +242,11 @@ class SavedataDialog : public Dialog {
     static const char* const kTitles[] = {"ロード", "セーブ", "ロード", "セーブ", "ロード", "セーブ", "削除", "削除"};
     DialogView v;
     v.title = kTitles[mode()];
-    for (size_t i = 0; i < offered_.size(); ++i) v.lines.push_back(offered_[i] + "  " + titles_[i]);
-    if (!isList() && mode() != SCE_UTILITY_SAVEDATA_DELETE) v.lines.push_back(gameName_ + saveName_);
+    // A numbered list shows each slot's number beside its title; the delete list names each save
+    // by its title alone, never by its folder.
+    for (size_t i = 0; i < offered_.size(); ++i)
+      v.lines.push_back(mode() == SCE_UTILITY_SAVEDATA_DELETE ? titles_[i] : offered_[i] + "  " + titles_[i]);
+    v.lines.insert(v.lines.end(), described_.begin(), described_.end());
     v.buttons = {"決定", "戻る"};
     v.list = isList() || mode() == SCE_UTILITY_SAVEDATA_DELETE;
     v.selected = v.list ? selected_ : 0;
@@ -307,10 +311,40 @@ class SavedataDialog : public Dialog {
 
   void addEntry(const std::string& name, const std::string& folder) {
     offered_.push_back(name);
-    std::string text;
     SaveInfo info;
-    bool read = readFile(kRoot + folder + "/" + kInfoFile, kMaxInfoSize, &text) == 0 && parseSaveInfo(text, &info);
-    titles_.push_back(read ? info.savedataTitle : exists(kRoot + folder) ? "(壊れたデータ)" : "(新しいデータ)");
+    const bool read = storedInfo(folder, &info);
+    std::string title = mode() == SCE_UTILITY_SAVEDATA_DELETE ? joined(info.title, info.savedataTitle) : info.savedataTitle;
+    titles_.push_back(read ? title : exists(kRoot + folder) ? "(壊れたデータ)" : "(新しいデータ)");
+  }
+
+  static bool storedInfo(const std::string& folder, SaveInfo* info) {
+    std::string text;
+    return readFile(kRoot + folder + "/" + kInfoFile, kMaxInfoSize, &text) == 0 && parseSaveInfo(text, info);
+  }
+
+  static std::string joined(const std::string& a, const std::string& b) {
+    return a.empty() || b.empty() ? a + b : a + "  " + b;
+  }
+
+  // What a single save's dialog tells of the save: its title, save title and detail lines, as the
+  // block gives them for a save and as they were stored for a load.
+  void describeSave() {
+    described_.clear();
+    if (isList() || mode() == SCE_UTILITY_SAVEDATA_DELETE || !paramsValid_) return;
+    SaveInfo info;
+    const SceUtilitySavedataSFOParam& sfo = p()->sfoParam;
+    const bool saving = mode() == SCE_UTILITY_SAVEDATA_AUTOSAVE || mode() == SCE_UTILITY_SAVEDATA_SAVE;
+    const bool known =
+        saving ? fieldText(sfo.title, sizeof sfo.title, &info.title) &&
+                     fieldText(sfo.savedataTitle, sizeof sfo.savedataTitle, &info.savedataTitle) &&
+                     fieldText(sfo.detail, sizeof sfo.detail, &info.detail)
+               : platform::io::memoryStickInserted() && (recoverSave(gameName_ + saveName_), storedInfo(gameName_ + saveName_, &info));
+    if (!known) return;
+    for (const std::string* text : {&info.title, &info.savedataTitle})
+      if (!text->empty()) described_.push_back(*text);
+    std::istringstream detail(info.detail);
+    for (std::string line; std::getline(detail, line);)
+      if (!line.empty()) described_.push_back(line);
   }
 
   // Carries out the request on the chosen entry (-1: the focused one). Always ends the dialog.
@@ -476,6 +510,7 @@ class SavedataDialog : public Dialog {
   std::vector<std::string> listNames_;
   std::vector<std::string> offered_;  // save names (folder names in delete mode)
   std::vector<std::string> titles_;
+  std::vector<std::string> described_;  // the single save's texts
   int selected_ = 0;
 };
 

@@ -257,6 +257,39 @@ TEST_F(Savedata, DeleteModeOffersEverySaveOnTheStick) {
   EXPECT_TRUE(fs::exists(ms / "PSP/SAVEDATA/GAME00001A"));
 }
 
+// The lines the dialog shows once it is up, for a request started on `p`.
+std::vector<std::string> shownLines(SceUtilitySavedataParam& p) {
+  EXPECT_EQ(sceUtilitySavedataInitStart(&p), 0);
+  sceUtilitySavedataGetStatus();
+  std::vector<std::string> lines = platform::system::visibleDialog().lines;
+  EXPECT_GE(systemtest::driveDialog(sceUtilitySavedataGetStatus, sceUtilitySavedataUpdate,
+                                    sceUtilitySavedataShutdownStart),
+            0);
+  return lines;
+}
+
+TEST_F(Savedata, DialogShowsTheSavesTitlesAndDetailNeverItsFolder) {
+  SceUtilitySavedataParam save = saveRequest(SCE_UTILITY_SAVEDATA_AUTOSAVE, "-15", "best");
+  std::strcpy(save.sfoParam.title, "大富豪");
+  std::strcpy(save.sfoParam.savedataTitle, "セーブデータ");
+  std::strcpy(save.sfoParam.detail, "戦術と運。\n細かいルール設定。");
+  const std::vector<std::string> texts = {"大富豪", "セーブデータ", "戦術と運。", "細かいルール設定。"};
+  EXPECT_EQ(shownLines(save), texts) << "saving shows the texts the block gives";
+  ASSERT_EQ(save.base.result, 0);
+
+  SceUtilitySavedataParam load = loadRequest(SCE_UTILITY_SAVEDATA_AUTOLOAD, "-15");
+  EXPECT_EQ(shownLines(load), texts) << "loading shows the texts stored with the save";
+  EXPECT_EQ(loaded(load), "best");
+
+  SceUtilitySavedataParam missing = loadRequest(SCE_UTILITY_SAVEDATA_AUTOLOAD, "-16");
+  EXPECT_TRUE(shownLines(missing).empty()) << "no save, nothing to name";
+
+  script("answer savedata select GAME00001-15\n");
+  SceUtilitySavedataParam erase = request(SCE_UTILITY_SAVEDATA_DELETE, "GAME00001", "");
+  EXPECT_EQ(shownLines(erase), std::vector<std::string>{"大富豪  セーブデータ"}) << "the delete list names saves by title";
+  EXPECT_EQ(erase.base.result, 0);
+}
+
 TEST_F(Savedata, InteractiveDialogWaitsForTheScriptAndTakesItsAnswers) {
   SceUtilitySavedataParam load = loadRequest(SCE_UTILITY_SAVEDATA_LOAD, "SLOT");
   ASSERT_EQ(sceUtilitySavedataInitStart(&load), 0);

@@ -53,8 +53,11 @@ std::vector<uint8_t> Play1() {
   c.Text(162, 6, 10, kInk, "ゲーム");
   c.Text(162, 28, 9, kInk, "のこり");
   LabelledBox(c, 158, 73, 88, 35, Rgba(250, 250, 240), "");
-  LabelledBox(c, 241, 109, 14, 14, Rgba(230, 60, 60), "O", 10);
-  LabelledBox(c, 188, 43, 17, 9, Rgba(250, 230, 40), "v", 9);
+  // The prompt's circle button and the hand's cursor arrow.
+  table_members::Ellipse(c, 248, 116, 7, 7, Rgba(230, 60, 60));
+  table_members::Ellipse(c, 248, 116, 4.5, 4.5, Rgba(250, 250, 240));
+  table_members::Ellipse(c, 248, 116, 2.5, 2.5, Rgba(230, 60, 60));
+  table_members::Arrow(c, 188, 43, 17, 9, table_members::Point::Down, Rgba(250, 230, 40));
   const char* const badges[4] = {"大富豪", "富豪", "貧民", "大貧民"};
   for (int b = 0; b < 4; ++b) LabelledBox(c, 33 * b, 211, 33, 45, Rgba(200 - 40 * b, 170, 60 + 40 * b), badges[b], 9);
   const char* const places[4] = {"１位", "２位", "３位", "４位"};
@@ -65,8 +68,11 @@ std::vector<uint8_t> Play1() {
   LabelledBox(c, 133, 169, 23, 10, Rgba(40, 40, 40), "枚数", 8);
   for (int n = 1; n <= 14; ++n)
     LabelledBox(c, 19 * ((n - 1) % 7), 169 + 19 * ((n - 1) / 7), 19, 19, Rgba(30, 30, 30), std::to_string(n), 12);
-  LabelledBox(c, 159, 109, 18, 9, Rgba(40, 200, 60), "OK", 8);
-  LabelledBox(c, 178, 109, 18, 9, Rgba(120, 40, 40), "--", 8);
+  // A console's seat: a lit lamp once its player is ready to go on, a dark one before.
+  LabelledBox(c, 159, 109, 18, 9, Rgba(30, 30, 30), "");
+  table_members::Ellipse(c, 168, 113.5, 3.5, 3.5, Rgba(60, 230, 80));
+  LabelledBox(c, 178, 109, 18, 9, Rgba(30, 30, 30), "");
+  table_members::Ellipse(c, 187, 113.5, 3.5, 3.5, Rgba(70, 70, 70));
   return c.Gim();
 }
 
@@ -135,20 +141,36 @@ std::vector<uint8_t> RulePicture() {
   c.Outline(0, 0, 480, 272, 4, Rgba(120, 60, 40));
   c.TextCentred(0, 8, 480, 24, 20, kDarkInk, "ルール");
   c.Fill(130, 52, 300, 146, Rgba(250, 250, 245));
-  const char* const arrows[2] = {"^", "v"};
+  // The scroll arrows, plain and held.
   for (int a = 0; a < 2; ++a) {
-    LabelledBox(c, 0, 272 + 10 * a, 15, 10, Rgba(250, 250, 250), arrows[a], 9);
-    LabelledBox(c, 15, 272 + 10 * a, 15, 10, Rgba(250, 120, 120), arrows[a], 9);
+    const table_members::Point to = a ? table_members::Point::Down : table_members::Point::Up;
+    table_members::Arrow(c, 1, 273 + 10 * a, 13, 8, to, Rgba(120, 60, 40));
+    table_members::Arrow(c, 16, 273 + 10 * a, 13, 8, to, Rgba(230, 90, 40));
   }
   return c.Gim();
 }
 
 const table_members::HelpSubject kHelpSubjects[5] = {
-    {"ルール", {"手札を先になくした人の勝ちです。", "場の札より強い１枚・組・階段を出すか、", "パスします。全員パスで場が流れます。"}},
-    {"順位", {"最初にあがった人が大富豪、", "最後の人が大貧民になります。", "次のゲームの前に順位で札を交換します。"}},
-    {"操作方法", {"左右：札を選ぶ　○：選ぶ・出す", "△：パス　×：選び直す", "START：メニュー　SELECT：操作　□：ルール"}},
-    {"ゲームモード", {"コンピュータと対戦：三人のCPUと", "クイックゲームかカスタムゲーム。", "通信対戦：四人までの部屋を作るか入る。"}},
-    {"ローカルルールとスコア", {"カスタムと通信では22のルールを選べます。", "クイックゲームのスコアが", "タイトルのハイスコアになります。"}},
+    {"ルール",
+     {"手札を一番先になくした人の勝ちです。", "親は好きな札を出します。１枚でも、同じ数字の組でも、",
+      "同じマークで３枚以上続く数字（ストレート）でもかまいません。", "次の人は同じ枚数・同じ形の、より強い札を出すかパスします。",
+      "全員がパスすると場が流れ、最後に出した人が親になります。", "強さは ３＜４＜…＜Ｋ＜Ａ＜２＜ジョーカー の順です。"}},
+    {"順位とカード交換",
+     {"あがった順に 大富豪・富豪・貧民・大貧民 になります。", "次のゲームの前に順位でカードを交換します。",
+      "大貧民は一番強い札を２枚、貧民は１枚を上の人に渡し、", "大富豪と富豪は好きな札を選んで返します。",
+      "大富豪が１着であがれないと、都落ちで大貧民になります。", "あがった順位でスコアが入り、全ラウンドの合計を競います。"}},
+    {"特別なルール",
+     {"革命：同じ数字を４枚出すと、札の強さが逆になります。", "８切り：８を出すと場が流れ、出した人が親になります。",
+      "イレブンバック：Ｊを出すと、場が流れるまで強さが逆になります。",
+      "マーク固定：同じマークが続くと、そのマークしか出せません。", "数字固定：続いた数字が出ると、続きの数字しか出せません。",
+      "使われているルールは、画面上のプレートが光って知らせます。"}},
+    {"操作方法",
+     {"左右キー：札を選ぶ", "○ボタン：札を選ぶ・選んだ札を出す", "×ボタン：選び直す", "△ボタン：パス",
+      "□ボタン：ルール一覧　　SELECT：操作方法", "START：メニュー（ゲームをやめる）"}},
+    {"ゲームモードとスコア",
+     {"クイックゲーム：三人のCPUと、いつものルールで対戦します。", "カスタムゲーム：相手と22のローカルルールを選べます。",
+      "通信対戦：四人まで遊べます。部屋を作るか、部屋をさがして入ります。", "人のいない席はコンピュータが受け持ちます。",
+      "クイックゲームの最後のスコアが記録を超えると、", "タイトルのハイスコアとして保存されます。"}},
 };
 
 // A fan of printed cards, each `step` pixels right of the one before.
@@ -181,6 +203,14 @@ std::vector<uint8_t> Logo(int which) {
   return c.Gim();
 }
 
+// The title: the game's name between two fans of printed cards.
+std::vector<uint8_t> Title() {
+  Canvas c = table_members::CardTitle("大富豪", Rgba(30, 120, 60));
+  Fan(c, 22, 58, 20);
+  Fan(c, 347, 58, 20);
+  return c.Gim();
+}
+
 // The save's icon (144 x 80) and the save screens' ground (480 x 272).
 std::vector<uint8_t> SaveIcon() {
   Canvas c(144, 80, 0);
@@ -200,15 +230,29 @@ std::vector<uint8_t> SaveGround() {
 
 }  // namespace
 
+// SELECT's picture: every control of the table named.
+Canvas ControlsPicture() {
+  return table_members::ControlsPicture({{135, 126, 135, 62, 40, 46, "左右キー：札を選ぶ"},
+                                         {346, 112, 346, 54, 300, 40, "△：パス"},
+                                         {377, 143, 462, 80, 350, 66, "○：札を選ぶ・出す"},
+                                         {357, 163, 440, 214, 372, 216, "×：選び直す"},
+                                         {326, 154, 326, 230, 292, 234, "□：ルール一覧"},
+                                         {224, 188, 150, 222, 40, 226, "SELECT：操作方法"},
+                                         {256, 188, 256, 248, 206, 252, "START：メニュー"}});
+}
+
 std::vector<Member> Members() {
-  std::vector<Member> m = table_members::CardFrameMembers("DAIFUGO", kHelpSubjects, 14);
-  // The opening cards and the save's pictures are the game's own.
+  std::vector<Member> m =
+      table_members::CardFrameMembers("大富豪", Rgba(30, 120, 60), "ルール設定", kHelpSubjects, 14);
+  // The title and the save's pictures are the game's own.
   for (Member& member : m) {
-    if (member.first == "Logo/Logo01.gim") member.second = Logo(0);
-    if (member.first == "Logo/Logo02.gim") member.second = Logo(1);
+    if (member.first == "img/title.gim") member.second = Title();
     if (member.first == "savedata/NormalIcon.PNG") member.second = SaveIcon();
     if (member.first == "savedata/Background.PNG") member.second = SaveGround();
   }
+  m.push_back({"Logo/Logo01.gim", Logo(0)});
+  m.push_back({"Logo/Logo02.gim", Logo(1)});
+  m.push_back({"img/control.gim", ControlsPicture().Gim()});
   m.push_back({"Img/Rule.gim", RulePicture()});
   m.push_back({"img/Play1.gim", Play1()});
   m.push_back({"img/Play2.gim", Play2()});

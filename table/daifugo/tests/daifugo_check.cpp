@@ -3,7 +3,9 @@
 // the local hand and the table's panels in the screenshots, and the save.
 //
 //   daifugo_check quick|custom DIR     DIR holds log.txt, shot-FRAME.png screenshots and ms/
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +18,7 @@
 #include "table/daifugo/data/card_faces.h"
 #include "table/daifugo/data/daifugo_members.h"
 #include "table/daifugo/rules/daifugo_cards.h"
+#include "table/engine/data/card_frames.h"
 #include "tools/contact_sheet/contact_sheet.h"
 #include "tools/pictures/png_reader.h"
 
@@ -183,9 +186,18 @@ void CheckLogoScreens(const std::string& dir) {
 
 // The local hand and the right panel in the screenshots that show a logged hand: every slot's
 // rank patch and suit ground as the hand names them, under the flow's flash tints.
+// The frames of the run's match screenshots ("shot-<frame>.png"), in order.
+std::vector<int> ShotFrames(const std::string& dir) {
+  std::vector<int> frames;
+  for (const auto& shot : tools::contact_sheet::FolderShots(dir))
+    if (shot.label.rfind("shot-", 0) == 0) frames.push_back(std::atoi(shot.label.c_str() + 5));
+  std::sort(frames.begin(), frames.end());
+  return frames;
+}
+
 void CheckScreens(const Run& run, const std::string& dir) {
   int checked = 0;
-  for (int frame = 0; frame < 100000; frame += 50) {
+  for (int frame : ShotFrames(dir)) {
     tools::pictures::PngPicture image;
     if (!tools::pictures::readPng(dir + "/shot-" + std::to_string(frame) + ".png", &image)) continue;
     const int vcount = ShownHand(run, frame);
@@ -228,7 +240,7 @@ std::vector<int> ActiveSeats(const Run& run, int frame) {
 // In every screenshot inside a trick one panel is lit, that of the seat playing or the next one.
 void CheckActivePanel(const Run& run, const std::string& dir) {
   int checked = 0;
-  for (int frame = 0; frame < 100000; frame += 50) {
+  for (int frame : ShotFrames(dir)) {
     const std::vector<int> seats = ActiveSeats(run, frame);
     tools::pictures::PngPicture image;
     if (seats.empty() || !tools::pictures::readPng(dir + "/shot-" + std::to_string(frame) + ".png", &image)) continue;
@@ -270,7 +282,7 @@ void CheckBanner(const Run& run, const std::string& dir, bool revolutionExpected
     if (holding) revolutions.push_back(all.back());
   }
   int shown = 0, hidden = 0;
-  for (int frame = 0; frame < 100000; frame += 50) {
+  for (int frame : ShotFrames(dir)) {
     tools::pictures::PngPicture image;
     if (!tools::pictures::readPng(dir + "/shot-" + std::to_string(frame) + ".png", &image)) continue;
     bool during = false, near = false;
@@ -311,16 +323,28 @@ void CheckCustom(const Run& run) {
 
 }  // namespace
 
-// The logos and every eighth screenshot of the match, in frame order, on the module's contact
-// sheet.
-void WriteSheet(const std::string& dir) {
+// The logos and every eighth screenshot of the match (quick), or the screens around the match
+// (custom), in frame order, on a contact sheet.
+void WriteSheet(const std::string& dir, bool quick) {
   const std::string chosen = dir + "/sheet";
   std::filesystem::remove_all(chosen);
   std::filesystem::create_directories(chosen);
   int n = 0;
-  for (const auto& shot : tools::contact_sheet::FolderShots(dir))
-    if (shot.label.rfind("shot-", 0) != 0 || n++ % 8 == 0) std::filesystem::copy_file(shot.png, chosen + "/" + std::filesystem::path(shot.png).filename().string());
-  Check(tools::contact_sheet::WriteModuleSheet("daifugo", chosen), "the contact sheet written");
+  for (const auto& shot : tools::contact_sheet::FolderShots(dir)) {
+    const bool match = shot.label.rfind("shot-", 0) == 0, menu = shot.label.rfind("menu-", 0) == 0;
+    if (quick ? !match || n++ % 8 == 0 : menu)
+      std::filesystem::copy_file(shot.png, chosen + "/" + std::filesystem::path(shot.png).filename().string());
+  }
+  Check(tools::contact_sheet::WriteModuleSheet(quick ? "daifugo" : "daifugo-menus", chosen), "the contact sheet written");
+}
+
+// SELECT in play shows the console with its controls over the whole screen, not the table.
+void CheckControls(const std::string& dir) {
+  tools::pictures::PngPicture image;
+  Check(tools::pictures::readPng(dir + "/menu-12-controls.png", &image) &&
+            Near(image.At(20, 20), table_members::kControlsGround) && Near(image.At(120, 110), table_members::kConsoleBody) &&
+            Near(image.At(370, 180), table_members::kConsoleBody),
+        "SELECT shows the controls picture");
 }
 
 int main(int argc, char** argv) {
@@ -337,12 +361,12 @@ int main(int argc, char** argv) {
   const Run run = ReadLog(dir, 2);  // two jokers: the quick game's default and the custom game's choice
   CheckMatch(run, quick ? 5 : 3);
   if (quick) CheckLogos(run), CheckLogoScreens(dir);
-  else CheckCustom(run);
+  else CheckCustom(run), CheckControls(dir);
   CheckScreens(run, dir);
   CheckActivePanel(run, dir);
   CheckBanner(run, dir, !quick);
   CheckSave(run, dir, quick);
-  if (quick) WriteSheet(dir);
+  WriteSheet(dir, quick);
   std::printf("%d failures\n", failures);
   return failures;
 }

@@ -1,8 +1,10 @@
 // The daifugo module's logo and help scenes over its own package: how long each logo holds and from
-// when the second one can be skipped, where the help's pages stop and how a held button turns them.
+// when the second one can be skipped, where the help's pages stop and how a held button turns them;
+// the rule page, and the table's rule plates for the rules and locks in force.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <vector>
 
 #include "platform/io/tests/fixture.h"
@@ -12,6 +14,7 @@
 #include "table/daifugo/tests/daifugo_app.h"
 #include "table/engine/frame.h"
 #include "table/engine/scenes/card_intro.h"
+#include "table/engine/tests/display_list.h"
 #include "table/engine/tests/held_pad.h"
 
 namespace {
@@ -157,6 +160,75 @@ TEST_F(DaifugoIntro, RulePageScrollsToItsLastRowsAndStops) {
     frame(in::kCross);
     frame(0);
     EXPECT_EQ(scene.GetState(), DaifugoPlayScene::kPlaying);
+  });
+}
+
+// A piece drawn at the table's top: where, how wide, and the corner of its cell in the picture.
+struct Plate {
+  int x, y, w, u, v;
+  bool operator==(const Plate&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Plate& p) {
+  return out << "(" << p.x << "," << p.y << " w" << p.w << " from " << p.u << "," << p.v << ")";
+}
+
+// The plates at the top of the table: each rule's plate in its on or off form, and over them the
+// lit forms while the rule is in force (the suit lock's plate with covers over the suits it leaves
+// free). Sprites are {dest x, y, w, h} with the source cell's corner.
+TEST_F(DaifugoIntro, RulePlatesShowEachRuleOnOrOffAndLightTheRulesInForce) {
+  WithApp([](App& app) {
+    daifugo_app::WriteDefaultCustomGame(app);
+    DaifugoPlayScene scene(&app);
+    DaifugoGame& game = scene.GetGame();
+    // The drawn pieces at the plates' rows, the strips a wide piece is drawn in joined again.
+    auto plates = [&] {
+      std::vector<Plate> found;
+      for (const RecordedSprite& s : RecordList([&] { scene.GetView().Draw(game); }).sprites) {
+        const bool plateRow = s.dest.height == 18 && (s.dest.y == 9 || s.dest.y == 30) && s.dest.x >= 103;
+        const bool cover = s.dest.height == 11 && s.dest.y == 12;
+        if (!plateRow && !cover) continue;
+        Plate* last = found.empty() ? nullptr : &found.back();
+        const bool strip = last && last->w % 16 == 0;  // wide pieces go in strips of 16
+        if (strip && last->y == s.dest.y && last->x + last->w == s.dest.x && last->u + last->w == s.src.x && last->v == s.src.y)
+          last->w += s.dest.width;
+        else
+          found.push_back({s.dest.x, s.dest.y, s.dest.width, s.src.x, s.src.y});
+      }
+      return found;
+    };
+    struct Case {
+      const char* name;
+      bool rulesOn;
+      uint8_t inverted, elevenBackActive;
+      int lockedSuits, nextValue;
+      std::vector<Plate> expected;
+    };
+    const std::vector<Plate> off = {{210, 9, 49, 107, 78}, {183, 30, 76, 80, 99}, {103, 9, 104, 0, 78}, {103, 30, 77, 0, 99}};
+    const std::vector<Plate> on = {{210, 9, 49, 107, 0}, {183, 30, 76, 80, 21}, {103, 9, 104, 0, 0}, {103, 30, 77, 0, 21}};
+    auto with = [](std::vector<Plate> base, const std::vector<Plate>& more) {
+      base.insert(base.end(), more.begin(), more.end());
+      return base;
+    };
+    const std::vector<Case> cases = {
+        {"every rule off", false, 0, 0, 0, 0, off},
+        {"every rule on, none in force", true, 0, 0, 0, 0, on},
+        {"revolution", true, 1, 0, 0, 0, with(on, {{210, 9, 50, 107, 39}})},
+        {"jack's reversal", true, 0, 1, 0, 0, with(on, {{183, 30, 77, 80, 60}})},
+        // Spades (1) and diamonds (4) locked: hearts (2) and clubs (8) covered.
+        {"suit lock", true, 0, 0, 1 | 4, 0, with(on, {{103, 9, 104, 0, 39}, {181, 12, 11, 78, 3}, {192, 12, 11, 89, 3}})},
+        {"number lock", true, 0, 0, 0, 7, with(on, {{103, 30, 77, 0, 60}})},
+    };
+    for (const Case& c : cases) {
+      game.rules.revolutionAllowed = c.rulesOn;
+      game.rules.elevenBack = c.rulesOn;
+      game.rules.suitLockMode = c.rulesOn ? 2 : 0;
+      game.rules.numberLock = c.rulesOn;
+      game.rules.inverted = c.inverted;
+      game.rules.elevenBackActive = c.elevenBackActive;
+      game.table.lockedSuits = c.lockedSuits;
+      game.table.nextValue = c.nextValue;
+      EXPECT_EQ(plates(), c.expected) << c.name;
+    }
   });
 }
 

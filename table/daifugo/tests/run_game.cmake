@@ -6,7 +6,8 @@
 # logged hand). The run is deterministic (the real-time clock is fixed in settings.ini): it runs
 # twice at once, and both runs must leave identical screenshots and saves.
 # Custom: the help pages, then a custom match of three games on chosen opponents and house rules,
-# played by the same sweep; the save stays the first run's 0.
+# with a look at the controls and the house rules before it is played by the same sweep; the save
+# stays the first run's 0. Its screens around the match go on a contact sheet of their own.
 include(${CMAKE_CURRENT_LIST_DIR}/../../engine/tests/module_run.cmake)
 module_disc(tgDaifugo)
 
@@ -44,7 +45,7 @@ else()
   # ハジメ, アサミ and ササキ (the cursor's first three), and on the rules page 3 games, the
   # eight-cut, both locks, the eleven-back, the capital fall and the ascending seat order (two
   # jokers are the default); the confirmation.
-  set(begin 3300)
+  set(begin 3384)
   foreach(key 500:circle 1000:down 1010:down 1020:circle 1200:down 1220:down 1240:down 1260:down 1280:down
           1300:cross 1600:circle 1800:down 1820:circle 1900:circle 2000:circle 2010:right 2020:circle
           2030:right 2040:circle 2100:circle 2200:left)
@@ -61,22 +62,35 @@ else()
     math(EXPR f "${f} + 10")
   endforeach()
   press(script 3000 circle)
+  # In play, before the sweep: SELECT shows the controls and cross closes them, square shows the
+  # house rules and cross closes them. The table waits meanwhile (84 frames of the deal), so the
+  # sweep, the match and its screenshots all come 84 frames later than they would without.
+  foreach(key 3200:select 3240:cross 3250:square 3290:cross)
+    string(REPLACE ":" ";" key ${key})
+    list(GET key 0 frame)
+    list(GET key 1 button)
+    press(script ${frame} ${button})
+  endforeach()
 endif()
 set(frames 33000)
 if(FORM STREQUAL "Quick")
   sweep(script ${begin} ${frames})
 else()
-  # The custom match ends at frame 20234 (the run is deterministic): the sweep closes its game-over
+  # The custom match ends at frame 20330 (the run is deterministic): the sweep closes its game-over
   # board and stops before the title opens, where up and circle then take the last item (the sweep
   # on the title would open whichever item its presses happen to meet first). A change in the
   # computer's play moves the match's end: set the sweep's end again from the log's "match over".
-  sweep(script ${begin} 20290)
-  press(script 20500 up)
-  press(script 20530 circle)
+  sweep(script ${begin} 20374)
+  press(script 20584 up)
+  press(script 20614 circle)
 endif()
 set(shots)
 set(again_options)  # the repeat run shoots every fourth of them: enough to show it draws the same
-foreach(f RANGE 1800 ${frames} 250)
+set(first_shot 1800)
+if(NOT FORM STREQUAL "Quick")
+  set(first_shot 1884)  # the custom match's moments, after the look at the controls and rules
+endif()
+foreach(f RANGE ${first_shot} ${frames} 250)
   list(APPEND shots --screenshot ${f}:shot-${f}.png)
   math(EXPR fourth "(${f} - 1800) % 1000")
   if(fourth EQUAL 0)
@@ -87,6 +101,15 @@ if(FORM STREQUAL "Quick")
   list(APPEND shots --screenshot 150:logo-1.png --screenshot 440:logo-2.png)
   module_runs("${script}" ${frames} game again -- ${shots})
 else()
+  # The screens around the match, for their own contact sheet.
+  foreach(shot 990:menu-1-title 1150:menu-2-help1 1210:menu-3-help2 1230:menu-4-help3 1250:menu-5-help4
+          1270:menu-6-help5 1750:menu-7-mode 1880:menu-8-character 2050:menu-9-opponents 2180:menu-10-rules
+          2600:menu-11-confirm 3230:menu-12-controls 3280:menu-13-houserules)
+    string(REPLACE ":" ";" shot ${shot})
+    list(GET shot 0 frame)
+    list(GET shot 1 name)
+    list(APPEND shots --screenshot ${frame}:${name}.png)
+  endforeach()
   module_runs("${script}" ${frames} game -- ${shots})
 endif()
 file(GLOB pictures RELATIVE ${DIR}/again ${DIR}/again/*.png)

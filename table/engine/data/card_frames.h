@@ -1,6 +1,6 @@
-// Placeholder pictures that daifugo's and reversi's generators share: the title with its menu
-// strips, score label and digits, the two configuration frame sheets, the character faces, plain
-// labelled screens and help pages. The font must have been opened (tools::pictures::OpenFont).
+// Pictures that daifugo's and reversi's generators share: the title with its menu strips, score
+// label and digits, the two configuration frame sheets, the character figures, the help pages and
+// the controls picture. The font must have been opened (tools::pictures::OpenFont).
 #pragma once
 
 #include <cstdint>
@@ -18,26 +18,43 @@ constexpr uint32_t TitleDigitGround(int d) { return 0xFF281400u | uint32_t(8 * d
 // A labelled, outlined box (label size 0: fitted to the box's height).
 void LabelledBox(tools::pictures::Canvas& c, int x, int y, int w, int h, uint32_t colour, const std::string& label,
                  int size = 0);
-// A full screen of one colour, outlined, with a large label.
-std::vector<uint8_t> Screen(uint32_t ground, const std::string& label);
+// A filled ellipse centred on (cx, cy).
+void Ellipse(tools::pictures::Canvas& c, double cx, double cy, double rx, double ry, uint32_t colour);
+// A filled arrow head in the w x h box, pointing up, down, left or right.
+enum class Point { Up, Down, Left, Right };
+void Arrow(tools::pictures::Canvas& c, int x, int y, int w, int h, Point to, uint32_t colour);
 
-// A help page: its heading, three lines of what it explains and the page number.
+// A help page: its heading, up to six lines of what it explains, and the page indicator: the
+// page's number of five between the arrows that turn it.
 struct HelpSubject {
   const char* heading;
-  const char* lines[3];
+  const char* lines[6];
 };
-std::vector<uint8_t> HelpPage(int page, const HelpSubject& subject, uint32_t ground);
+tools::pictures::Canvas HelpPage(int page, const HelpSubject& subject, uint32_t ground);
 
-// The title picture with the game's name; "img/Config1.gim" and "img/Config2.gim".
-std::vector<uint8_t> CardTitle(const std::string& name);
-std::vector<uint8_t> CardConfig1();
+// The title picture with the game's name over `ground` and the menu items in the game's words;
+// "img/Config1.gim" (its option tab named `optionsTab`) and "img/Config2.gim".
+tools::pictures::Canvas CardTitle(const std::string& name, uint32_t ground);
+std::vector<uint8_t> CardConfig1(const std::string& optionsTab);
 std::vector<uint8_t> CardConfig2();
-// Character n (1..8): four moods across, frame rows of 40 x 40 cells.
-std::vector<uint8_t> CardCharacter(int n);
+// Character n (1..8): the figure's head and shoulders, its four moods across (calm, glad, glum,
+// surprised) and frame rows of 40 x 40 cells (open eyes, blinking, speaking), on a clear ground
+// so the seat's colour shows behind it.
+tools::pictures::Canvas CardCharacter(int n);
+
+// The controls picture SELECT shows in a game: the console with its buttons, each control used
+// called out with what it does, a line from the control to its text.
+constexpr uint32_t kControlsGround = 0xFF2D4614, kConsoleBody = 0xFF302828;
+struct Callout {
+  int fromX, fromY, toX, toY, textX, textY;
+  const char* text;
+};
+tools::pictures::Canvas ControlsPicture(const std::vector<Callout>& callouts);
 
 // The members daifugo and reversi lay out alike: the engine's own (with `effects` tones in
-// "sound/se.tnd"), the logos, the title, the configuration sheets, the characters, the help pages,
-// the controls picture and the music banks.
-std::vector<Member> CardFrameMembers(const std::string& name, const HelpSubject (&help)[5], int effects);
+// "sound/se.tnd"), the title named `name`, the configuration sheets, the characters, the help
+// pages and the music banks. Each game adds its logos and its controls picture.
+std::vector<Member> CardFrameMembers(const std::string& name, uint32_t titleGround, const std::string& optionsTab,
+                                     const HelpSubject (&help)[5], int effects);
 
 }  // namespace table_members

@@ -1,4 +1,4 @@
-// The placeholder package members of the table-game engine.
+// The package members of the table-game engine's own test modules.
 #include "table/engine/data/engine_members.h"
 
 #include <cmath>
@@ -44,8 +44,8 @@ std::vector<uint8_t> Png(int width, int height, uint32_t ground, const std::stri
 std::vector<uint8_t> TitlePicture() {
   Canvas c(512, 512, 0);
   c.Fill(0, 0, 480, 272, kTitleGround);
-  c.TextCentred(0, 40, 480, 60, 40, Rgba(255, 255, 255), "KOI-KOI");
-  const char* const rows[4] = {"VS COM", "NETWORK", "INFORMATION", "EXIT"};
+  c.TextCentred(0, 40, 480, 60, 48, Rgba(255, 255, 255), "花札");
+  const char* const rows[4] = {"ＣＰＵ対戦", "通信対戦", "遊び方", "おわる"};
   for (int row = 0; row < 4; ++row) {
     const Box screen{165, 159 + 24 * row, 150, 17};
     c.Fill(screen.x, screen.y, screen.w, screen.h, kRowSelected);
@@ -55,7 +55,7 @@ std::vector<uint8_t> TitlePicture() {
     c.TextCentred(strip.x, strip.y, strip.w, strip.h, 13, Rgba(255, 255, 255), rows[row]);
   }
   c.Fill(356, 272, 44, 9, kLabelColour);
-  c.TextCentred(356, 272, 44, 9, 9, Rgba(0, 0, 0), "SCORE");
+  c.TextCentred(356, 272, 44, 9, 9, Rgba(0, 0, 0), "スコア");
   for (int d = 0; d < 10; ++d) {
     c.Fill(400 + 8 * d, 272, 8, 9, kDigitColours[d]);
     c.TextCentred(400 + 8 * d + 1, 272, 7, 9, 9, Rgba(0, 0, 0), std::to_string(d));
@@ -63,10 +63,26 @@ std::vector<uint8_t> TitlePicture() {
   return c.Gim();
 }
 
+// An information page on its own ground: what it explains of koi-koi, and the page's number of
+// five at its foot.
 std::vector<uint8_t> InfoPage(int page) {
+  struct Subject {
+    const char* heading;
+    const char* lines[3];
+  };
+  static const Subject kSubjects[5] = {
+      {"花札", {"十二か月の草花が四枚ずつ、四十八枚の札です。", "札は 光・タネ・短冊・カス の四種類です。", "同じ月の札を合わせて取ります。"}},
+      {"役", {"五光・四光・三光、猪鹿蝶、", "赤短・青短、タネ・短冊・カス など。", "取った札で役ができると得点になります。"}},
+      {"こいこい", {"役ができたら、勝負して得点にするか、", "こいこいして、さらに役をねらうかを選びます。", "こいこいの後に相手が上がると得点はありません。"}},
+      {"得点", {"勝負した人が、役の点数の合計を得ます。", "決めた月数を戦い、得点の多い方が勝ちです。", "勝った得点がスコアになります。"}},
+      {"操作方法", {"方向キー：札を選ぶ", "○ボタン：決定　×ボタン：もどる", "START：メニュー"}},
+  };
+  const uint32_t ink = Rgba(255, 255, 255);
   Canvas c(512, 512, 0);
   c.Fill(0, 0, 480, 272, kPageColours[page]);
-  c.TextCentred(0, 0, 480, 272, 48, Rgba(255, 255, 255), "INFO " + std::to_string(page + 1) + " / 5");
+  c.TextCentred(0, 16, 480, 36, 28, ink, kSubjects[page].heading);
+  for (int i = 0; i < 3; ++i) c.TextCentred(0, 72 + 36 * i, 480, 28, 18, ink, kSubjects[page].lines[i]);
+  c.TextCentred(0, 236, 480, 20, 16, ink, std::to_string(page + 1) + "／5");
   return c.Gim();
 }
 
@@ -100,8 +116,8 @@ std::vector<uint8_t> MusicBank(double rootHz) { return tnxd::writeStreamBank(tnx
 std::vector<Member> KoikoiMembers() {
   std::vector<Member> m = {{"public/image/Loading.gim", LoadingPicture()},
                            {"private/sound/se.tnd", ToneBank(5, 660.0, 2205)},
-                           {"public/image/saveicon.png", Png(144, 80, Rgba(40, 90, 160), "KOI-KOI")},
-                           {"public/image/backgraund.png", Png(480, 272, Rgba(20, 60, 40), "SAVE DATA")},
+                           {"public/image/saveicon.png", Png(144, 80, Rgba(40, 90, 160), "花札")},
+                           {"public/image/backgraund.png", Png(480, 272, Rgba(20, 60, 40), "")},
                            {"private/image/title.gim", TitlePicture()},
                            {"private/sound/bgm01.tnd", ToneBank(1, 330.0, 22050)},
                            {"private/sound/bgm02.tnd", ToneBank(1, 392.0, 22050)}};
@@ -113,8 +129,8 @@ std::vector<Member> KoikoiMembers() {
 std::vector<Member> CardMembers() {
   return {{"img/loading.gim", LoadingPicture()},
           {"sound/se.tnd", ToneBank(5, 660.0, 2205)},
-          {"savedata/NormalIcon.PNG", Png(144, 80, Rgba(40, 90, 160), "TABLE")},
-          {"savedata/Background.PNG", Png(480, 272, Rgba(20, 60, 40), "SAVE DATA")}};
+          {"savedata/NormalIcon.PNG", Png(144, 80, Rgba(40, 90, 160), "テーブルゲーム")},
+          {"savedata/Background.PNG", Png(480, 272, Rgba(20, 60, 40), "")}};
 }
 
 bool WriteMembers(const std::vector<Member>& members, const std::string& dir) {

@@ -24,11 +24,25 @@ using tools::pictures::Rgba;
 const uint32_t kInk = Rgba(255, 255, 255);
 
 const table_members::HelpSubject kHelpSubjects[5] = {
-    {"ルール", {"相手の石を自分の石ではさむように置くと、", "はさんだ石がすべて", "自分の色に変わります。"}},
-    {"パスと終局", {"置けるところがないときはパスです。", "どちらも置けなくなったら終わり、", "石の多い方の勝ちです。"}},
-    {"操作方法", {"方向キー：カーソル　○：石を置く", "START：メニュー　SELECT：操作方法", "×：もどる"}},
-    {"ゲームモード", {"コンピュータと対戦：", "クイックゲームかカスタムゲーム。", "通信対戦：部屋を作るか入る。"}},
-    {"設定とスコア", {"手番・石・盤・背景・ヒントを選べます。", "スコア：石１つ10点、角１つ50点に相手の", "強さを掛け、600から考えた秒数を引いて足す。"}},
+    {"ルール",
+     {"黒と白が交互に、盤に石を１つずつ置きます。", "相手の石を、縦・横・ななめに自分の石ではさむように置くと、",
+      "はさんだ石はすべて裏返って自分の色になります。", "石を置けるのは、相手の石を１つ以上裏返せるところだけです。",
+      "最初は中央に黒と白が２つずつ並んでいます。", nullptr}},
+    {"パスと終局",
+     {"置けるところがないときはパスになり、相手の番です。", "どちらも置けなくなったら、ゲームは終わりです。",
+      "石の多い方の勝ちです。同じ数なら引き分けです。", "角に置いた石は、もう裏返されることがありません。",
+      "角やその周りをめぐるかけひきが勝負を分けます。", nullptr}},
+    {"操作方法",
+     {"方向キー：カーソルを動かす", "○ボタン：石を置く・決定", "×ボタン：もどる",
+      "SELECT：操作方法を見る", "START：メニュー（ゲームをやめる）", nullptr}},
+    {"ゲームモード",
+     {"クイックゲーム：レイコと、いつもの設定で対戦します。", "カスタムゲーム：八人から相手を選び、オプションを決めます。",
+      "相手の★の数が強さです。", "通信対戦：部屋を作るか、部屋をさがして二人で対戦します。",
+      "オプション：手番・石の種類・盤と背景の色・ヒント", "ヒントありでは、置ける場所と裏返る数が表示されます。"}},
+    {"スコア",
+     {"クイックゲームが終わるたびに、勝っても負けてもスコアが出ます。", "自分の石１つが10点、角の石１つが50点で、",
+      "その合計に相手の強さを掛けます。", "さらに、600から考えた秒数を引いた分を足します。",
+      "記録を超えると、タイトルのハイスコアになります。", nullptr}},
 };
 
 // A filled disc of the colour, its centre pixel exactly that colour.
@@ -121,44 +135,13 @@ std::vector<uint8_t> Dialog() {
 
 }  // namespace
 
-// The controls picture SELECT shows during a game: the console with its buttons, each used one
-// called out with what it does.
+// SELECT's picture: the controls of a game named.
 Canvas ControlsPicture() {
-  Canvas c(512, 512, 0);
-  const uint32_t body = kConsoleBody, key = Rgba(90, 90, 100), line = Rgba(250, 220, 120);
-  c.Fill(0, 0, 480, 272, kControlsGround);
-  c.TextCentred(0, 10, 480, 26, 20, kInk, "操作方法");
-  // The console: a rounded body with its screen, the direction pad on the left, the four
-  // buttons on the right and SELECT / START under the screen.
-  for (int corner = 0; corner < 4; ++corner) Disc(c, 90 + 278 * (corner % 2), 92 + 82 * (corner / 2), body, body);
-  c.Fill(101, 92, 278, 104, body);
-  c.Fill(90, 103, 300, 82, body);
-  c.Fill(176, 100, 128, 76, Rgba(20, 30, 40));
-  c.Outline(176, 100, 128, 76, 1, Rgba(120, 120, 130));
-  c.Fill(118, 138, 34, 10, key), c.Fill(130, 126, 10, 34, key);  // the direction pad
-  const int bx = 346, by = 143;
-  const char* const faces[4] = {"△", "○", "×", "□"};
-  const int fx[4] = {0, 20, 0, -20}, fy[4] = {-20, 0, 20, 0};
-  for (int b = 0; b < 4; ++b) {
-    Disc(c, bx + fx[b] - 11, by + fy[b] - 11, key, key);
-    c.TextCentred(bx + fx[b] - 11, by + fy[b] - 11, 22, 22, 14, kInk, faces[b]);
-  }
-  c.Fill(214, 182, 20, 6, key), c.Fill(246, 182, 20, 6, key);  // SELECT, START
-  // Call-outs: a line from the control to its text.
-  struct Callout {
-    int fromX, fromY, toX, toY, textX, textY;
-    const char* text;
-  } const callouts[5] = {{135, 126, 135, 60, 40, 44, "方向キー：カーソルを動かす"},
-                         {377, 143, 420, 60, 300, 44, "○ボタン：石を置く・決定"},
-                         {357, 163, 400, 220, 300, 226, "×ボタン：この画面を閉じる"},
-                         {224, 188, 150, 220, 40, 226, "SELECT：操作方法（この画面）"},
-                         {256, 188, 256, 246, 196, 250, "START：メニュー"}};
-  for (const Callout& k : callouts) {
-    c.Fill(std::min(k.fromX, k.toX), k.fromY, std::abs(k.toX - k.fromX) + 1, 1, line);
-    c.Fill(k.toX, std::min(k.fromY, k.toY), 1, std::abs(k.toY - k.fromY) + 1, line);
-    c.Text(k.textX, k.textY, 13, kInk, k.text);
-  }
-  return c;
+  return table_members::ControlsPicture({{135, 126, 135, 60, 40, 44, "方向キー：カーソルを動かす"},
+                                         {377, 143, 420, 60, 300, 44, "○ボタン：石を置く・決定"},
+                                         {357, 163, 400, 220, 300, 226, "×ボタン：この画面を閉じる"},
+                                         {224, 188, 150, 220, 40, 226, "SELECT：操作方法（この画面）"},
+                                         {256, 188, 256, 246, 196, 250, "START：メニュー"}});
 }
 
 namespace {
@@ -193,6 +176,16 @@ std::vector<uint8_t> Logo(int which) {
   return c.Gim();
 }
 
+// The title: the game's name between the four starting discs, twice.
+std::vector<uint8_t> Title() {
+  Canvas c = table_members::CardTitle("リバーシ", Rgba(30, 90, 50));
+  for (int side = 0; side < 2; ++side)
+    for (int k = 0; k < 4; ++k)
+      Disc(c, 40 + 354 * side + 24 * (k % 2), 58 + 24 * (k / 2), (k == 0 || k == 3) ? kWhiteDisc : kBlackDisc,
+           Rgba(90, 90, 90));
+  return c.Gim();
+}
+
 // The save's icon (144 x 80) and the save screens' ground (480 x 272).
 std::vector<uint8_t> SaveIcon() {
   Canvas c(144, 80, Rgba(30, 110, 50));
@@ -211,21 +204,23 @@ std::vector<uint8_t> SaveGround() {
 }  // namespace
 
 std::vector<Member> Members() {
-  std::vector<Member> m = table_members::CardFrameMembers("REVERSI", kHelpSubjects, 7);
+  std::vector<Member> m =
+      table_members::CardFrameMembers("リバーシ", Rgba(30, 90, 50), "オプション", kHelpSubjects, 7);
   // The music: tunes the ATRAC3 decoder slots stream, in place of the shared frames' single tones.
   const std::pair<const char*, double> tunes[] = {{"sound/title.tnd", 330.0}, {"sound/Config.tnd", 392.0},
                                                   {"sound/play.tnd", 440.0}};
   for (Member& member : m)
     for (const auto& [name, root] : tunes)
       if (member.first == name) member.second = table_members::MusicBank(root);
-  // The controls, the opening cards and the save's pictures are the game's own.
+  // The title and the save's pictures are the game's own.
   for (Member& member : m) {
-    if (member.first == "img/control.gim") member.second = ControlsPicture().Gim();
-    if (member.first == "Logo/Logo01.gim") member.second = Logo(0);
-    if (member.first == "Logo/Logo02.gim") member.second = Logo(1);
+    if (member.first == "img/title.gim") member.second = Title();
     if (member.first == "savedata/NormalIcon.PNG") member.second = SaveIcon();
     if (member.first == "savedata/Background.PNG") member.second = SaveGround();
   }
+  m.push_back({"img/control.gim", ControlsPicture().Gim()});
+  m.push_back({"Logo/Logo01.gim", Logo(0)});
+  m.push_back({"Logo/Logo02.gim", Logo(1)});
   m.push_back({"img/Play.gim", Play()});
   m.push_back({"img/Back.gim", Backs()});
   m.push_back({"img/Board.gim", Board()});

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "table/engine/data/engine_members.h"
+#include "table/engine/data/card_frames.h"
 #include "tools/pictures/canvas.h"
 
 namespace reversi_members {
@@ -16,7 +16,8 @@ constexpr uint32_t kCellColours[5] = {0xFF3C8C28, 0xFF5A5AB4, 0xFF4682C8, 0xFF28
 
 // The controls picture SELECT shows in a game: the console, each button used called out, on its
 // ground.
-constexpr uint32_t kControlsGround = 0xFF2D4614, kConsoleBody = 0xFF302828;
+using table_members::kConsoleBody;
+using table_members::kControlsGround;
 tools::pictures::Canvas ControlsPicture();
 
 // Every member the module reads; the font must have been opened (tools::pictures::OpenFont).

@@ -408,17 +408,31 @@ int Custom(const std::string& dir) {
     const bool panel = read && Near(image.At(140, 84), 0xFF4A241A, 2) && Near(image.At(340, 190), 0xFF4A241A, 2);
     Check(read && panel == (shown[0] == 'y'), std::string(file) + (shown[0] == 'y' ? ": menu panel shown" : ": no menu panel"));
   }
-  // The first help page: a heading and three lines of what it explains, not a blank card.
+  // The first help page: a gold heading and five lines of what it explains, not a blank card.
   Image help;
   Check(Read(dir + "/help.png", &help), "help screenshot read");
-  bool lines = help.width > 0 && Ink(help, 8, 16, 464, 40) > 100;  // inside the page's border
-  for (int i = 0; lines && i < 3; ++i) lines = Ink(help, 8, 90 + 40 * i, 464, 30) > 100;
-  Check(lines, "help page 1 shows a heading and three lines of text");
+  int gold = 0;
+  for (int y = 14; help.width > 0 && y < 50; ++y)
+    for (int x = 8; x < 472; ++x) {
+      const uint32_t p = help.At(x, y);
+      gold += (p & 0xFF) > 200 && (p >> 8 & 0xFF) > 170 && (p >> 16 & 0xFF) < 150;
+    }
+  bool lines = gold > 100;
+  for (int i = 0; lines && i < 5; ++i) lines = Ink(help, 36, 66 + 27 * i, 408, 22) > 100;
+  Check(lines, "help page 1 shows a heading and five lines of text");
   Check(run.resultVcount < 0, "the game was quit before its end");
   bool saved = false;
   const uint32_t value = ReadSave(dir, &saved);
   Check(saved && value == 0, "no score was saved over the first run's 0");
   Check(run.handedOver && !run.afterHandOver, "the module's last log line is the hand-over to the launcher");
+  // The set-up pages, the controls, the menu and the help pages on a contact sheet of their own.
+  const std::string chosen = dir + "/sheet";
+  std::filesystem::remove_all(chosen);
+  std::filesystem::create_directories(chosen);
+  for (const auto& shot : tools::contact_sheet::FolderShots(dir))
+    if (shot.label.rfind("menu-", 0) == 0)
+      std::filesystem::copy_file(shot.png, chosen + "/" + std::filesystem::path(shot.png).filename().string());
+  Check(tools::contact_sheet::WriteModuleSheet("reversi-menus", chosen), "the menus' contact sheet written");
   return failures;
 }
 

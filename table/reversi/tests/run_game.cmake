@@ -121,7 +121,9 @@ elseif(FORM STREQUAL "Quick")
   math(EXPR resultShot "${end} + 10")
   math(EXPR savingShot "${end} + 48")
   math(EXPR titleShot "${end} + 590")
+  math(EXPR dialogShot "${end} + 38")  # the system's save dialog with the save's title and detail
   list(APPEND shots --screenshot ${resultShot}:result.png --screenshot ${savingShot}:saving.png
+       --screenshot ${dialogShot}:save-dialog.png
        --screenshot ${titleShot}:title.png --screenshot 150:logo-1.png --screenshot 440:logo-2.png)
   run(game "${script}" ${frames} ${shots})
   run(again "${script}" ${frames} ${shots})
@@ -176,7 +178,13 @@ else()
   run(game "${opening}" 4200 --screenshot 2000:hints.png --screenshot 2002:shot-2002.png
       --screenshot 2058:controls.png --screenshot 2070:board-1.png --screenshot 2080:controls-2.png
       --screenshot 2090:board-2.png --screenshot 2110:menu.png --screenshot 2120:closed.png --screenshot 2135:reopened.png
-      --screenshot 1900:shot-1900.png --screenshot 2050:shot-2050.png --screenshot 3010:help.png)
+      --screenshot 1900:shot-1900.png --screenshot 2050:shot-2050.png --screenshot 3010:help.png
+      # The screens around the game, for their own contact sheet.
+      --screenshot 900:menu-1-title.png --screenshot 1220:menu-2-mode.png --screenshot 1290:menu-3-character.png
+      --screenshot 1390:menu-4-opponent.png --screenshot 1550:menu-5-options.png --screenshot 1590:menu-6-confirm.png
+      --screenshot 2058:menu-7-controls.png --screenshot 2110:menu-8-menu.png --screenshot 3010:menu-9-help1.png
+      --screenshot 3045:menu-10-help2.png --screenshot 3075:menu-11-help3.png --screenshot 3105:menu-12-help4.png
+      --screenshot 3135:menu-13-help5.png)
   execute_process(COMMAND ${CHECK} custom ${DIR}/game RESULT_VARIABLE failed)
   if(failed)
     message(FATAL_ERROR "reversi_check found ${failed} failures")
