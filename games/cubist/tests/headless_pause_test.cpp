@@ -12,13 +12,6 @@ namespace {
 
 using namespace cubist_headless;
 
-// Pixels of a box whose colour is near an RGB colour (movie pictures pass through the codec).
-int Near(const Image& i, int x0, int y0, int x1, int y1, int r, int g, int b) {
-  return Count(i, x0, y0, x1, y1, [&](const unsigned char* p) {
-    return std::abs(p[0] - r) < 30 && std::abs(p[1] - g) < 30 && std::abs(p[2] - b) < 30;
-  });
-}
-
 // Pixels outside the pause window (160..328, 72..200) and its "PAUSE" line that differ.
 int SceneDifference(const Image& a, const Image& b) {
   int n = 0;
@@ -120,7 +113,7 @@ TEST(Headless, PauseRestartAndExit) {
 }
 
 // The opening's colour (blue behind its name) in the middle left of the screen.
-bool OpeningShown(const Image& i) { return Near(i, 20, 150, 120, 200, 30, 60, 160) > 3000; }
+bool OpeningShown(const Image& i) { return CountNear(i, 20, 150, 120, 200, 30, 60, 160, 30) > 3000; }
 
 TEST(Headless, OpeningMovie) {
   ModuleRun whole(kModule, "opening"), cut(kModule, "opening_cut"), skipped(kModule, "opening_skip");

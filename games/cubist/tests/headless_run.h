@@ -14,6 +14,7 @@ namespace cubist_headless {
 
 namespace fs = std::filesystem;
 using headless::Count;
+using headless::CountNear;
 using headless::Image;
 using headless::Lit;
 using headless::ModuleRun;
