@@ -571,18 +571,54 @@ bool HasLegalMove(ShogiPosition& p) {
   return list->count > 0;
 }
 
+namespace {
+
+// True when an enemy ray passes through `from` and would go on to the king at `ks` once `from`
+// is left: only such a move can uncover an attack on the king of a side that is not in check.
+bool MayUncover(const ShogiPosition& p, int side, int from, int ks) {
+  for (int k = 0; k < p.sliderCount; ++k) {
+    const int b = p.sliders[k];
+    const uint8_t v = p.P(b, from);
+    if (v < 2 || v == kOff || p.pieces[b].side == side) continue;
+    const int t = SlideStep(p.pieces[b].kind, p.pieces[b].side, v >= 128 ? v - 128 : v - 2);
+    for (int x = from + t; p.OnBoard(x); x += t)
+      if (x == ks) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// A move is made and undone only when it could leave the king attacked: a king move, any move
+// out of check, a king capture, or a piece leaving a square an enemy ray crosses on its way to
+// the king. Every other move of a side not in check keeps the king as safe as it was.
 void MarkLegal(MoveList& list, ShogiPosition& p) {
-  int s = p.sideToMove;
+  const int s = p.sideToMove;
+  const int king = FindKing(p, s);
+  const int ks = king < 0 ? -1 : p.pieces[king].square;
+  const bool inCheck = king >= 0 && p.A(1 - s, ks) != 0;
+  const bool refused = p.journalTop > kJournalCapacity - kMaxJournalPerMove;
   UndoRecord u;
   SaveUndo(p, u);
   for (int i = 0; i < list.count; ++i) {
     ShogiMove& m = list[i];
+    const bool quiet = !refused && !inCheck && m.side == s && m.special == 0 && m.kind != kKing &&
+                       !(m.captured != kOff && m.capturedKind == kKing);
+    if (quiet && (king < 0 || m.from == kOff || !MayUncover(p, s, m.from, ks))) {
+      m.score = 1;
+      continue;
+    }
     if (MakeMove(p, m, 0) == kMakeRefused) {
       m.score = 0;
       continue;
     }
     m.score = IsAttackedAt(p, 1 - s) ? 0 : 1;
     UndoMove(p, u, m);
+  }
+  // As a make and undo would have: the exchange results of the position are cleared.
+  if (list.count > 0) {
+    p.exchangeValue[0] = p.exchangeValue[1] = 0;
+    p.exchangeTarget[0] = p.exchangeTarget[1] = -1;
   }
 }
 
