@@ -573,19 +573,45 @@ bool HasLegalMove(ShogiPosition& p) {
 
 namespace {
 
-// True when an enemy ray passes through `from` and would go on to the king at `ks` once `from`
-// is left: only such a move can uncover an attack on the king of a side that is not in check.
-bool MayUncover(const ShogiPosition& p, int side, int from, int ks) {
-  for (int k = 0; k < p.sliderCount; ++k) {
-    const int b = p.sliders[k];
-    const uint8_t v = p.P(b, from);
-    if (v < 2 || v == kOff || p.pieces[b].side == side) continue;
-    const int t = SlideStep(p.pieces[b].kind, p.pieces[b].side, v >= 128 ? v - 128 : v - 2);
-    for (int x = from + t; p.OnBoard(x); x += t)
-      if (x == ks) return true;
+// The side's pieces that an enemy ray reaches on its way to the king at `ks` (x-rays included):
+// leaving such a square may uncover an attack on the king; leaving any other cannot. A ray stops
+// at the first of the side's pieces, so each enemy slider adds at most one.
+struct UncoverSquares {
+  int squares[kMaxPieces];
+  int count = 0;
+
+  UncoverSquares(const ShogiPosition& p, int side, int ks) {
+    if (ks < 0) return;
+    for (int k = 0; k < p.sliderCount; ++k) {
+      const int b = p.sliders[k];
+      const PieceEntry& e = p.pieces[b];
+      if (e.side == side || e.square == kOff) continue;
+      const int t = StepTowards(e, ks);
+      if (t == 0) continue;
+      for (int x = e.square + t; x != ks; x += t) {
+        const uint8_t v = p.P(b, x);
+        const uint8_t o = p.At(x);
+        if (v >= 2 && v != kOff && o < kMaxPieces && p.pieces[o].side == side) squares[count++] = x;
+      }
+    }
   }
-  return false;
-}
+
+  bool Holds(int sq) const {
+    for (int i = 0; i < count; ++i)
+      if (squares[i] == sq) return true;
+    return false;
+  }
+
+  // The slide step of the piece that runs from its square straight to `ks`, 0 when none does.
+  static int StepTowards(const PieceEntry& e, int ks) {
+    const int dr = RowOf(ks) - RowOf(e.square), dc = ColOf(ks) - ColOf(e.square);
+    const bool straight = dr == 0 || dc == 0, diagonal = dr == dc || dr == -dc;
+    const int t = 17 * ((dr > 0) - (dr < 0)) + ((dc > 0) - (dc < 0));
+    if (e.kind == kRook) return straight ? t : 0;
+    if (e.kind == kBishop) return diagonal ? t : 0;
+    return dc == 0 && t == Forward(e.side) ? t : 0;  // a lance
+  }
+};
 
 }  // namespace
 
@@ -598,13 +624,14 @@ void MarkLegal(MoveList& list, ShogiPosition& p) {
   const int ks = king < 0 ? -1 : p.pieces[king].square;
   const bool inCheck = king >= 0 && p.A(1 - s, ks) != 0;
   const bool refused = p.journalTop > kJournalCapacity - kMaxJournalPerMove;
+  const UncoverSquares uncover = king < 0 || inCheck ? UncoverSquares(p, s, -1) : UncoverSquares(p, s, ks);
   UndoRecord u;
   SaveUndo(p, u);
   for (int i = 0; i < list.count; ++i) {
     ShogiMove& m = list[i];
     const bool quiet = !refused && !inCheck && m.side == s && m.special == 0 && m.kind != kKing &&
                        !(m.captured != kOff && m.capturedKind == kKing);
-    if (quiet && (king < 0 || m.from == kOff || !MayUncover(p, s, m.from, ks))) {
+    if (quiet && (m.from == kOff || !uncover.Holds(m.from))) {
       m.score = 1;
       continue;
     }
