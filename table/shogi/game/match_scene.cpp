@@ -217,7 +217,7 @@ void MatchScene::OpenPanel(Panel panel, int cursor) {
 }
 
 void MatchScene::PanelInput() {
-  if (Question(panel_) >= 0) {
+  if (ChoicesOf(panel_) == kYesNo) {
     if (Pressed(Pad::kLeft) || Pressed(Pad::kUp)) panelCursor_ = 0;
     if (Pressed(Pad::kRight) || Pressed(Pad::kDown)) panelCursor_ = 1;
     if (Pressed(Pad::kCircle)) return Answer(panelCursor_);
@@ -225,7 +225,7 @@ void MatchScene::PanelInput() {
     return;
   }
   if (panel_ == kMenu) return MenuInput();
-  if (panel_ == kResult || panel_ == kDrawn) {
+  if (ChoicesOf(panel_) == kGameOverItems) {
     if (Pressed(Pad::kLeft)) panelCursor_ = kResultReview;
     if (Pressed(Pad::kRight)) panelCursor_ = kResultLeave;
     if (Pressed(Pad::kCircle)) return panelCursor_ == kResultReview ? StartReview() : LeaveAfterResult();
@@ -762,8 +762,8 @@ void MatchScene::DrawMenu() {
 
 void MatchScene::DrawPanel() {
   if (panel_ == kNoPanel) return DrawThinking();
-  const bool result = panel_ == kResult;
   if (panel_ == kMenu) return DrawMenu();
+  const bool result = panel_ == kResult;
   box_.SetColor(result ? kResultColour : 0xE0202040);
   box_.FillRect(70, 70, 200, 110);
   box_.SetColor(kWhite);
@@ -776,20 +776,20 @@ void MatchScene::DrawPanel() {
       for (size_t i = 0; i < digits.size(); ++i)
         digits_->Draw(digits[i] - '0', 251 - 12 * static_cast<int>(digits.size() - i), 112, 12, 18, 90, 0, 0xFFA0A0FF);
     }
-    DrawResultItems();
-    return;
+  } else {
+    const int question = Question(panel_);
+    const int text = question >= 0 ? question
+                     : panel_ == kCheckNotice ? kCheck
+                     : panel_ == kPeerQuit    ? kPeerQuitText
+                     : panel_ == kLinkError   ? kLinkErrorText
+                     : panel_ == kDrawn       ? kDrawnText
+                     : panel_ == kCannotMove  ? kCannotMoveText
+                                              : kExposedText;
+    messages_->Draw(text, 70, 90, 200, 24, 80, 0, kWhite);
   }
-  const int question = Question(panel_);
-  const int text = question >= 0 ? question
-                   : panel_ == kCheckNotice ? kCheck
-                   : panel_ == kPeerQuit    ? kPeerQuitText
-                   : panel_ == kLinkError   ? kLinkErrorText
-                   : panel_ == kDrawn       ? kDrawnText
-                   : panel_ == kCannotMove  ? kCannotMoveText
-                                            : kExposedText;
-  messages_->Draw(text, 70, 90, 200, 24, 80, 0, kWhite);
-  if (panel_ == kDrawn) return DrawResultItems();
-  if (question < 0) return;
+  // The answers the panel's input takes (PanelInput), drawn with the cursor's one lit.
+  if (ChoicesOf(panel_) == kGameOverItems) return DrawResultItems();
+  if (ChoicesOf(panel_) != kYesNo) return;
   for (int i = 0; i < 2; ++i) dialog_.DrawSprite(95 + 90 * i, 140, 60, 20, 60 * i, i == panelCursor_ ? 120 : 100);
 }
 

@@ -7,6 +7,7 @@
 #          WholeGameRepeat: the same run again (after WholeGame, whose folder is -DWHOLE): it must
 #          log the same records and leave the same screenshots.
 #          Thinking: a custom game played second; R hides the computer's thinking box twice.
+#          Questions: the take-back, quit and resign questions answered as their buttons show.
 #          Suspend: a game suspended from the menu; its save is checked.
 #          Resume: the next start on that stick (after Suspend, whose folder is -DSUSPENDED) continues
 #          the game from the save and plays it to its result.
@@ -87,6 +88,9 @@ elseif(FORM STREQUAL "WholeGameRepeat")
 elseif(FORM STREQUAL "Thinking")
   runs(Thinking 900 750 750 thinking)
   check(Thinking thinking)
+elseif(FORM STREQUAL "Questions")
+  runs(Questions 2150 1050 1050 questions)
+  check(Questions questions)
 elseif(FORM STREQUAL "Suspend")
   runs(Suspend 4200 3150 4200 suspend)
   check(Suspend suspend)

@@ -2,7 +2,8 @@
 // logged records replayed as legal moves from the start, the end record last, the save's bytes
 // and the screen probes.
 //
-//   shogi_check script FORM        the input script of a run (FirstStart, WholeGame, Suspend, Resume)
+//   shogi_check script FORM        the input script of a run (FirstStart, WholeGame, Thinking,
+//                                  Questions, Suspend, Resume)
 //   shogi_check FORM DIR           checks the run in DIR (log.txt, shot-*.png, ms/); exit status:
 //                                  the number of failures
 #include <algorithm>
@@ -129,6 +130,19 @@ constexpr int kSuspendMenuFrame = 3000, kSuspendReviewShot = 3150;
 constexpr int kHideFirst[2] = {770, 775}, kHideSecond[2] = {796, 802};
 constexpr int kThinkShown = 750, kThinkHidden = 800;
 
+// The questions' run: the player's first and second moves, the frames at which the take-back,
+// quit and resign questions stand open (run_game.cmake takes screenshots every 50 frames from
+// kTakeBackAsked + 50), and the take-back and resignation answered "yes".
+constexpr int kQuestionsFirstMove = 800, kTakeBackAsked = 1000, kQuestionsSecondMove = 1300, kQuitAsked = 1500,
+              kResignAsked = 1700, kQuestionsYes = 1900, kQuestionsResult = 2100;
+
+// Right lights "no"; circle, the next frame, answers it.
+void AnswerNo(Script& s) {
+  s.At(s.frame, "right");
+  s.At(s.frame + 1, "circle");
+  s.frame += 3;
+}
+
 std::string ScriptFor(const std::string& form) {
   Script s;
   if (form == "FirstStart") {
@@ -181,6 +195,47 @@ std::string ScriptFor(const std::string& form) {
     s.Repeat("down", 2);
     s.frame += 20;
     s.Press({"circle"});
+  } else if (form == "Questions") {
+    // The pawn in front of the king one square on; the take-back question asked and answered as
+    // its cursor shows: left lights "yes", right lights "no" and circle the frame after answers
+    // "no". The pawn one more square on; the pause menu's quit and resign questions answered "no"
+    // the same way. Then the take-back answered "yes" and the resignation "yes".
+    CustomGame(s);
+    s.frame = kQuestionsFirstMove;
+    s.Press({"down", "down", "circle", "up", "circle"});
+    s.frame = kTakeBackAsked;
+    s.Press({"triangle"});
+    s.frame = kTakeBackAsked + 100;
+    s.Press({"left"});
+    s.frame = kTakeBackAsked + 200;
+    AnswerNo(s);
+    s.frame = kQuestionsSecondMove;
+    s.Press({"circle", "up", "circle"});
+    s.frame = kQuitAsked - 110;
+    for (const char* b : {"start", "down", "down", "down", "circle"}) {
+      s.Press({b});
+      s.frame += 18;
+    }
+    s.frame = kQuitAsked + 40;
+    s.Press({"left"});
+    s.frame += 18;
+    AnswerNo(s);
+    s.frame = kResignAsked - 60;
+    for (const char* b : {"up", "up", "circle"}) {
+      s.Press({b});
+      s.frame += 18;
+    }
+    s.frame = kResignAsked + 40;
+    s.Press({"left"});
+    s.frame += 18;
+    AnswerNo(s);
+    s.frame += 20;
+    s.Press({"cross"});
+    s.frame = kQuestionsYes;
+    for (const char* b : {"triangle", "left", "circle", "start", "down", "circle", "left", "circle"}) {
+      s.Press({b});
+      s.frame += 18;
+    }
   } else {  // Resume: continue is the title's third item
     s.frame = 300;
     s.Repeat("down", 2);
@@ -446,6 +501,50 @@ void CheckThinking(const std::string& dir, const std::string& log) {
   }
 }
 
+// Which of a panel's two buttons (or the result's two items) is lit in a screenshot: 0 or 1,
+// -1 when they are not both drawn, one lit and the other plain.
+int LitChoice(const tools::pictures::PngPicture& shot, int x0, int step, int y) {
+  constexpr uint32_t kPlain = 0xFF5A3246, kLit = 0xFF3CC8F0;
+  const uint32_t a = shot.At(x0, y), b = shot.At(x0 + step, y);
+  if (a == kLit && b == kPlain) return 0;
+  if (a == kPlain && b == kLit) return 1;
+  return -1;
+}
+
+// Each question answers what its buttons show: "no" lit on opening, "yes" after left, and
+// right then circle the next frame answers "no" (the take-back, quit and resign questions); the
+// game goes on after each. The take-back then answered "yes" goes back to the player's first
+// reply only, and the resignation ends the game on the result panel with its two items.
+void CheckQuestions(const std::string& dir, const std::string& log) {
+  const std::string takenBack = "shogi: taken back to ";
+  const size_t back = log.find(takenBack);
+  Expect(back != std::string::npos && log.compare(back, takenBack.size() + 9, takenBack + "2 records") == 0,
+         "the take-back answered yes did not go back to record 2");
+  Expect(log.find(takenBack, back + 1) == std::string::npos, "a take-back answered no was made");
+  Expect(log.find("shogi: record 4 ") < back, "the second move and its reply were not played");
+  const size_t result = log.find("shogi: result lost");
+  Expect(result != std::string::npos && result > back, "a quit or resign question answered no ended the game");
+  struct Shot {
+    int frame, lit;
+    const char* what;
+  };
+  const Shot shots[] = {{kTakeBackAsked + 50, 1, "the take-back question"},
+                        {kTakeBackAsked + 150, 0, "the take-back question after left"},
+                        {kQuitAsked, 1, "the quit question"},
+                        {kQuitAsked + 50, 0, "the quit question after left"},
+                        {kResignAsked, 1, "the resign question"},
+                        {kResignAsked + 50, 0, "the resign question after left"}};
+  for (const Shot& shot : shots) {
+    tools::pictures::PngPicture picture;
+    const bool read = tools::pictures::readPng(dir + "/shot-" + std::to_string(shot.frame) + ".png", &picture);
+    Expect(read && LitChoice(picture, 98, 90, 142) == shot.lit,
+           std::string(shot.what) + " does not show its buttons with " + (shot.lit ? "no" : "yes") + " lit");
+  }
+  tools::pictures::PngPicture panel;
+  const bool read = tools::pictures::readPng(dir + "/shot-" + std::to_string(kQuestionsResult) + ".png", &panel);
+  Expect(read && LitChoice(panel, 84, 94, 153) == 1, "the result panel does not show its items with leaving lit");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -463,6 +562,7 @@ int main(int argc, char** argv) {
   else if (first == "WholeGame") CheckWholeGame(second, log);
   else if (first == "Suspend") CheckSuspended(second, log);
   else if (first == "Thinking") CheckThinking(second, log);
+  else if (first == "Questions") CheckQuestions(second, log);
   else CheckResumed(second, log);
   return failures;
 }
