@@ -47,6 +47,13 @@ struct Script {
       frame += 2;
     }
   }
+  // Presses, twenty frames apart (time for the screen to answer each), from the current frame.
+  void Spaced(const std::vector<const char*>& buttons) {
+    for (const char* b : buttons) {
+      At(frame, b);
+      frame += 20;
+    }
+  }
   void Repeat(const char* button, int times) {
     for (int i = 0; i < times; ++i) Press({button});
   }
@@ -132,12 +139,18 @@ constexpr int kThinkShown = 750, kThinkHidden = 800;
 
 // The questions' run: the player's first and second moves, the frames at which the take-back,
 // quit and resign questions stand open (run_game.cmake takes screenshots every 50 frames from
-// kTakeBackAsked + 50), and the take-back and resignation answered "yes".
+// kTakeBackAsked), and the take-back and resignation answered "yes".
 constexpr int kQuestionsFirstMove = 800, kTakeBackAsked = 1000, kQuestionsSecondMove = 1300, kQuitAsked = 1500,
               kResignAsked = 1700, kQuestionsYes = 1900, kQuestionsResult = 2100;
 
-// Right lights "no"; circle, the next frame, answers it.
-void AnswerNo(Script& s) {
+// Opens a question with `buttons` so that it stands open at frame `asked` with "no" lit, lights
+// "yes" with left by asked + 50, then answers "no": right lights it and circle, the next frame,
+// answers it.
+void AskThenAnswerNo(Script& s, int asked, const std::vector<const char*>& buttons) {
+  s.frame = asked - 20 * static_cast<int>(buttons.size()) - 10;
+  s.Spaced(buttons);
+  s.frame = asked + 40;
+  s.Spaced({"left"});
   s.At(s.frame, "right");
   s.At(s.frame + 1, "circle");
   s.frame += 3;
@@ -203,39 +216,15 @@ std::string ScriptFor(const std::string& form) {
     CustomGame(s);
     s.frame = kQuestionsFirstMove;
     s.Press({"down", "down", "circle", "up", "circle"});
-    s.frame = kTakeBackAsked;
-    s.Press({"triangle"});
-    s.frame = kTakeBackAsked + 100;
-    s.Press({"left"});
-    s.frame = kTakeBackAsked + 200;
-    AnswerNo(s);
+    AskThenAnswerNo(s, kTakeBackAsked, {"triangle"});
     s.frame = kQuestionsSecondMove;
     s.Press({"circle", "up", "circle"});
-    s.frame = kQuitAsked - 110;
-    for (const char* b : {"start", "down", "down", "down", "circle"}) {
-      s.Press({b});
-      s.frame += 18;
-    }
-    s.frame = kQuitAsked + 40;
-    s.Press({"left"});
-    s.frame += 18;
-    AnswerNo(s);
-    s.frame = kResignAsked - 60;
-    for (const char* b : {"up", "up", "circle"}) {
-      s.Press({b});
-      s.frame += 18;
-    }
-    s.frame = kResignAsked + 40;
-    s.Press({"left"});
-    s.frame += 18;
-    AnswerNo(s);
+    AskThenAnswerNo(s, kQuitAsked, {"start", "down", "down", "down", "circle"});
+    AskThenAnswerNo(s, kResignAsked, {"up", "up", "circle"});
     s.frame += 20;
     s.Press({"cross"});
     s.frame = kQuestionsYes;
-    for (const char* b : {"triangle", "left", "circle", "start", "down", "circle", "left", "circle"}) {
-      s.Press({b});
-      s.frame += 18;
-    }
+    s.Spaced({"triangle", "left", "circle", "start", "down", "circle", "left", "circle"});
   } else {  // Resume: continue is the title's third item
     s.frame = 300;
     s.Repeat("down", 2);
@@ -528,8 +517,8 @@ void CheckQuestions(const std::string& dir, const std::string& log) {
     int frame, lit;
     const char* what;
   };
-  const Shot shots[] = {{kTakeBackAsked + 50, 1, "the take-back question"},
-                        {kTakeBackAsked + 150, 0, "the take-back question after left"},
+  const Shot shots[] = {{kTakeBackAsked, 1, "the take-back question"},
+                        {kTakeBackAsked + 50, 0, "the take-back question after left"},
                         {kQuitAsked, 1, "the quit question"},
                         {kQuitAsked + 50, 0, "the quit question after left"},
                         {kResignAsked, 1, "the resign question"},
