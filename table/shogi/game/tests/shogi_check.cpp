@@ -118,7 +118,7 @@ void ReviewThenLeave(Script& s) {
   s.Press({"circle"});
 }
 
-constexpr int kWholeGameSweepEnd = 7000, kSuspendSweepEnd = 2200, kResumeSweepEnd = 12000;
+constexpr int kWholeGameSweepEnd = 7000, kSuspendSweepEnd = 2200, kResumeSweepEnd = 2200;
 // The whole game's resignation, after the sweep: its pause menu is open at the screenshot of frame
 // 13050 and its result and review fall among those run_game.cmake takes every 50 frames from 13200.
 constexpr int kWholeGameResign = 13000;
@@ -455,6 +455,12 @@ void CheckResumed(const std::string& dir, const std::string& log) {
   if (title.width) Expect(!Probe(title, 160, 183, 0xFF464646), "continue is not offered");
   const std::vector<Record> records = Records(log);
   Replay(records);
+  // The game goes on from the suspended one's records (suspended-log.txt, the Suspend run's log)
+  // with moves of its own.
+  const std::vector<Record> suspended = Records(Read(dir + "/suspended-log.txt"));
+  Expect(!suspended.empty() && records.size() > suspended.size() + 1, "the resumed game did not go on");
+  for (size_t i = 0; i < suspended.size() && i < records.size(); ++i)
+    Expect(records[i].csa == suspended[i].csa, "record " + std::to_string(i + 1) + " is not the suspended game's");
   Expect(log.find("shogi: result") != std::string::npos, "the resumed game has no result");
   // The finished game is no longer in the save to be continued; the best score stays.
   const std::string save = SaveFile(dir);
