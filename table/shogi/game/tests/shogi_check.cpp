@@ -139,9 +139,11 @@ constexpr int kThinkShown = 750, kThinkHidden = 800;
 
 // The questions' run: the player's first and second moves, the frames at which the take-back,
 // quit and resign questions stand open (run_game.cmake takes screenshots every 50 frames from
-// kTakeBackAsked), and the take-back and resignation answered "yes".
+// kTakeBackAsked), a pawn picked up and carried (shown at kCarried), put back (kPutBack) and
+// moved (the computer has replied by kMoved), and the take-back and resignation answered "yes".
 constexpr int kQuestionsFirstMove = 800, kTakeBackAsked = 1000, kQuestionsSecondMove = 1300, kQuitAsked = 1500,
-              kResignAsked = 1700, kQuestionsYes = 1900, kQuestionsResult = 2100;
+              kResignAsked = 1700, kCarried = 1900, kPutBack = 1950, kMoved = 2100, kQuestionsYes = 2150,
+              kQuestionsResult = 2350;
 
 // Opens a question with `buttons` so that it stands open at frame `asked` with "no" lit, lights
 // "yes" with left by asked + 50, then answers "no": right lights it and circle, the next frame,
@@ -212,7 +214,8 @@ std::string ScriptFor(const std::string& form) {
     // The pawn in front of the king one square on; the take-back question asked and answered as
     // its cursor shows: left lights "yes", right lights "no" and circle the frame after answers
     // "no". The pawn one more square on; the pause menu's quit and resign questions answered "no"
-    // the same way. Then the take-back answered "yes" and the resignation "yes".
+    // the same way. A pawn carried, put back and moved; then the take-back answered "yes" and the
+    // resignation "yes".
     CustomGame(s);
     s.frame = kQuestionsFirstMove;
     s.Press({"down", "down", "circle", "up", "circle"});
@@ -223,6 +226,14 @@ std::string ScriptFor(const std::string& form) {
     AskThenAnswerNo(s, kResignAsked, {"up", "up", "circle"});
     s.frame += 20;
     s.Press({"cross"});
+    // From the square the second move went to, to the pawn of file 6: picked up and carried one
+    // square up, put back with cross (the cursor returns to it), then moved there.
+    s.frame = kCarried - 100;
+    s.Spaced({"left", "down", "down", "circle", "up"});
+    s.frame = kPutBack - 30;
+    s.Spaced({"cross"});
+    s.frame = kPutBack + 20;
+    s.Spaced({"circle", "up", "circle"});
     s.frame = kQuestionsYes;
     s.Spaced({"triangle", "left", "circle", "start", "down", "circle", "left", "circle"});
   } else {  // Resume: continue is the title's third item
@@ -506,17 +517,25 @@ int LitChoice(const tools::pictures::PngPicture& shot, int x0, int step, int y) 
   return -1;
 }
 
+// A square's pixel `dx`, `dy` in from its top left corner, by screen column and row.
+uint32_t SquarePixel(const tools::pictures::PngPicture& shot, int x, int y, int dx, int dy) {
+  return shot.At(54 + 25 * x + dx, 12 + 25 * y + dy);
+}
+
 // Each question answers what its buttons show: "no" lit on opening, "yes" after left, and
 // right then circle the next frame answers "no" (the take-back, quit and resign questions); the
-// game goes on after each. The take-back then answered "yes" goes back to the player's first
-// reply only, and the resignation ends the game on the result panel with its two items.
+// game goes on after each. The carried pawn leaves its square empty and goes with the lit cursor;
+// put back, it is on its square again under the plain cursor, and moved, it has left it. The
+// pawn the computer took is in its hand on the right. The take-back answered "yes" goes back by
+// the last move and its reply only, and the resignation ends the game on the result panel with
+// its two items.
 void CheckQuestions(const std::string& dir, const std::string& log) {
   const std::string takenBack = "shogi: taken back to ";
   const size_t back = log.find(takenBack);
-  Expect(back != std::string::npos && log.compare(back, takenBack.size() + 9, takenBack + "2 records") == 0,
-         "the take-back answered yes did not go back to record 2");
+  Expect(back != std::string::npos && log.compare(back, takenBack.size() + 9, takenBack + "4 records") == 0,
+         "the take-back answered yes did not go back to record 4");
   Expect(log.find(takenBack, back + 1) == std::string::npos, "a take-back answered no was made");
-  Expect(log.find("shogi: record 4 ") < back, "the second move and its reply were not played");
+  Expect(log.find("shogi: record 6 ") < back, "the moves and their replies were not played");
   const size_t result = log.find("shogi: result lost");
   Expect(result != std::string::npos && result > back, "a quit or resign question answered no ended the game");
   struct Shot {
@@ -529,15 +548,31 @@ void CheckQuestions(const std::string& dir, const std::string& log) {
                         {kQuitAsked + 50, 0, "the quit question after left"},
                         {kResignAsked, 1, "the resign question"},
                         {kResignAsked + 50, 0, "the resign question after left"}};
-  for (const Shot& shot : shots) {
+  auto read = [&](int frame) {
     tools::pictures::PngPicture picture;
-    const bool read = tools::pictures::readPng(dir + "/shot-" + std::to_string(shot.frame) + ".png", &picture);
-    Expect(read && LitChoice(picture, 98, 90, 142) == shot.lit,
+    Expect(tools::pictures::readPng(dir + "/shot-" + std::to_string(frame) + ".png", &picture),
+           "no screenshot at " + std::to_string(frame));
+    return picture;
+  };
+  for (const Shot& shot : shots)
+    Expect(LitChoice(read(shot.frame), 98, 90, 142) == shot.lit,
            std::string(shot.what) + " does not show its buttons with " + (shot.lit ? "no" : "yes") + " lit");
-  }
-  tools::pictures::PngPicture panel;
-  const bool read = tools::pictures::readPng(dir + "/shot-" + std::to_string(kQuestionsResult) + ".png", &panel);
-  Expect(read && LitChoice(panel, 84, 94, 153) == 1, "the result panel does not show its items with leaving lit");
+  Expect(LitChoice(read(kQuestionsResult), 84, 94, 153) == 1, "the result panel does not show its items with leaving lit");
+
+  // The cursor frame's corner, lit while it carries a piece; a piece's light wood inside a square.
+  constexpr uint32_t kPlainFrame = 0xFF00E6FF, kLitFrame = 0xFF283CFF, kOwnWood = 0xFF96DCFA, kOtherWood = 0xFF3C78AA;
+  const tools::pictures::PngPicture carried = read(kCarried), putBack = read(kPutBack), moved = read(kMoved);
+  Expect(SquarePixel(carried, 3, 5, 0, 0) == kLitFrame && SquarePixel(carried, 3, 5, 4, 4) == kOwnWood &&
+             SquarePixel(carried, 3, 6, 12, 12) == MatchScene::kBoardColour,
+         "the carried pawn is not with the lit cursor, its square empty");
+  Expect(SquarePixel(putBack, 3, 6, 0, 0) == kPlainFrame && SquarePixel(putBack, 3, 6, 4, 4) == kOwnWood &&
+             SquarePixel(putBack, 3, 5, 0, 0) != kLitFrame,
+         "the pawn put back is not on its square under the plain cursor");
+  Expect(SquarePixel(moved, 3, 5, 0, 0) == kPlainFrame && SquarePixel(moved, 3, 6, 12, 12) == MatchScene::kBoardColour,
+         "the moved pawn's square is not empty under the plain cursor");
+  const uint32_t otherHand = moved.At(298, 195), ownHand = moved.At(8, 61);
+  Expect(otherHand == kOtherWood && ownHand != kOwnWood && ownHand != kOtherWood,
+         "the computer's pawn in hand is not drawn on the right only");
 }
 
 }  // namespace
