@@ -122,6 +122,7 @@ class MatchScene : public ShogiScene {
   // Row `index` of the record list at (x, y); false for the row that ends the list.
   bool DrawListRow(int index, int x, int y);
   void DrawPanel();
+  void DrawQuestion();
   void DrawMenu();
   void StepLeaving();
 

@@ -4,6 +4,7 @@
 //
 //   shogi_check script FORM        the input script of a run (FirstStart, WholeGame, Thinking,
 //                                  Questions, Suspend, Resume)
+//   shogi_check shots Questions    the frames the questions' run is to take screenshots at
 //   shogi_check FORM DIR           checks the run in DIR (log.txt, shot-*.png, ms/); exit status:
 //                                  the number of failures
 #include <algorithm>
@@ -138,12 +139,12 @@ constexpr int kHideFirst[2] = {770, 775}, kHideSecond[2] = {796, 802};
 constexpr int kThinkShown = 750, kThinkHidden = 800;
 
 // The questions' run: the player's first and second moves, the frames at which the take-back,
-// quit and resign questions stand open (run_game.cmake takes screenshots every 50 frames from
-// kTakeBackAsked), a pawn picked up and carried (shown at kCarried), put back (kPutBack) and
-// moved (the computer has replied by kMoved), and the take-back and resignation answered "yes".
+// quit and resign questions stand open (run_game.cmake takes the screenshots main() names), a pawn picked up and carried (shown at kCarried), put back (kPutBack) and
+// moved (the computer has replied by kMoved), the take-back answered "yes" and asked again
+// (kTakeBackAgain), and the resignation answered "yes".
 constexpr int kQuestionsFirstMove = 800, kTakeBackAsked = 1000, kQuestionsSecondMove = 1300, kQuitAsked = 1500,
               kResignAsked = 1700, kCarried = 1900, kPutBack = 1950, kMoved = 2100, kQuestionsYes = 2150,
-              kQuestionsResult = 2350;
+              kTakeBackAgain = 2250, kQuestionsResult = 2450;
 
 // Opens a question with `buttons` so that it stands open at frame `asked` with "no" lit, lights
 // "yes" with left by asked + 50, then answers "no": right lights it and circle, the next frame,
@@ -214,8 +215,8 @@ std::string ScriptFor(const std::string& form) {
     // The pawn in front of the king one square on; the take-back question asked and answered as
     // its cursor shows: left lights "yes", right lights "no" and circle the frame after answers
     // "no". The pawn one more square on; the pause menu's quit and resign questions answered "no"
-    // the same way. A pawn carried, put back and moved; then the take-back answered "yes" and the
-    // resignation "yes".
+    // the same way. A pawn carried, put back and moved; then the take-back answered "yes", asked
+    // again with one fewer left, and the resignation answered "yes".
     CustomGame(s);
     s.frame = kQuestionsFirstMove;
     s.Press({"down", "down", "circle", "up", "circle"});
@@ -235,7 +236,12 @@ std::string ScriptFor(const std::string& form) {
     s.frame = kPutBack + 20;
     s.Spaced({"circle", "up", "circle"});
     s.frame = kQuestionsYes;
-    s.Spaced({"triangle", "left", "circle", "start", "down", "circle", "left", "circle"});
+    s.Spaced({"triangle", "left", "circle"});
+    // The take-back question again, with one take-back fewer left, answered with cross.
+    s.frame = kTakeBackAgain - 30;
+    s.Spaced({"triangle"});
+    s.frame = kTakeBackAgain + 20;
+    s.Spaced({"cross", "start", "down", "circle", "left", "circle"});
   } else {  // Resume: continue is the title's third item
     s.frame = 300;
     s.Repeat("down", 2);
@@ -555,9 +561,17 @@ void CheckQuestions(const std::string& dir, const std::string& log) {
     return picture;
   };
   for (const Shot& shot : shots)
-    Expect(LitChoice(read(shot.frame), 98, 90, 142) == shot.lit,
+    Expect(LitChoice(read(shot.frame), 81, 94, 151) == shot.lit,
            std::string(shot.what) + " does not show its buttons with " + (shot.lit ? "no" : "yes") + " lit");
   Expect(LitChoice(read(kQuestionsResult), 84, 94, 153) == 1, "the result panel does not show its items with leaving lit");
+  // The take-backs left are written into "あと　回待ったできます": the line reads otherwise once
+  // the take-back answered yes has used one; the question is asked again with "no" lit.
+  const tools::pictures::PngPicture first = read(kTakeBackAsked), again = read(kTakeBackAgain);
+  bool differs = false;
+  for (int x = 61; x < 271 && first.width && again.width; ++x)
+    for (int y = 100; y < 116; ++y) differs |= first.At(x, y) != again.At(x, y);
+  Expect(differs, "the take-back question does not show the take-backs left");
+  Expect(LitChoice(again, 81, 94, 151) == 1, "the second take-back question does not show its buttons with no lit");
 
   // The cursor frame's corner, lit while it carries a piece; a piece's light wood inside a square.
   constexpr uint32_t kPlainFrame = 0xFF00E6FF, kLitFrame = 0xFF283CFF, kOwnWood = 0xFF96DCFA, kOtherWood = 0xFF3C78AA;
@@ -585,6 +599,12 @@ int main(int argc, char** argv) {
   const std::string first = argv[1], second = argv[2];
   if (first == "script") {
     std::cout << ScriptFor(second);
+    return 0;
+  }
+  if (first == "shots" && second == "Questions") {
+    const int frames[] = {kTakeBackAsked, kTakeBackAsked + 50, kQuitAsked, kQuitAsked + 50, kResignAsked,
+                          kResignAsked + 50, kCarried, kPutBack, kMoved, kTakeBackAgain, kQuestionsResult};
+    for (const int f : frames) std::cout << f << (f == kQuestionsResult ? "\n" : ";");
     return 0;
   }
   const std::string log = Read(second + "/log.txt");
