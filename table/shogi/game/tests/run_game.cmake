@@ -1,9 +1,10 @@
 # Runs the installed shogi module headless from the demo disc with the input scripts of
 # shogi_check and checks each run with it.
-#   -DPROGRAM (the installed module) -DCHECK (shogi_check) -DDISC -DDIR -DWHOLE -DSUSPENDED
+#   -DPROGRAM (the installed module) -DCHECK (shogi_check) -DDISC -DDIR -DWHOLE -DSUSPENDED -DQUESTIONS
 #   -DFORM FirstStart: an empty stick: the auto-save notice, the first save, the title, two help
 #          pages, the quit.
-#          WholeGame: a custom game against the first opponent played by the sweep to its result.
+#          WholeGame: a custom game against the first opponent played by the sweep to its result;
+#          its contact sheet takes screens of the Questions run too (-DQUESTIONS, its folder).
 #          WholeGameRepeat: the same run again (after WholeGame, whose folder is -DWHOLE): it must
 #          log the same records and leave the same screenshots.
 #          Thinking: a custom game played second; R hides the computer's thinking box twice.
@@ -75,6 +76,8 @@ if(FORM STREQUAL "FirstStart")
   check(FirstStart first)
 elseif(FORM STREQUAL "WholeGame")
   runs(WholeGame 13800 250 13200 game)
+  # The questions' screens join the whole game's on the contact sheet.
+  file(COPY ${QUESTIONS}/ DESTINATION ${DIR}/game/questions FILES_MATCHING PATTERN "shot-*.png")
   check(WholeGame game)
 elseif(FORM STREQUAL "WholeGameRepeat")
   # The same game again, compared with the first run's.

@@ -145,6 +145,10 @@ constexpr int kThinkShown = 750, kThinkHidden = 800;
 constexpr int kQuestionsFirstMove = 800, kTakeBackAsked = 1000, kQuestionsSecondMove = 1300, kQuitAsked = 1500,
               kResignAsked = 1700, kCarried = 1900, kPutBack = 1950, kMoved = 2100, kQuestionsYes = 2150,
               kTakeBackAgain = 2250, kQuestionsResult = 2450;
+// The questions' screens on the module's contact sheet, after the whole game's (run_game.cmake
+// copies the questions' run's screenshots into the whole game's folder "questions").
+constexpr SheetShot kQuestionSheetShots[] = {
+    {kTakeBackAsked, "7 take-back question"}, {kQuitAsked + 50, "8 quit question, yes lit"}, {kCarried, "9 a pawn carried"}};
 
 // Opens a question with `buttons` so that it stands open at frame `asked` with "no" lit, lights
 // "yes" with left by asked + 50, then answers "no": right lights it and circle, the next frame,
@@ -432,6 +436,11 @@ void CheckWholeGame(const std::string& dir, const std::string& log) {
   for (const SheetShot& shot : kSheetShots)
     std::filesystem::copy_file(dir + "/shot-" + std::to_string(shot.frame) + ".png",
                                sheet + "/" + shot.name + ".png");
+  for (const SheetShot& shot : kQuestionSheetShots) {
+    const std::string from = dir + "/questions/shot-" + std::to_string(shot.frame) + ".png";
+    Expect(std::filesystem::exists(from), "the questions' run left no screenshot at " + std::to_string(shot.frame));
+    if (std::filesystem::exists(from)) std::filesystem::copy_file(from, sheet + "/" + shot.name + ".png");
+  }
   Expect(tools::contact_sheet::WriteModuleSheet("shogi", sheet), "the contact sheet was not written");
 }
 
