@@ -571,18 +571,81 @@ bool HasLegalMove(ShogiPosition& p) {
   return list->count > 0;
 }
 
+namespace {
+
+// The side's pieces that an enemy ray reaches on its way to the king at `ks` (x-rays included):
+// leaving such a square may uncover an attack on the king; leaving any other cannot. A ray stops
+// at the first of the side's pieces, so each enemy slider adds at most one.
+struct UncoverSquares {
+  int squares[kMaxPieces];
+  int count = 0;
+
+  UncoverSquares(const ShogiPosition& p, int side, int ks) {
+    if (ks < 0) return;
+    for (int k = 0; k < p.sliderCount; ++k) {
+      const int b = p.sliders[k];
+      const PieceEntry& e = p.pieces[b];
+      if (e.side == side || e.square == kOff) continue;
+      const int t = StepTowards(e, ks);
+      if (t == 0) continue;
+      for (int x = e.square + t; x != ks; x += t) {
+        const uint8_t v = p.P(b, x);
+        const uint8_t o = p.At(x);
+        if (v >= 2 && v != kOff && o < kMaxPieces && p.pieces[o].side == side) squares[count++] = x;
+      }
+    }
+  }
+
+  bool Holds(int sq) const {
+    for (int i = 0; i < count; ++i)
+      if (squares[i] == sq) return true;
+    return false;
+  }
+
+  // The slide step of the piece that runs from its square straight to `ks`, 0 when none does.
+  static int StepTowards(const PieceEntry& e, int ks) {
+    const int dr = RowOf(ks) - RowOf(e.square), dc = ColOf(ks) - ColOf(e.square);
+    const bool straight = dr == 0 || dc == 0, diagonal = dr == dc || dr == -dc;
+    const int t = 17 * ((dr > 0) - (dr < 0)) + ((dc > 0) - (dc < 0));
+    if (e.kind == kRook) return straight ? t : 0;
+    if (e.kind == kBishop) return diagonal ? t : 0;
+    return dc == 0 && t == Forward(e.side) ? t : 0;  // a lance
+  }
+};
+
+}  // namespace
+
+// A move is made and undone only when it could leave the king attacked: a king move, any move
+// out of check, a king capture, or a piece leaving a square an enemy ray crosses on its way to
+// the king. Every other move of a side not in check keeps the king as safe as it was.
 void MarkLegal(MoveList& list, ShogiPosition& p) {
-  int s = p.sideToMove;
+  const int s = p.sideToMove;
+  const int king = FindKing(p, s);
+  const int ks = king < 0 ? -1 : p.pieces[king].square;
+  const bool inCheck = king >= 0 && p.A(1 - s, ks) != 0;
+  const bool refused = p.journalTop > kJournalCapacity - kMaxJournalPerMove;
+  const UncoverSquares uncover = king < 0 || inCheck ? UncoverSquares(p, s, -1) : UncoverSquares(p, s, ks);
   UndoRecord u;
   SaveUndo(p, u);
   for (int i = 0; i < list.count; ++i) {
     ShogiMove& m = list[i];
+    const bool quiet = !refused && !inCheck && m.side == s && m.special == 0 && m.kind != kKing &&
+                       !(m.captured != kOff && m.capturedKind == kKing);
+    if (quiet && (m.from == kOff || !uncover.Holds(m.from))) {
+      m.score = 1;
+      continue;
+    }
     if (MakeMove(p, m, 0) == kMakeRefused) {
       m.score = 0;
       continue;
     }
     m.score = IsAttackedAt(p, 1 - s) ? 0 : 1;
     UndoMove(p, u, m);
+  }
+  // As a make and undo would have: the exchange results of the position are cleared.
+  if (list.count > 0) {
+    p.exchangeValue[0] = p.exchangeValue[1] = 0;
+    p.exchangeTarget[0] = p.exchangeTarget[1] = -1;
   }
 }
 

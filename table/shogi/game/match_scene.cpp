@@ -29,13 +29,14 @@ constexpr int kSquare = ShogiMatch::kSquarePixels;
 enum Message : int {
   kAskPromote, kCheck, kCannotMoveText, kExposedText, kAskTakeBack, kAskResign, kAskQuit, kWon, kLost,
   kThinking, kScore, kPressCircle, kElapsed, kUndoLeft, kPeerQuitText, kLinkErrorText, kDrawnText, kFirstText,
-  kSecondText, kStartPosition, kBack, kNetThinking, kHideWithR, kDot,
+  kSecondText, kStartPosition, kBack, kNetThinking, kHideWithR, kDot, kTakeBacksLeft,
 };
 const char* const kMessages =
     "成りますか？\r王手です\rそのコマを指すことはできません\r王が取られてしまいます\r待ったしますか？\r"
     "本当に投了しますか？\rゲームを終了しますか？\rあなたの勝ちです\rあなたの負けです\r"
     "CPU思考中\rスコア\r○ボタンを押してください\r経過時間\r待った　残り\r"
-    "相手がゲームを終了しました。\r通信中にエラーが発生しました。\r引き分けです\r先手\r後手\r開始局面\r戻る\r思考中\rRボタンで非表示\r.";
+    "相手がゲームを終了しました。\r通信中にエラーが発生しました。\r引き分けです\r先手\r後手\r開始局面\r戻る\r思考中\rRボタンで非表示\r.\r"
+    "あと　回待ったできます";
 
 // The panels that ask yes or no, and their question.
 int Question(int panel) {
@@ -217,7 +218,7 @@ void MatchScene::OpenPanel(Panel panel, int cursor) {
 }
 
 void MatchScene::PanelInput() {
-  if (Question(panel_) >= 0) {
+  if (ChoicesOf(panel_) == kYesNo) {
     if (Pressed(Pad::kLeft) || Pressed(Pad::kUp)) panelCursor_ = 0;
     if (Pressed(Pad::kRight) || Pressed(Pad::kDown)) panelCursor_ = 1;
     if (Pressed(Pad::kCircle)) return Answer(panelCursor_);
@@ -225,7 +226,7 @@ void MatchScene::PanelInput() {
     return;
   }
   if (panel_ == kMenu) return MenuInput();
-  if (panel_ == kResult || panel_ == kDrawn) {
+  if (ChoicesOf(panel_) == kGameOverItems) {
     if (Pressed(Pad::kLeft)) panelCursor_ = kResultReview;
     if (Pressed(Pad::kRight)) panelCursor_ = kResultLeave;
     if (Pressed(Pad::kCircle)) return panelCursor_ == kResultReview ? StartReview() : LeaveAfterResult();
@@ -762,8 +763,9 @@ void MatchScene::DrawMenu() {
 
 void MatchScene::DrawPanel() {
   if (panel_ == kNoPanel) return DrawThinking();
-  const bool result = panel_ == kResult;
   if (panel_ == kMenu) return DrawMenu();
+  if (ChoicesOf(panel_) == kYesNo) return DrawQuestion();
+  const bool result = panel_ == kResult;
   box_.SetColor(result ? kResultColour : 0xE0202040);
   box_.FillRect(70, 70, 200, 110);
   box_.SetColor(kWhite);
@@ -776,21 +778,36 @@ void MatchScene::DrawPanel() {
       for (size_t i = 0; i < digits.size(); ++i)
         digits_->Draw(digits[i] - '0', 251 - 12 * static_cast<int>(digits.size() - i), 112, 12, 18, 90, 0, 0xFFA0A0FF);
     }
-    DrawResultItems();
-    return;
+  } else {
+    const int text = panel_ == kCheckNotice ? kCheck
+                     : panel_ == kPeerQuit    ? kPeerQuitText
+                     : panel_ == kLinkError   ? kLinkErrorText
+                     : panel_ == kDrawn       ? kDrawnText
+                     : panel_ == kCannotMove  ? kCannotMoveText
+                                              : kExposedText;
+    messages_->Draw(text, 70, 90, 200, 24, 80, 0, kWhite);
   }
-  const int question = Question(panel_);
-  const int text = question >= 0 ? question
-                   : panel_ == kCheckNotice ? kCheck
-                   : panel_ == kPeerQuit    ? kPeerQuitText
-                   : panel_ == kLinkError   ? kLinkErrorText
-                   : panel_ == kDrawn       ? kDrawnText
-                   : panel_ == kCannotMove  ? kCannotMoveText
-                                            : kExposedText;
-  messages_->Draw(text, 70, 90, 200, 24, 80, 0, kWhite);
-  if (panel_ == kDrawn) return DrawResultItems();
-  if (question < 0) return;
-  for (int i = 0; i < 2; ++i) dialog_.DrawSprite(95 + 90 * i, 140, 60, 20, 60 * i, i == panelCursor_ ? 120 : 100);
+  if (ChoicesOf(panel_) == kGameOverItems) DrawResultItems();
+}
+
+// The question over its yes and no buttons, the cursor's lit (the answer circle gives); the
+// take-back question says first how many take-backs are left.
+void MatchScene::DrawQuestion() {
+  box_.SetColor(kResultColour);
+  box_.FillRect(60, 88, 212, 94);
+  box_.SetColor(kWhite);
+  box_.DrawFrame(60, 88, 212, 94, 1);
+  if (panel_ == kTakeBack) {
+    // The count goes into the line's gap, the third of its eleven characters.
+    const int width = messages_->Width(kTakeBacksLeft, 75), left = 61 + (210 - width) / 2;
+    messages_->Draw(kTakeBacksLeft, 61, 102, 210, 0, 75, 0, kWhite);
+    digits_->Draw(options_[kOptUndoCount], left + 2 * width / 11, 102, width / 11, 0, 75, 0, kWhite);
+    messages_->Draw(kAskTakeBack, 61, 118, 210, 0, 75, 0, kWhite);
+  } else {
+    messages_->Draw(Question(panel_), 61, 89, 210, 68, 75, 0, kWhite);
+  }
+  for (int i = 0; i < 2; ++i)
+    dialog_.DrawSpriteScaled(77 + 94 * i, 148, 84, 22, 60 * i, i == panelCursor_ ? 120 : 100, 60, 20);
 }
 
 }  // namespace shogi

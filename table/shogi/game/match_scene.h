@@ -49,6 +49,20 @@ class MatchScene : public ShogiScene {
     kLinkError,  // the link to the other console was lost; closing it leaves
     kDrawn,      // the history is full: the game ends drawn
   };
+  // What a panel offers under its message: the yes/no buttons, the two items of a finished game
+  // (reviewing the record, leaving), or nothing (a notice closes on circle or cross).
+  enum PanelChoices : int { kNoChoices, kYesNo, kGameOverItems };
+  static constexpr PanelChoices ChoicesOf(Panel panel) {
+    switch (panel) {
+      case kPromotion:
+      case kTakeBack:
+      case kResignQuestion:
+      case kQuitQuestion: return kYesNo;
+      case kResult:
+      case kDrawn: return kGameOverItems;
+      default: return kNoChoices;
+    }
+  }
   // Menu items. Reviewing and resigning wait for the player's turn; a network game cannot be
   // suspended.
   enum MenuItem : int { kMenuReview, kMenuResign, kMenuSuspend, kMenuQuit, kMenuBack, kMenuItems };
@@ -108,6 +122,7 @@ class MatchScene : public ShogiScene {
   // Row `index` of the record list at (x, y); false for the row that ends the list.
   bool DrawListRow(int index, int x, int y);
   void DrawPanel();
+  void DrawQuestion();
   void DrawMenu();
   void StepLeaving();
 

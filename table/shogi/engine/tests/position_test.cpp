@@ -158,6 +158,64 @@ TEST(Position, PerftFromTheStart) {
   EXPECT_EQ(test::Perft(*p, 3), 25440u);
 }
 
+// The legality marks of a list equal those of making and undoing every move: the pinned gold and
+// silver (one behind a lance with a rook's x-ray through it, one on a bishop's diagonal) and the
+// positions of random games with drops, checks and pins of their own; the position is left as
+// the make and undo leave it.
+TEST(Position, LegalityMarksAgreeWithMakingEveryMove) {
+  auto oracle = [](MoveList& list, ShogiPosition& p) {
+    const int s = p.sideToMove;
+    UndoRecord u;
+    SaveUndo(p, u);
+    for (int i = 0; i < list.count; ++i) {
+      if (MakeMove(p, list[i], 0) == kMakeRefused) {
+        list[i].score = 0;
+        continue;
+      }
+      list[i].score = IsAttackedAt(p, 1 - s) ? 0 : 1;
+      UndoMove(p, u, list[i]);
+    }
+  };
+  auto p = test::NewPosition();
+  auto q = test::NewPosition();
+  auto marked = std::make_unique<MoveList>();
+  auto made = std::make_unique<MoveList>();
+  int refusedAtPins = 0;
+  auto compare = [&](const char* where) {
+    MoveGen::AllMoves(*marked, *p, p->sideToMove, 1, 0);
+    p->exchangeValue[0] = 300;  // a static exchange's result, which a make clears
+    p->exchangeTarget[0] = Sq(5, 5);
+    *made = *marked;
+    *q = *p;
+    MarkLegal(*marked, *p);
+    oracle(*made, *q);
+    ASSERT_EQ(marked->count, made->count);
+    for (int i = 0; i < marked->count; ++i) {
+      ASSERT_EQ(marked->moves[i].score, made->moves[i].score) << where << " move " << i;
+      refusedAtPins += made->moves[i].score == 0;
+    }
+    ASSERT_TRUE(test::SamePosition(*p, *q)) << where;
+  };
+  const std::string pins = test::Diagram({"vk. . . vR. . . . ", ". . . . . . . . . ", ". . . . . . . . . ",
+                                          ". . . . . . . . . ", ". . . . vL. . . vB", ". . . . . . . . . ",
+                                          ". . . .  G.  S. . ", ". . . . . . . . . ", ". . . .  K. . . . "},
+                                         sjis::kNone, sjis::kNone, 0);
+  ASSERT_EQ(ShogiText::ReadDiagram(*p, pins), 1);
+  ASSERT_NO_FATAL_FAILURE(compare("pins"));
+  EXPECT_GE(refusedAtPins, 6);  // the gold's four sideways and back moves, the silver's off-line ones
+  std::mt19937 rng(20261228);
+  for (int game = 0; game < 16; ++game) {
+    SetupHandicap(*p, 0, 0);
+    for (int ply = 0; ply < 160; ++ply) {
+      ASSERT_NO_FATAL_FAILURE(compare("game"));
+      MoveGen::LegalMoves(*marked, *p);
+      if (marked->count == 0) break;
+      MakeMove(*p, (*marked)[static_cast<int>(rng() % static_cast<unsigned>(marked->count))], 1);
+      p->journalTop = 0;
+    }
+  }
+}
+
 // Reference generator over the board alone: every legal move, promotion options included.
 int ReferenceCount(ShogiPosition& p) {
   const int s = p.sideToMove;

@@ -8,6 +8,7 @@
 #include "table/shogi/engine/shogi_text.h"
 #include "table/shogi/engine/tests/test_util.h"
 #include "table/shogi/game/board_cursor.h"
+#include "table/shogi/game/match_scene.h"
 #include "table/shogi/game/move_list.h"
 #include "table/shogi/game/node_clock.h"
 #include "table/shogi/game/shogi_match.h"
@@ -481,6 +482,21 @@ TEST(Match, HandColumnIsNotEnteredWithAnEmptyHand) {
   cursor.MoveTo(0, 3);
   EXPECT_FALSE(cursor.Move(BoardCursor::kLeft, *f.match));
   EXPECT_EQ(cursor.X(), 0);
+}
+
+// Every question offers yes and no, the end of a game (won, lost or drawn by the move limit) its
+// two items, and a notice or the pause menu neither: what each panel draws and takes answers to.
+TEST(Match, EachPanelOffersItsAnswers) {
+  using S = MatchScene;
+  const struct {
+    S::Panel panel;
+    S::PanelChoices choices;
+  } cases[] = {{S::kNoPanel, S::kNoChoices},    {S::kPromotion, S::kYesNo},        {S::kCheckNotice, S::kNoChoices},
+               {S::kCannotMove, S::kNoChoices}, {S::kKingExposed, S::kNoChoices},  {S::kTakeBack, S::kYesNo},
+               {S::kMenu, S::kNoChoices},       {S::kResignQuestion, S::kYesNo},   {S::kQuitQuestion, S::kYesNo},
+               {S::kResult, S::kGameOverItems}, {S::kPeerQuit, S::kNoChoices},     {S::kLinkError, S::kNoChoices},
+               {S::kDrawn, S::kGameOverItems}};
+  for (const auto& c : cases) EXPECT_EQ(S::ChoicesOf(c.panel), c.choices) << "panel " << c.panel;
 }
 
 }  // namespace

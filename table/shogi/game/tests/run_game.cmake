@@ -1,12 +1,14 @@
 # Runs the installed shogi module headless from the demo disc with the input scripts of
 # shogi_check and checks each run with it.
-#   -DPROGRAM (the installed module) -DCHECK (shogi_check) -DDISC -DDIR -DWHOLE -DSUSPENDED
+#   -DPROGRAM (the installed module) -DCHECK (shogi_check) -DDISC -DDIR -DWHOLE -DSUSPENDED -DQUESTIONS
 #   -DFORM FirstStart: an empty stick: the auto-save notice, the first save, the title, two help
 #          pages, the quit.
-#          WholeGame: a custom game against the first opponent played by the sweep to its result.
+#          WholeGame: a custom game against the first opponent played by the sweep to its result;
+#          its contact sheet takes screens of the Questions run too (-DQUESTIONS, its folder).
 #          WholeGameRepeat: the same run again (after WholeGame, whose folder is -DWHOLE): it must
 #          log the same records and leave the same screenshots.
 #          Thinking: a custom game played second; R hides the computer's thinking box twice.
+#          Questions: the take-back, quit and resign questions answered as their buttons show.
 #          Suspend: a game suspended from the menu; its save is checked.
 #          Resume: the next start on that stick (after Suspend, whose folder is -DSUSPENDED) continues
 #          the game from the save and plays it to its result.
@@ -31,6 +33,13 @@ function(runs form frames first dense)
       string(APPEND shots " --screenshot ${f}:shot-${f}.png")
     endif()
   endforeach()
+  # A form that names its frames (SHOTS, from shogi_check) gets those screenshots only.
+  if(DEFINED SHOTS)
+    set(shots)
+    foreach(f ${SHOTS})
+      string(APPEND shots " --screenshot ${f}:shot-${f}.png")
+    endforeach()
+  endif()
   set(commands)
   foreach(name ${ARGN})
     set(dir ${DIR}/${name})
@@ -57,13 +66,18 @@ endfunction()
 if(FORM STREQUAL "FirstStart")
   runs(FirstStart 1900 250 250 first)
   file(READ ${DIR}/first/ms/PSP/SAVEDATA/QRTZ40029-11/SAVEINFO.TXT info)
-  string(FIND "${info}" "title=将棋" at)
-  if(at LESS 0)
-    message(FATAL_ERROR "SAVEINFO.TXT lacks the title: ${info}")
-  endif()
+  foreach(line "title=将棋"
+               "detail=日本を代表する思考ゲーム。運の要素は一切なし！\\n思考のみのガチンコ勝負が展開される。先の先を\\n読んで打とう。\n")
+    string(FIND "${info}" "${line}" at)
+    if(at LESS 0)
+      message(FATAL_ERROR "SAVEINFO.TXT lacks the line ${line}: ${info}")
+    endif()
+  endforeach()
   check(FirstStart first)
 elseif(FORM STREQUAL "WholeGame")
   runs(WholeGame 13800 250 13200 game)
+  # The questions' screens join the whole game's on the contact sheet.
+  file(COPY ${QUESTIONS}/ DESTINATION ${DIR}/game/questions FILES_MATCHING PATTERN "shot-*.png")
   check(WholeGame game)
 elseif(FORM STREQUAL "WholeGameRepeat")
   # The same game again, compared with the first run's.
@@ -84,12 +98,18 @@ elseif(FORM STREQUAL "WholeGameRepeat")
 elseif(FORM STREQUAL "Thinking")
   runs(Thinking 900 750 750 thinking)
   check(Thinking thinking)
+elseif(FORM STREQUAL "Questions")
+  execute_process(COMMAND ${CHECK} shots Questions OUTPUT_VARIABLE SHOTS OUTPUT_STRIP_TRAILING_WHITESPACE)
+  runs(Questions 2500 1000 1000 questions)
+  check(Questions questions)
 elseif(FORM STREQUAL "Suspend")
   runs(Suspend 4200 3150 4200 suspend)
   check(Suspend suspend)
 else()
   # The next start on the stick the suspended game was saved on (-DSUSPENDED, the Suspend run's folder).
   file(COPY ${SUSPENDED}/ms DESTINATION ${DIR}/resume)
-  runs(Resume 13300 250 12500 resume)
+  file(READ ${SUSPENDED}/log.txt suspended)
+  file(WRITE ${DIR}/resume/suspended-log.txt "${suspended}")
+  runs(Resume 3900 250 3000 resume)
   check(Resume resume)
 endif()

@@ -2,7 +2,9 @@
 // logged records replayed as legal moves from the start, the end record last, the save's bytes
 // and the screen probes.
 //
-//   shogi_check script FORM        the input script of a run (FirstStart, WholeGame, Suspend, Resume)
+//   shogi_check script FORM        the input script of a run (FirstStart, WholeGame, Thinking,
+//                                  Questions, Suspend, Resume)
+//   shogi_check shots Questions    the frames the questions' run is to take screenshots at
 //   shogi_check FORM DIR           checks the run in DIR (log.txt, shot-*.png, ms/); exit status:
 //                                  the number of failures
 #include <algorithm>
@@ -44,6 +46,13 @@ struct Script {
     for (const char* b : buttons) {
       At(frame, b);
       frame += 2;
+    }
+  }
+  // Presses, twenty frames apart (time for the screen to answer each), from the current frame.
+  void Spaced(const std::vector<const char*>& buttons) {
+    for (const char* b : buttons) {
+      At(frame, b);
+      frame += 20;
     }
   }
   void Repeat(const char* button, int times) {
@@ -110,7 +119,7 @@ void ReviewThenLeave(Script& s) {
   s.Press({"circle"});
 }
 
-constexpr int kWholeGameSweepEnd = 7000, kSuspendSweepEnd = 2200, kResumeSweepEnd = 12000;
+constexpr int kWholeGameSweepEnd = 7000, kSuspendSweepEnd = 2200, kResumeSweepEnd = 2200;
 // The whole game's resignation, after the sweep: its pause menu is open at the screenshot of frame
 // 13050 and its result and review fall among those run_game.cmake takes every 50 frames from 13200.
 constexpr int kWholeGameResign = 13000;
@@ -128,6 +137,31 @@ constexpr int kSuspendMenuFrame = 3000, kSuspendReviewShot = 3150;
 // run_game.cmake's screenshots are taken at 750 (shown) and 800 (hidden).
 constexpr int kHideFirst[2] = {770, 775}, kHideSecond[2] = {796, 802};
 constexpr int kThinkShown = 750, kThinkHidden = 800;
+
+// The questions' run: the player's first and second moves, the frames at which the take-back,
+// quit and resign questions stand open (run_game.cmake takes the screenshots main() names), a pawn picked up and carried (shown at kCarried), put back (kPutBack) and
+// moved (the computer has replied by kMoved), the take-back answered "yes" and asked again
+// (kTakeBackAgain), and the resignation answered "yes".
+constexpr int kQuestionsFirstMove = 800, kTakeBackAsked = 1000, kQuestionsSecondMove = 1300, kQuitAsked = 1500,
+              kResignAsked = 1700, kCarried = 1900, kPutBack = 1950, kMoved = 2100, kQuestionsYes = 2150,
+              kTakeBackAgain = 2250, kQuestionsResult = 2450;
+// The questions' screens on the module's contact sheet, after the whole game's (run_game.cmake
+// copies the questions' run's screenshots into the whole game's folder "questions").
+constexpr SheetShot kQuestionSheetShots[] = {
+    {kTakeBackAsked, "7 take-back question"}, {kQuitAsked + 50, "8 quit question, yes lit"}, {kCarried, "9 a pawn carried"}};
+
+// Opens a question with `buttons` so that it stands open at frame `asked` with "no" lit, lights
+// "yes" with left by asked + 50, then answers "no": right lights it and circle, the next frame,
+// answers it.
+void AskThenAnswerNo(Script& s, int asked, const std::vector<const char*>& buttons) {
+  s.frame = asked - 20 * static_cast<int>(buttons.size()) - 10;
+  s.Spaced(buttons);
+  s.frame = asked + 40;
+  s.Spaced({"left"});
+  s.At(s.frame, "right");
+  s.At(s.frame + 1, "circle");
+  s.frame += 3;
+}
 
 std::string ScriptFor(const std::string& form) {
   Script s;
@@ -181,6 +215,37 @@ std::string ScriptFor(const std::string& form) {
     s.Repeat("down", 2);
     s.frame += 20;
     s.Press({"circle"});
+  } else if (form == "Questions") {
+    // The pawn in front of the king one square on; the take-back question asked and answered as
+    // its cursor shows: left lights "yes", right lights "no" and circle the frame after answers
+    // "no". The pawn one more square on; the pause menu's quit and resign questions answered "no"
+    // the same way. A pawn carried, put back and moved; then the take-back answered "yes", asked
+    // again with one fewer left, and the resignation answered "yes".
+    CustomGame(s);
+    s.frame = kQuestionsFirstMove;
+    s.Press({"down", "down", "circle", "up", "circle"});
+    AskThenAnswerNo(s, kTakeBackAsked, {"triangle"});
+    s.frame = kQuestionsSecondMove;
+    s.Press({"circle", "up", "circle"});
+    AskThenAnswerNo(s, kQuitAsked, {"start", "down", "down", "down", "circle"});
+    AskThenAnswerNo(s, kResignAsked, {"up", "up", "circle"});
+    s.frame += 20;
+    s.Press({"cross"});
+    // From the square the second move went to, to the pawn of file 6: picked up and carried one
+    // square up, put back with cross (the cursor returns to it), then moved there.
+    s.frame = kCarried - 100;
+    s.Spaced({"left", "down", "down", "circle", "up"});
+    s.frame = kPutBack - 30;
+    s.Spaced({"cross"});
+    s.frame = kPutBack + 20;
+    s.Spaced({"circle", "up", "circle"});
+    s.frame = kQuestionsYes;
+    s.Spaced({"triangle", "left", "circle"});
+    // The take-back question again, with one take-back fewer left, answered with cross.
+    s.frame = kTakeBackAgain - 30;
+    s.Spaced({"triangle"});
+    s.frame = kTakeBackAgain + 20;
+    s.Spaced({"cross", "start", "down", "circle", "left", "circle"});
   } else {  // Resume: continue is the title's third item
     s.frame = 300;
     s.Repeat("down", 2);
@@ -371,6 +436,11 @@ void CheckWholeGame(const std::string& dir, const std::string& log) {
   for (const SheetShot& shot : kSheetShots)
     std::filesystem::copy_file(dir + "/shot-" + std::to_string(shot.frame) + ".png",
                                sheet + "/" + shot.name + ".png");
+  for (const SheetShot& shot : kQuestionSheetShots) {
+    const std::string from = dir + "/questions/shot-" + std::to_string(shot.frame) + ".png";
+    Expect(std::filesystem::exists(from), "the questions' run left no screenshot at " + std::to_string(shot.frame));
+    if (std::filesystem::exists(from)) std::filesystem::copy_file(from, sheet + "/" + shot.name + ".png");
+  }
   Expect(tools::contact_sheet::WriteModuleSheet("shogi", sheet), "the contact sheet was not written");
 }
 
@@ -411,6 +481,12 @@ void CheckResumed(const std::string& dir, const std::string& log) {
   if (title.width) Expect(!Probe(title, 160, 183, 0xFF464646), "continue is not offered");
   const std::vector<Record> records = Records(log);
   Replay(records);
+  // The game goes on from the suspended one's records (suspended-log.txt, the Suspend run's log)
+  // with moves of its own.
+  const std::vector<Record> suspended = Records(Read(dir + "/suspended-log.txt"));
+  Expect(!suspended.empty() && records.size() > suspended.size() + 1, "the resumed game did not go on");
+  for (size_t i = 0; i < suspended.size() && i < records.size(); ++i)
+    Expect(records[i].csa == suspended[i].csa, "record " + std::to_string(i + 1) + " is not the suspended game's");
   Expect(log.find("shogi: result") != std::string::npos, "the resumed game has no result");
   // The finished game is no longer in the save to be continued; the best score stays.
   const std::string save = SaveFile(dir);
@@ -446,6 +522,82 @@ void CheckThinking(const std::string& dir, const std::string& log) {
   }
 }
 
+// Which of a panel's two buttons (or the result's two items) is lit in a screenshot: 0 or 1,
+// -1 when they are not both drawn, one lit and the other plain.
+int LitChoice(const tools::pictures::PngPicture& shot, int x0, int step, int y) {
+  constexpr uint32_t kPlain = 0xFF5A3246, kLit = 0xFF3CC8F0;
+  const uint32_t a = shot.At(x0, y), b = shot.At(x0 + step, y);
+  if (a == kLit && b == kPlain) return 0;
+  if (a == kPlain && b == kLit) return 1;
+  return -1;
+}
+
+// A square's pixel `dx`, `dy` in from its top left corner, by screen column and row.
+uint32_t SquarePixel(const tools::pictures::PngPicture& shot, int x, int y, int dx, int dy) {
+  return shot.At(54 + 25 * x + dx, 12 + 25 * y + dy);
+}
+
+// Each question answers what its buttons show: "no" lit on opening, "yes" after left, and
+// right then circle the next frame answers "no" (the take-back, quit and resign questions); the
+// game goes on after each. The carried pawn leaves its square empty and goes with the lit cursor;
+// put back, it is on its square again under the plain cursor, and moved, it has left it. The
+// pawn the computer took is in its hand on the right. The take-back answered "yes" goes back by
+// the last move and its reply only, and the resignation ends the game on the result panel with
+// its two items.
+void CheckQuestions(const std::string& dir, const std::string& log) {
+  const std::string takenBack = "shogi: taken back to ";
+  const size_t back = log.find(takenBack);
+  Expect(back != std::string::npos && log.compare(back, takenBack.size() + 9, takenBack + "4 records") == 0,
+         "the take-back answered yes did not go back to record 4");
+  Expect(log.find(takenBack, back + 1) == std::string::npos, "a take-back answered no was made");
+  Expect(log.find("shogi: record 6 ") < back, "the moves and their replies were not played");
+  const size_t result = log.find("shogi: result lost");
+  Expect(result != std::string::npos && result > back, "a quit or resign question answered no ended the game");
+  struct Shot {
+    int frame, lit;
+    const char* what;
+  };
+  const Shot shots[] = {{kTakeBackAsked, 1, "the take-back question"},
+                        {kTakeBackAsked + 50, 0, "the take-back question after left"},
+                        {kQuitAsked, 1, "the quit question"},
+                        {kQuitAsked + 50, 0, "the quit question after left"},
+                        {kResignAsked, 1, "the resign question"},
+                        {kResignAsked + 50, 0, "the resign question after left"}};
+  auto read = [&](int frame) {
+    tools::pictures::PngPicture picture;
+    Expect(tools::pictures::readPng(dir + "/shot-" + std::to_string(frame) + ".png", &picture),
+           "no screenshot at " + std::to_string(frame));
+    return picture;
+  };
+  for (const Shot& shot : shots)
+    Expect(LitChoice(read(shot.frame), 81, 94, 151) == shot.lit,
+           std::string(shot.what) + " does not show its buttons with " + (shot.lit ? "no" : "yes") + " lit");
+  Expect(LitChoice(read(kQuestionsResult), 84, 94, 153) == 1, "the result panel does not show its items with leaving lit");
+  // The take-backs left are written into "あと　回待ったできます": the line reads otherwise once
+  // the take-back answered yes has used one; the question is asked again with "no" lit.
+  const tools::pictures::PngPicture first = read(kTakeBackAsked), again = read(kTakeBackAgain);
+  bool differs = false;
+  for (int x = 61; x < 271 && first.width && again.width; ++x)
+    for (int y = 100; y < 116; ++y) differs |= first.At(x, y) != again.At(x, y);
+  Expect(differs, "the take-back question does not show the take-backs left");
+  Expect(LitChoice(again, 81, 94, 151) == 1, "the second take-back question does not show its buttons with no lit");
+
+  // The cursor frame's corner, lit while it carries a piece; a piece's light wood inside a square.
+  constexpr uint32_t kPlainFrame = 0xFF00E6FF, kLitFrame = 0xFF283CFF, kOwnWood = 0xFF96DCFA, kOtherWood = 0xFF3C78AA;
+  const tools::pictures::PngPicture carried = read(kCarried), putBack = read(kPutBack), moved = read(kMoved);
+  Expect(SquarePixel(carried, 3, 5, 0, 0) == kLitFrame && SquarePixel(carried, 3, 5, 4, 4) == kOwnWood &&
+             SquarePixel(carried, 3, 6, 12, 12) == MatchScene::kBoardColour,
+         "the carried pawn is not with the lit cursor, its square empty");
+  Expect(SquarePixel(putBack, 3, 6, 0, 0) == kPlainFrame && SquarePixel(putBack, 3, 6, 4, 4) == kOwnWood &&
+             SquarePixel(putBack, 3, 5, 0, 0) != kLitFrame,
+         "the pawn put back is not on its square under the plain cursor");
+  Expect(SquarePixel(moved, 3, 5, 0, 0) == kPlainFrame && SquarePixel(moved, 3, 6, 12, 12) == MatchScene::kBoardColour,
+         "the moved pawn's square is not empty under the plain cursor");
+  const uint32_t otherHand = moved.At(298, 195), ownHand = moved.At(8, 61);
+  Expect(otherHand == kOtherWood && ownHand != kOwnWood && ownHand != kOtherWood,
+         "the computer's pawn in hand is not drawn on the right only");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -458,11 +610,18 @@ int main(int argc, char** argv) {
     std::cout << ScriptFor(second);
     return 0;
   }
+  if (first == "shots" && second == "Questions") {
+    const int frames[] = {kTakeBackAsked, kTakeBackAsked + 50, kQuitAsked, kQuitAsked + 50, kResignAsked,
+                          kResignAsked + 50, kCarried, kPutBack, kMoved, kTakeBackAgain, kQuestionsResult};
+    for (const int f : frames) std::cout << f << (f == kQuestionsResult ? "\n" : ";");
+    return 0;
+  }
   const std::string log = Read(second + "/log.txt");
   if (first == "FirstStart") CheckFirstStart(second, log);
   else if (first == "WholeGame") CheckWholeGame(second, log);
   else if (first == "Suspend") CheckSuspended(second, log);
   else if (first == "Thinking") CheckThinking(second, log);
+  else if (first == "Questions") CheckQuestions(second, log);
   else CheckResumed(second, log);
   return failures;
 }
