@@ -121,7 +121,8 @@ void CommunicationError() {
 }
 
 // The two-console start: the setup hand-shake (tried again each frame; cross on this console
-// cancels it), a wait of 12 frames on the host and 24 on the client, then the game mode within
+// cancels it and tells the partner through the cancel bit, which the exchange keeps sending while
+// the scene fades out), a wait of 12 frames on the host and 24 on the client, then the game mode within
 // 121 frames. Both consoles seed the kit's generator with the host's seed. False while it goes on
 // or when it gave up (the scene is then leaving).
 bool StartTogether() {
@@ -130,6 +131,7 @@ bool StartTogether() {
   vlibPadRead(&pad);
   if (pad.pressed & kTsPadCross) {
     onSound(10);
+    netPlayCancel();
     netPlayReset(0);
     return LeaveForTitle(), false;
   }
@@ -138,6 +140,7 @@ bool StartTogether() {
   const int wait = mtpad.link.role == kRoleHost ? 12 : 24;  // frames
   for (int frame = 0; frame < wait; ++frame) {
     netSubMenuStep();
+    if (!netPlayCancelCheck()) return LeaveForTitle(), false;
     if (mtpad.netError) return CommunicationError(), false;
   }
   mtpad.link.inPlay = 1;

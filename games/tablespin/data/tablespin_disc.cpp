@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "games/tablespin/tablespin_banks.h"
 #include "tools/archive_writer.h"
 #include "tools/file_writer.h"
 #include "tools/fwsheet/fwsheet.h"
@@ -134,12 +135,10 @@ bool WriteSparks(const std::string& dir) {
 }
 
 bool WriteSounds(const std::string& dir) {
-  for (int i = 1; i <= 15; ++i) {
-    const std::string name = std::string("tsse") + (i < 10 ? "0" : "") + std::to_string(i);
-    if (!tools::writeFile(dir + "/" + name + ".tnd", tools::fwsheet::writeTone(i))) return false;
-  }
+  for (int i = 0; i < kTsSeBankCount; ++i)
+    if (!tools::writeFile(dir + "/" + kTsSeBanks[i] + ".tnd", tools::fwsheet::writeTone(i + 1))) return false;
   const double tune[4] = {294, 370, 440, 370};  // a looping tune of four notes, half a second each
-  return tools::writeFile(dir + "/tsbgm01.tnd", tools::fwsheet::writeTune(tune));
+  return tools::writeFile(dir + "/" + kTsBgmBank + ".tnd", tools::fwsheet::writeTune(tune));
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // and "難しい" and opens a room, the client joins and plays by the host's settings from the far
 // end, on one virtual clock. A whole match to its result: the same digest every frame, the same
 // points, each replayed by the rules, the hit sparks asked for at every hit; a match the host quits
-// from the pause menu. Both consoles end back at the title with their streaks unchanged.
+// from the pause menu. Both consoles end back at the title with their streaks unchanged. A start
+// the host cancels with cross is reported to the client as the host's cancel.
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -190,6 +191,29 @@ TEST_F(TsVersus, HostQuitsFromThePause) {
   Run(kQuitFrames, HostScript(4600, 4700), ClientScript(4600));
   CheckBothConsoles(1000);
   for (const std::string* log : {&host_, &client_}) EXPECT_EQ(log->find("勝ち"), std::string::npos);
+}
+
+// The host taps CROSS from just after its START on: the first tap its start hand-shake reads
+// cancels the start, and its cancel bit reaches the client, which reports the host's cancel (not
+// a broken link). Neither console plays; both end at the title, where circle opens the setup
+// pages again.
+TEST_F(TsVersus, HostCancelsTheStart) {
+  std::string host = HostScript(0, 0), client = ClientScript(0);
+  for (int at = 2450; at < 2600; at += 8) host += std::to_string(at) + "-" + std::to_string(at + 3) + " pad cross\n";
+  for (std::string* s : {&host, &client}) *s += "3000-3003 pad circle\n";
+  Run(3200, host, client);
+  const std::size_t started = host_.find("lobby: host start");
+  ASSERT_NE(started, std::string::npos) << host_;
+  EXPECT_EQ(host_.find("net message"), std::string::npos) << host_;
+  EXPECT_NE(host_.find("enterSetupScene", started), std::string::npos) << "the host at the title again: " << host_;
+  const std::size_t cancel = client_.find("net message: ＨＯＳＴがキャンセルしました。");
+  ASSERT_NE(cancel, std::string::npos) << client_;
+  EXPECT_EQ(client_.find("net message: 通信エラーが発生しました。"), std::string::npos) << client_;
+  EXPECT_NE(client_.find("enterSetupScene", cancel), std::string::npos) << "the client at the title again: " << client_;
+  for (const std::string* log : {&host_, &client_}) {
+    EXPECT_EQ(log->find("tablespin match mode"), std::string::npos) << "no match began: " << *log;
+    EXPECT_TRUE(Digests(*log).empty());
+  }
 }
 
 }  // namespace
