@@ -7,6 +7,7 @@
 //   tablespin_check DIR RALLY-SHOT... -- END-SHOT... -- NOTICE-SHOT...
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <set>
@@ -17,6 +18,7 @@
 #include "games/tablespin/tests/ts_replay.h"
 #include "tools/fwsheet/fwsheet.h"
 #include "tools/headless/run_check.h"
+#include "tools/contact_sheet/contact_sheet.h"
 #include "tools/pictures/png_reader.h"
 
 namespace {
@@ -24,6 +26,25 @@ namespace {
 using headless::check;
 
 void Fail(const std::string& what) { check(false, what); }
+
+// The contact sheet: the title, the setup page, the opening with its roulette, the pause menu,
+// every fifth rally shot, every fourth end shot and one notice, from a folder of their copies.
+void WriteContactSheet(const std::string& dir, const std::vector<std::string>& rallies,
+                       const std::vector<std::string>& ends, const std::vector<std::string>& notices) {
+  namespace fs = std::filesystem;
+  const fs::path sheet = fs::path(dir) / "sheet";
+  fs::remove_all(sheet);
+  fs::create_directories(sheet);
+  std::vector<std::string> names = {"title.png", "setup.png", "intro.png", "pause.png"};
+  for (const fs::directory_entry& e : fs::directory_iterator(dir))
+    if (e.path().filename().string().rfind("opening-", 0) == 0) names.push_back(e.path().filename().string());
+  for (std::size_t i = 0; i < rallies.size(); i += 5) names.push_back(rallies[i]);
+  for (std::size_t i = 0; i < ends.size(); i += 4) names.push_back(ends[i]);
+  if (!notices.empty()) names.push_back(notices[notices.size() / 2]);
+  std::error_code ignored;
+  for (const std::string& n : names) fs::copy_file(fs::path(dir) / n, sheet / n, ignored);
+  check(tools::contact_sheet::WriteModuleSheet("tablespin", sheet.string()), "the contact sheet written");
+}
 
 void CheckSave(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -67,7 +88,8 @@ void CheckShot(const std::string& path, const std::set<std::pair<int, int>>& sco
   for (int y = 40; y < 250; ++y)
     for (int x = 100; x < 380; ++x)
       if ((y < 100 || y > 130) && White(img.At(x, y))) *ball = true;
-  const int shown[2] = {Digit(img, 202, 10) * 10 + Digit(img, 218, 10), Digit(img, 250, 10) * 10 + Digit(img, 266, 10)};
+  // The points' two 24-pixel digits at the right of each name panel, read near their corners.
+  const int shown[2] = {Digit(img, 170, 14) * 10 + Digit(img, 194, 14), Digit(img, 418, 14) * 10 + Digit(img, 442, 14)};
   if (scores.count({shown[0], shown[1]}) != 0) *scored = true;
 }
 
@@ -191,6 +213,7 @@ int main(int argc, char** argv) {
   CheckOpening(dir);
   CheckEnd(dir, ends);
   CheckNotice(dir, parts[2]);
+  WriteContactSheet(dir, rallies, ends, parts[2]);
   std::set<std::pair<int, int>> scores = {{0, 0}};
   for (const TsLoggedPoint& p : points) scores.insert({p.points[0], p.points[1]});
   bool ball = false, scored = false;
