@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "games/tablespin/data/tablespin_colours.h"
 #include "games/tablespin/tests/ts_replay.h"
 #include "tools/fwsheet/fwsheet.h"
 #include "tools/headless/run_check.h"
@@ -64,10 +65,16 @@ bool Blue(const unsigned char* p) { return p[2] > p[0] + 80 && p[2] > p[1] + 40;
 bool Orange(const unsigned char* p) { return p[0] > 150 && p[1] > 70 && p[2] < 90; }
 bool White(const unsigned char* p) { return p[0] > 220 && p[1] > 220 && p[2] > 220; }
 
-// The digit shown by a score cell: the digit cell (171 + d) whose colour it has, or -1.
+// The digit shown by a score cell: the digit cell (171 + d) whose ground it has (the digits'
+// grounds differ by a shade of blue), or -1.
 int Digit(const tools::pictures::RgbaImage& img, int x, int y) {
-  for (int d = 0; d < 10; ++d)
-    if (Near(img.At(x, y), tools::fwsheet::frameworkColour(171 + d))) return d;
+  const unsigned char* p = img.At(x, y);
+  for (int d = 0; d < 10; ++d) {
+    const std::uint32_t rgb = tablespin_data::cellColour(171 + d);
+    if (std::abs(p[0] - int(rgb >> 16 & 0xFF)) <= 1 && std::abs(p[1] - int(rgb >> 8 & 0xFF)) <= 1 &&
+        std::abs(p[2] - int(rgb & 0xFF)) <= 1)
+      return d;
+  }
   return -1;
 }
 
@@ -102,7 +109,7 @@ constexpr int kCaptionSize = 48, kRowY[3] = {64, 116, 168};
 bool ShowsCaption(const tools::pictures::RgbaImage& img, std::initializer_list<int> cells, int row, float tint = 1) {
   int x = 240 - kCaptionSize * int(cells.size()) / 2;
   for (int cell : cells) {
-    const std::uint32_t fill = tools::fwsheet::frameworkColour(cell);
+    const std::uint32_t fill = tablespin_data::cellColour(cell);
     const auto scaled = [&](int shift) { return std::uint32_t(float(fill >> shift & 0xFF) * tint) << shift; };
     if (!Near(img.At(x + 3, kRowY[row] + 3), scaled(16) | scaled(8) | scaled(0))) return false;
     int ink = 0;
@@ -120,7 +127,7 @@ void CheckTitle(const std::string& path) {
   const tools::pictures::RgbaImage img = tools::pictures::readRgbaPng(path);
   if (img.width != 480) return Fail("cannot read " + path);
   check(Near(img.At(170, 150), tools::fwsheet::frameworkColour(50)), "title: the first row at y 147");
-  check(Near(img.At(170, 140), tools::fwsheet::frameworkColour(16)), "title: the background above the first row");
+  check(Near(img.At(170, 140), tablespin_data::cellColour(16)), "title: the background above the first row");
   headless::checkTitleScreen(path, 147);
 }
 
