@@ -105,7 +105,7 @@ std::string SheetWords(int cell) {
   static const char* const kCaptions[] = {
       /*181*/ "ゲーム", "第", "●", "●", "マッチ", "スタート", "勝ち", "連勝"};
   if (cell == 4) return "卓球";
-  if (cell == 5) return "ドライブ・カット・スマッシュ";
+  if (cell == 5) return "３球種で勝負";
   if (cell == 6) return "卓球";
   if (cell == 7) return "●";
   if (cell >= 1 && cell <= 3) return "";

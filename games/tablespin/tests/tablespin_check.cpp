@@ -5,6 +5,7 @@
 // the match for the sheet's words where the player reads them, and the Memory Stick notice of the
 // start-up load.
 //   tablespin_check DIR RALLY-SHOT... -- END-SHOT... -- NOTICE-SHOT...
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -150,6 +151,32 @@ void CheckOpening(const std::string& dir) {
   check(ShowsCaption(pause, {161}, 1, 0.5f), "pause: やめる in grey");
 }
 
+// The opening's shots in order: the serve roulette's panel (row 2) turns between 1P (cell 154)
+// and the computer (156) and comes to rest on the first server, whose caption ("1P サーブ" or
+// "COM サーブ") follows.
+void CheckRoulette(const std::string& dir, int firstServer) {
+  std::vector<std::string> names;
+  for (const std::filesystem::directory_entry& e : std::filesystem::directory_iterator(dir))
+    if (e.path().filename().string().rfind("opening-", 0) == 0) names.push_back(e.path().string());
+  std::sort(names.begin(), names.end());
+  const int label[2] = {154, 156};
+  bool seen[2] = {false, false}, serve = false;
+  int last = -1;  // the side the roulette showed last
+  for (const std::string& name : names) {
+    const auto img = Shot(name);
+    if (img.width == 0) continue;
+    if (ShowsCaption(img, {label[firstServer], 153}, 2)) {
+      serve = true;
+      break;
+    }
+    for (int side : {0, 1})
+      if (ShowsCaption(img, {label[side]}, 2)) seen[side] = true, last = side;
+  }
+  check(seen[0] && seen[1], "the roulette shows 1P and COM in turn");
+  check(last == firstServer, "the roulette rests on the first server");
+  check(serve, "the first server's caption follows the roulette");
+}
+
 // Among the shots of the match's end: the last game won by the computer ("第 3 ゲーム" over
 // "COM 勝ち") and the result ("試合 終了" over "COM 勝ち").
 void CheckEnd(const std::string& dir, const std::vector<std::string>& shots) {
@@ -218,6 +245,7 @@ int main(int argc, char** argv) {
   CheckSave(dir + "/ms/PSP/SAVEDATA/QRTZ40029-10/DATA.BIN");
   CheckTitle(dir + "/title.png");
   CheckOpening(dir);
+  if (!points.empty()) CheckRoulette(dir, points[0].server);
   CheckEnd(dir, ends);
   CheckNotice(dir, parts[2]);
   WriteContactSheet(dir, rallies, ends, parts[2]);
