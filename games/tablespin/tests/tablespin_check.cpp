@@ -177,6 +177,28 @@ void CheckRoulette(const std::string& dir, int firstServer) {
   check(serve, "the first server's caption follows the roulette");
 }
 
+// As the match opens, 2P's name panel slides in from the right: its label (the computer's, red)
+// first shows right of its place, in a later shot at its place (x 262).
+void CheckSlide(const std::string& dir) {
+  std::vector<std::pair<int, std::string>> shots;
+  for (const std::filesystem::directory_entry& e : std::filesystem::directory_iterator(dir)) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind("slide-", 0) == 0) shots.push_back({std::atoi(name.c_str() + 6), e.path().string()});
+  }
+  std::sort(shots.begin(), shots.end());
+  bool away = false, home = false;
+  for (const auto& [frame, path] : shots) {
+    const auto img = Shot(path);
+    if (img.width == 0) continue;
+    int left = -1;
+    for (int x = 200; x < 480 && left < 0; ++x)
+      if (Near(img.At(x, 20), tablespin_data::kRed2P)) left = x;
+    if (left > 300 && !home) away = true;
+    if (away && left >= 260 && left <= 264) home = true;
+  }
+  check(away && home, "2P's name panel slides in from the right");
+}
+
 // Among the shots of the match's end: the last game won by the computer ("第 3 ゲーム" over
 // "COM 勝ち") and the result ("試合 終了" over "COM 勝ち").
 void CheckEnd(const std::string& dir, const std::vector<std::string>& shots) {
@@ -246,6 +268,7 @@ int main(int argc, char** argv) {
   CheckTitle(dir + "/title.png");
   CheckOpening(dir);
   if (!points.empty()) CheckRoulette(dir, points[0].server);
+  CheckSlide(dir);
   CheckEnd(dir, ends);
   CheckNotice(dir, parts[2]);
   WriteContactSheet(dir, rallies, ends, parts[2]);
