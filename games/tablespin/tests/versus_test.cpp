@@ -216,4 +216,28 @@ TEST_F(TsVersus, HostCancelsTheStart) {
   }
 }
 
+// The client's start hand-shake lasts one frame (the host's end bit is already there), so its
+// cross must come on the frame it enters play: vertical blank 2474 on this script's shared clock.
+// The host, waiting in its hand-shake, reports the client's cancel; neither plays, and the client
+// left from the play scene's start, not from the lobby.
+TEST_F(TsVersus, ClientCancelsTheStart) {
+  std::string host = HostScript(0, 0), client = ClientScript(0);
+  client += "2473-2474 pad cross\n";
+  for (std::string* s : {&host, &client}) *s += "3000-3003 pad circle\n";
+  Run(3200, host, client);
+  const std::size_t cancel = host_.find("net message: ＣＬＩＥＮＴがキャンセルしました。");
+  ASSERT_NE(cancel, std::string::npos) << host_;
+  EXPECT_EQ(host_.find("net message: 通信エラーが発生しました。"), std::string::npos) << host_;
+  EXPECT_NE(host_.find("enterSetupScene", cancel), std::string::npos) << "the host at the title again: " << host_;
+  const std::size_t play = client_.find("PLsetMode");
+  ASSERT_NE(play, std::string::npos) << client_;
+  EXPECT_EQ(client_.find("lobby: client cancel"), std::string::npos) << client_;
+  EXPECT_EQ(client_.find("net message"), std::string::npos) << client_;
+  EXPECT_NE(client_.find("enterSetupScene", play), std::string::npos) << "the client at the title again: " << client_;
+  for (const std::string* log : {&host_, &client_}) {
+    EXPECT_EQ(log->find("tablespin match mode"), std::string::npos) << "no match began: " << *log;
+    EXPECT_TRUE(Digests(*log).empty());
+  }
+}
+
 }  // namespace
