@@ -193,51 +193,46 @@ TEST_F(TsVersus, HostQuitsFromThePause) {
   for (const std::string* log : {&host_, &client_}) EXPECT_EQ(log->find("勝ち"), std::string::npos);
 }
 
-// The host taps CROSS from just after its START on: the first tap its start hand-shake reads
-// cancels the start, and its cancel bit reaches the client, which reports the host's cancel (not
-// a broken link). Neither console plays; both end at the title, where circle opens the setup
-// pages again.
-TEST_F(TsVersus, HostCancelsTheStart) {
-  std::string host = HostScript(0, 0), client = ClientScript(0);
-  for (int at = 2450; at < 2600; at += 8) host += std::to_string(at) + "-" + std::to_string(at + 3) + " pad cross\n";
-  for (std::string* s : {&host, &client}) *s += "3000-3003 pad circle\n";
-  Run(3200, host, client);
-  const std::size_t started = host_.find("lobby: host start");
-  ASSERT_NE(started, std::string::npos) << host_;
-  EXPECT_EQ(host_.find("net message"), std::string::npos) << host_;
-  EXPECT_NE(host_.find("enterSetupScene", started), std::string::npos) << "the host at the title again: " << host_;
-  const std::size_t cancel = client_.find("net message: ＨＯＳＴがキャンセルしました。");
-  ASSERT_NE(cancel, std::string::npos) << client_;
-  EXPECT_EQ(client_.find("net message: 通信エラーが発生しました。"), std::string::npos) << client_;
-  EXPECT_NE(client_.find("enterSetupScene", cancel), std::string::npos) << "the client at the title again: " << client_;
-  for (const std::string* log : {&host_, &client_}) {
+// A start cancelled on the console whose log is `leaver` (from `leftAt`, the lobby's or the play
+// scene's line): it shows no message; the partner shows `message` and no link error; neither
+// plays; both end at the title, where circle opens the setup pages again.
+void CheckCancelled(const std::string& leaver, const char* leftAt, const std::string& partner, const char* message) {
+  const std::size_t left = leaver.find(leftAt);
+  ASSERT_NE(left, std::string::npos) << leaver;
+  EXPECT_EQ(leaver.find("net message"), std::string::npos) << leaver;
+  EXPECT_NE(leaver.find("enterSetupScene", left), std::string::npos) << "the leaver at the title again: " << leaver;
+  const std::size_t cancel = partner.find(std::string("net message: ") + message);
+  ASSERT_NE(cancel, std::string::npos) << partner;
+  EXPECT_EQ(partner.find("net message: 通信エラーが発生しました。"), std::string::npos) << partner;
+  EXPECT_NE(partner.find("enterSetupScene", cancel), std::string::npos) << "the partner at the title again: " << partner;
+  for (const std::string* log : {&leaver, &partner}) {
     EXPECT_EQ(log->find("tablespin match mode"), std::string::npos) << "no match began: " << *log;
     EXPECT_TRUE(Digests(*log).empty());
   }
 }
 
+// The host taps CROSS from just after its START on: the first tap its start hand-shake reads
+// cancels the start, and its cancel bit reaches the client, which reports the host's cancel (not
+// a broken link).
+TEST_F(TsVersus, HostCancelsTheStart) {
+  std::string host = HostScript(0, 0), client = ClientScript(0);
+  for (int at = 2450; at < 2600; at += 8) host += std::to_string(at) + "-" + std::to_string(at + 3) + " pad cross\n";
+  for (std::string* s : {&host, &client}) *s += "3000-3003 pad circle\n";
+  Run(3200, host, client);
+  CheckCancelled(host_, "lobby: host start", client_, "ＨＯＳＴがキャンセルしました。");
+}
+
 // The client's start hand-shake lasts one frame (the host's end bit is already there), so its
 // cross must come on the frame it enters play: vertical blank 2474 on this script's shared clock.
-// The host, waiting in its hand-shake, reports the client's cancel; neither plays, and the client
-// left from the play scene's start, not from the lobby.
+// The host, waiting in its hand-shake, reports the client's cancel; the client left from the play
+// scene's start, not from the lobby.
 TEST_F(TsVersus, ClientCancelsTheStart) {
   std::string host = HostScript(0, 0), client = ClientScript(0);
   client += "2473-2474 pad cross\n";
   for (std::string* s : {&host, &client}) *s += "3000-3003 pad circle\n";
   Run(3200, host, client);
-  const std::size_t cancel = host_.find("net message: ＣＬＩＥＮＴがキャンセルしました。");
-  ASSERT_NE(cancel, std::string::npos) << host_;
-  EXPECT_EQ(host_.find("net message: 通信エラーが発生しました。"), std::string::npos) << host_;
-  EXPECT_NE(host_.find("enterSetupScene", cancel), std::string::npos) << "the host at the title again: " << host_;
-  const std::size_t play = client_.find("PLsetMode");
-  ASSERT_NE(play, std::string::npos) << client_;
+  CheckCancelled(client_, "PLsetMode", host_, "ＣＬＩＥＮＴがキャンセルしました。");
   EXPECT_EQ(client_.find("lobby: client cancel"), std::string::npos) << client_;
-  EXPECT_EQ(client_.find("net message"), std::string::npos) << client_;
-  EXPECT_NE(client_.find("enterSetupScene", play), std::string::npos) << "the client at the title again: " << client_;
-  for (const std::string* log : {&host_, &client_}) {
-    EXPECT_EQ(log->find("tablespin match mode"), std::string::npos) << "no match began: " << *log;
-    EXPECT_TRUE(Digests(*log).empty());
-  }
 }
 
 }  // namespace
