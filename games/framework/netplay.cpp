@@ -1,6 +1,8 @@
 // Net-play control, watchdog and network messages.
 #include "games/framework/netplay.h"
 
+#include <cstdint>
+
 #include "engine/kit/kitsheet.h"
 #include "engine/kit/kittext.h"
 #include "engine/system/vlibsystem.h"
@@ -21,6 +23,19 @@ void OwnFrame() {
   v3dTextAreaReset();
   kitClear2dLayers();
   if (fwWorld) stepWorldFrame();
+}
+
+std::int32_t gCancelFrame = 0;  // frame counter when this console cancelled
+
+bool Exchanging() { return mtpad.link.role != 0 && mtpad.link.linkUp && !mtpad.netError; }
+
+// The frames a fresh cancel still needs to reach the partner, with the records exchanged.
+void SendCancelNotice() {
+  while (mtpad.ownCancel && Exchanging() && fwFrameCounter - gCancelFrame < kCancelNoticeFrames) {
+    OwnFrame();
+    vnet_Update();
+    vnet_UpdateData();
+  }
 }
 
 void ClearFlags() {
@@ -73,6 +88,7 @@ int netPlayConnect(unsigned char isHost) {
 
 void netPlayTerminate() {
   if (!mtpad.link.linkUp) return;
+  SendCancelNotice();
   // The layer may never finish disconnecting: after the bound the object is ended regardless.
   int attempts = 0;
   while (vnet_Terminate(mtpad.link) == 0) {
@@ -100,7 +116,10 @@ void netPlayReset(int withTerminate) {
   if (withTerminate) netPlayTerminate();
 }
 
-void netPlayCancel() { mtpad.ownCancel = 1; }
+void netPlayCancel() {
+  mtpad.ownCancel = 1;
+  gCancelFrame = fwFrameCounter;
+}
 
 int netPlayErrorCheck() {
   if (!mtpad.link.linkUp || vlibIsSuspended()) return 1;
@@ -109,6 +128,11 @@ int netPlayErrorCheck() {
   showNetMessage(message);
   netPlayReset(0);
   return 0;
+}
+
+int netPlayCancelCheck() {
+  if (!mtpad.recvCancel[0] && !mtpad.recvCancel[1]) return 1;
+  return netPlayErrorCheck();
 }
 
 void showNetMessage(const char* text) {
@@ -127,7 +151,7 @@ void showNetMessage(const char* text) {
       telopDrawCopies();
     }
     if (fwWorld) stepWorldFrame();
-    if (mtpad.link.role != 0 && mtpad.link.linkUp && !mtpad.netError) {
+    if (Exchanging()) {
       vnet_Update();
       vnet_UpdateData();
     }

@@ -24,6 +24,9 @@ std::vector<StgPart> stgParts() {
 }
 
 std::uint32_t stgPartColour(int index) {
+  // Every digit on one navy ground, its blue a shade deeper per digit (too little for the eye,
+  // enough for a test to read the digit off a screen).
+  if (index >= stgTimeDigitPart(0) && index <= stgResultDigitPart(9)) return kStgDigitGround + 3 * std::uint32_t((index - 2) / 4);
   const std::uint32_t rgb = tools::fwsheet::cellColour(index);
   return ((rgb >> 16 & 0xFF) / 2) << 16 | ((rgb >> 8 & 0xFF) / 2) << 8 | (rgb & 0xFF) / 2;
 }

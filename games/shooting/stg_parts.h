@@ -12,8 +12,10 @@ struct StgPart {
   std::string label;
 };
 std::vector<StgPart> stgParts();
-// The fill of part `index`: its sheet cell's placeholder colour at half brightness (0xRRGGBB), so
-// that the white label stands out on it.
+// The fill of part `index` (0xRRGGBB): the digits' one navy ground, shaded by digit; the other
+// parts their sheet cell's placeholder colour at half brightness, so that the white label stands
+// out on it.
+constexpr std::uint32_t kStgDigitGround = 0x1E2C50;
 std::uint32_t stgPartColour(int index);
 // Indices in the list: the time digits, the result digits.
 inline int stgTimeDigitPart(int d) { return 2 + 4 * d; }

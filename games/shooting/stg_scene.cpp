@@ -356,7 +356,9 @@ void SeedRun() {
   SetTableKey(stgGame->enemies);
 }
 
-// The two-console start: the setup hand-shake (tried again each frame), a wait of 12 frames on the
+// The two-console start: the setup hand-shake (tried again each frame; cross on this console
+// cancels it and tells the partner through the cancel bit, which the exchange keeps sending while
+// the scene fades out), a wait of 12 frames on the
 // host and 24 on the client, then the game mode within 121 frames. False while it goes on or when
 // it gave up (the scene is then leaving).
 bool StartTogether() {
@@ -365,6 +367,7 @@ bool StartTogether() {
   vlibPadRead(&pad);
   if (pad.pressed & kStgCross) {
     playSeOnce(kSeCancel);
+    netPlayCancel();
     netPlayReset(0);
     return Leave(kSceneTitle), false;
   }
@@ -374,11 +377,13 @@ bool StartTogether() {
   const int wait = mtpad.link.role == kRoleHost ? 12 : 24;  // frames
   for (int frame = 0; frame < wait; ++frame) {
     netSubMenuStep();
+    if (!netPlayCancelCheck()) return Leave(kSceneTitle), false;
     if (mtpad.netError) return CommunicationError(), false;
   }
   SeedRun();
   vnet_gamestart(mtpad.link);
   for (int frame = 0;; ++frame) {
+    if (!netPlayCancelCheck()) return Leave(kSceneTitle), false;
     if (mtpad.netError) return CommunicationError(), false;
     if (frame >= 121) {
       fwLog("gamestart -- time over\n");

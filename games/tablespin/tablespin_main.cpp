@@ -13,6 +13,7 @@
 #include "games/framework/mtpad.h"
 #include "games/framework/se.h"
 #include "games/framework/setup.h"
+#include "games/tablespin/tablespin_banks.h"
 #include "games/tablespin/tablespin_match.h"
 #include "games/tablespin/tablespin_models.h"
 #include "games/tablespin/tablespin_play.h"
@@ -90,9 +91,7 @@ void SceneModels() {
   updateTableVisibility();
 }
 
-const char* const kSe[15] = {"tsse01", "tsse02", "tsse03", "tsse04", "tsse05", "tsse06", "tsse07", "tsse08",
-                             "tsse09", "tsse10", "tsse11", "tsse12", "tsse13", "tsse14", "tsse15"};
-const char* const kBgm[1] = {"tsbgm01"};
+const char* const kBgm[1] = {kTsBgmBank};
 
 const FwControlPanel kControls[10] = {
     {{"左右  選手の移動"}, 1, false},
@@ -141,7 +140,7 @@ const FwModule fwModuleRecord = {
     .controlsCancelSe = 13,
     .controls = kControls,
     .controlsLeftColumn = 5,
-    .sound = {kSe, 15, kBgm, 1},
+    .sound = {kTsSeBanks, kTsSeBankCount, kBgm, 1},
     .hooks = Hooks(),
 };
 

@@ -14,6 +14,10 @@ void PLinitGame();
 void PLrunRally();
 void PLsyncSceneFlag();
 void PLdrawRally();
+// Table tennis's string writer: the kit's, with the colour's alpha multiplied by the scene's fade
+// (the kit's replaces it). Position and glyph size in pixels.
+void tsWriteString(const float* colour, const char* text, float x, float y, float cellWidth, float cellHeight,
+                   float gap);
 void PLexitScene();
 void PLendMatch();
 void initTablespinModule();

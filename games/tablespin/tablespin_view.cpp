@@ -1,6 +1,9 @@
 // The view rules: camera presets, swing motion indexes, idle stance and shadow.
 #include "games/tablespin/tablespin_view.h"
 
+#include <algorithm>
+#include <cmath>
+
 const TsCameraPreset kTsCameraPresetTable[kTsCameraPresets] = {
     {{0, 200, 390}, {0, -250, -350}},      {{0, 200, -390}, {0, -250, 350}},
     {{185, 265, -220}, {-185, -300, 235}}, {{185, 265, 220}, {-185, -300, -235}},
@@ -39,3 +42,36 @@ void tsShadowPosition(const float* ball, float* shadow) {
   shadow[1] = over ? 0.0f : kTsShadowAway;
   shadow[2] = over ? ball[2] : kTsShadowAway;
 }
+
+int tsRouletteCount(int frame, int server) {
+  struct Run {
+    int frames, step;
+  };
+  const Run runs[4] = {{20, 3}, {30, 2}, {45, 1}, {server == 0 ? 30 : 0, 1}};
+  int count = 0, left = frame - 1;  // frames of growth so far
+  for (const Run& r : runs) {
+    const int n = std::clamp(left, 0, r.frames);
+    count += n * r.step;
+    left -= n;
+  }
+  return count;
+}
+
+int tsRouletteSide(int count) { return count % 60 <= 30 ? 0 : 1; }
+
+float tsPanelSlide(int frame) {
+  const int done = std::clamp(frame, 0, kTsPanelSlideFrames);
+  return kTsPanelSlideFrom * float(kTsPanelSlideFrames - done) / float(kTsPanelSlideFrames);
+}
+
+int tsChangedDigits(int before) {
+  const int after = before + 1;
+  return (before % 10 != after % 10 ? 1 : 0) | (before / 10 % 10 != after / 10 % 10 ? 2 : 0);
+}
+
+float tsPulseScale(int frame) {
+  if (frame < 1 || frame > kTsPulseFrames) return 1.0f;
+  return 1.0f + 0.6f * std::sin(3.14159265f * float(frame) / float(kTsPulseFrames));
+}
+
+bool tsMarkerBlinkOn(int frame) { return frame % 20 >= 10; }

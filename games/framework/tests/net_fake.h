@@ -15,7 +15,12 @@ class FakePort : public vnetPort {
   FakePort() { last = this; }
   ~FakePort() override {
     if (last == this) last = nullptr;
+    endedUpdates = updates;
+    endedFlags = Flags(0);
   }
+  // What the port had seen when the unit ended it: its updates and member 0's flags.
+  inline static int endedUpdates = 0;
+  inline static std::uint32_t endedFlags = 0;
 
   int Init(const char* group, const char* productCode) override {
     this->group = group;

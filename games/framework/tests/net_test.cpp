@@ -449,13 +449,39 @@ TEST_F(NetFixture, TerminateWaitsForTheLayerButNotForever) {
     gOwnFrames = 0;
     FakePort& port = HostWithClient();
     port.disconnectAfter = c.disconnectAfter;
-    mtpad.endLatch = mtpad.ownCancel = 1;
+    mtpad.endLatch = 1;
+    netPlayCancel();
+    fwFrameCounter += kCancelNoticeFrames;  // a cancel sent long enough
     netPlayTerminate();
     EXPECT_EQ(gOwnFrames, c.frames);
     EXPECT_EQ(mtpad.link.port, nullptr);
     EXPECT_EQ(mtpad.link.linkUp, 0);
     EXPECT_EQ(mtpad.endLatch, 0);
     EXPECT_EQ(mtpad.ownCancel, 0);
+  }
+}
+
+// A console that cancels and ends the link at once first sends the cancel for the notice frames,
+// counted from the cancel; the partner reads it in each. One that cancelled long enough ago, or
+// never, ends at once.
+TEST_F(NetFixture, FreshCancelIsSentBeforeTheLinkEnds) {
+  struct Case {
+    bool cancel;
+    int framesSince, noticeFrames;
+  } cases[] = {{true, 0, kCancelNoticeFrames}, {true, 10, kCancelNoticeFrames - 10},
+               {true, kCancelNoticeFrames, 0}, {false, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.framesSince);
+    gOwnFrames = 0;
+    FakePort& port = HostWithClient();
+    port.disconnectAfter = 1;
+    if (c.cancel) netPlayCancel();
+    fwFrameCounter += c.framesSince;
+    const int updates = port.updates;
+    netPlayTerminate();
+    EXPECT_EQ(gOwnFrames, c.noticeFrames);
+    EXPECT_EQ(FakePort::endedUpdates - updates, c.noticeFrames);
+    EXPECT_EQ((FakePort::endedFlags & mtpadShooting.cancel) != 0, c.noticeFrames > 0);
   }
 }
 

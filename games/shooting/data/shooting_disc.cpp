@@ -36,18 +36,31 @@ Bytes Backdrop() {
   return c.Gim();
 }
 
-// What the sheet's cells say to the player: the game's name on the title's and the setup pages'
-// pictures, the framework's words elsewhere; backgrounds, the strip and the boxes are plain colours.
+// What the sheet's cells say to the player: the game's name and its kind as lettering on the
+// title's ground, the name on the setup pages with their picture of a ship, the framework's words
+// elsewhere; backgrounds, the band and the frames carry no words.
 std::string SheetWords(int cell) {
   switch (cell) {
-    case 1: case 2: case 3: case 4: case 6: return "SHOOTING";
-    case 5: return "シューティング";
+    case 4: case 6: return "シューティング";
+    case 5: return "スコアアタック";
+    case 7: return "▲";
+    case 1: case 2: case 3: return "";
     default: return tools::fwsheet::frameworkWords(cell);
   }
 }
 
+// The title and the setup pages on the night sea's navy with a darker band along the bottom, the
+// picture's frame grey; the framework's colours elsewhere.
+std::uint32_t SheetColour(int cell) {
+  if (cell == 4 || cell == 5 || cell == 16 || cell == 34) return 0x101C46;
+  if (cell == 2 || cell == 6 || cell == 32 || (cell >= 17 && cell <= 31)) return 0x0A1230;
+  if (cell == 7) return 0x1B2F6B;
+  if (cell >= 8 && cell <= 15) return 0x5A6A8A;
+  return tools::fwsheet::frameworkColour(cell);
+}
+
 bool WritePspData(const std::filesystem::path& dir, const char* font) {
-  const auto sheet = tools::fwsheet::writeSheet(font, SheetWords);
+  const auto sheet = tools::fwsheet::writeSheet(font, SheetWords, SheetColour);
   for (std::size_t p = 0; p < sheet.size(); ++p)
     if (!tools::writeFile(dir / ("sheet" + std::to_string(p) + ".gim"), sheet[p])) return false;
   return tools::writeFile(dir / "commonpsp.arc", tools::fwsheet::writeCommonArchive("shooting")) &&
@@ -212,7 +225,10 @@ bool WriteMenu(const std::filesystem::path& dir) {
   for (const StgPart& p : stgParts()) {
     const std::uint32_t rgb = stgPartColour(n++);
     sheet.Fill(p.x, p.y, p.w, p.h, Rgba(int(rgb >> 16 & 0xFF), int(rgb >> 8 & 0xFF), int(rgb & 0xFF)));
-    sheet.TextCentred(p.x, p.y, p.w, p.h, p.h * 3 / 4, Rgba(255, 255, 255), p.label);
+    // The score boxes' labels keep to the box's left 40 texels: the score's digits run over the
+    // rest of the box.
+    const bool scoreBox = n <= 2;
+    sheet.TextCentred(p.x, p.y, scoreBox ? 40 : p.w, p.h, p.h * 3 / 4, Rgba(255, 255, 255), p.label);
   }
   return tools::writeFile(dir / "m09_parts.gim", sheet.Gim());
 }

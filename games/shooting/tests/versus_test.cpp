@@ -2,8 +2,8 @@
 // Stick folder and a clock in a different week: the host opens a room, the client joins, and both
 // play the host's one-minute run with the host's week keys, logging the same digest of the game
 // every frame; the result shows win, lose or draw by the scores (a run without shots a draw) and
-// nothing is saved. A start cancelled with CROSS during the hand-shake returns to the title without
-// an error message.
+// nothing is saved. A start cancelled with CROSS during the hand-shake returns both consoles to the
+// title, the partner saying who cancelled.
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -197,8 +197,9 @@ TEST_F(StgVersus, DrawnResult) {
 
 // The host taps CROSS from just after START on, and the first tap its start hand-shake reads
 // cancels: back at the title (its first item opens the setup pages again) with no message and no
-// play; the client, left alone in the hand-shake, reports the broken link and returns to the title
-// too.
+// play. Its cancel bit reaches the client, which had already passed the hand-shake and waits for
+// the game to begin: the client reports the host's cancel, not a broken link, and returns to the
+// title too.
 TEST_F(StgVersus, CancelStart) {
   Keys keys[2] = {Lobby(1), Lobby(2)};
   for (int at = 1350; at < 1500; at += 8) keys[0].push_back({at, 3, "cross"});
@@ -209,9 +210,10 @@ TEST_F(StgVersus, CancelStart) {
   ASSERT_NE(started, std::string::npos) << host;
   EXPECT_NE(host.find("enterSetupScene", started), std::string::npos) << "the host at the title again: " << host;
   EXPECT_EQ(host.find("net message"), std::string::npos) << host;
-  const std::size_t error = client.find("net message: 通信エラーが発生しました。");
-  ASSERT_NE(error, std::string::npos) << client;
-  EXPECT_NE(client.find("enterSetupScene", error), std::string::npos) << "the client at the title again: " << client;
+  const std::size_t cancel = client.find("net message: ＨＯＳＴがキャンセルしました。");
+  ASSERT_NE(cancel, std::string::npos) << client;
+  EXPECT_EQ(client.find("net message: 通信エラーが発生しました。"), std::string::npos) << client;
+  EXPECT_NE(client.find("enterSetupScene", cancel), std::string::npos) << "the client at the title again: " << client;
   for (const std::string* log : {&host, &client}) {
     EXPECT_EQ(log->find("stg play"), std::string::npos) << *log;
     EXPECT_TRUE(Digests(*log).empty());

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "games/tablespin/data/tablespin_colours.h"
+#include "games/tablespin/tablespin_banks.h"
 #include "tools/archive_writer.h"
 #include "tools/file_writer.h"
 #include "tools/fwsheet/fwsheet.h"
@@ -92,16 +94,21 @@ bool WriteArchive(const std::string& dir) {
   return tools::writeFile(dir + "/commonpsp.arc", tools::writeArchive(files));
 }
 
-// What the sheet's cells say to the player: the game's name on the title's and the setup pages'
-// pictures; the overlay's digits (143-152 for captions, 171-180 for points, 157-159 the count-down
-// 0-2), labels, markers and caption words, which the play scene puts together into captions;
-// the framework's words elsewhere.
+// What the sheet's cells say to the player: the game's name and its promise as lettering on the
+// title's ground, the name on the setup pages with their picture of a ball on the table; the
+// overlay's digits (143-152 for captions, 171-180 for points, 157-159 the count-down 0-2),
+// labels, markers and caption words, which the play scene puts together into captions; the
+// framework's words elsewhere. Backgrounds, the band and the frames carry no words.
 std::string SheetWords(int cell) {
   static const char* const kOverlay[] = {
       /*153*/ "サーブ", "1P", "2P", "COM", "0", "1", "2", /*160*/ "続ける", "やめる", "試合", "終了"};
   static const char* const kCaptions[] = {
       /*181*/ "ゲーム", "第", "●", "●", "マッチ", "スタート", "勝ち", "連勝"};
-  if (cell >= 1 && cell <= 6) return "卓球";
+  if (cell == 4) return "卓球";
+  if (cell == 5) return "３球種で勝負";
+  if (cell == 6) return "卓球";
+  if (cell == 7) return "●";
+  if (cell >= 1 && cell <= 3) return "";
   if (cell >= 143 && cell <= 152) return std::to_string(cell - 143);
   if (cell >= 153 && cell <= 163) return kOverlay[cell - 153];
   if (cell == 170) return "COM";
@@ -111,7 +118,7 @@ std::string SheetWords(int cell) {
 }
 
 bool WriteSheet(const char* font, const std::string& dir) {
-  const std::vector<Bytes> pictures = tools::fwsheet::writeSheet(font, SheetWords);
+  const std::vector<Bytes> pictures = tools::fwsheet::writeSheet(font, SheetWords, tablespin_data::cellColour);
   for (std::size_t i = 0; i < pictures.size(); ++i)
     if (!tools::writeFile(dir + "/sheet" + std::to_string(i) + ".gim", pictures[i])) return false;
   return true;
@@ -134,12 +141,10 @@ bool WriteSparks(const std::string& dir) {
 }
 
 bool WriteSounds(const std::string& dir) {
-  for (int i = 1; i <= 15; ++i) {
-    const std::string name = std::string("tsse") + (i < 10 ? "0" : "") + std::to_string(i);
-    if (!tools::writeFile(dir + "/" + name + ".tnd", tools::fwsheet::writeTone(i))) return false;
-  }
+  for (int i = 0; i < kTsSeBankCount; ++i)
+    if (!tools::writeFile(dir + "/" + kTsSeBanks[i] + ".tnd", tools::fwsheet::writeTone(i + 1))) return false;
   const double tune[4] = {294, 370, 440, 370};  // a looping tune of four notes, half a second each
-  return tools::writeFile(dir + "/tsbgm01.tnd", tools::fwsheet::writeTune(tune));
+  return tools::writeFile(dir + "/" + kTsBgmBank + ".tnd", tools::fwsheet::writeTune(tune));
 }
 
 }  // namespace

@@ -234,3 +234,86 @@ TEST_F(TsFlightTest, SmashAfterimageGoesOffAfterItsFrames) {
 }
 
 }  // namespace
+
+// 1P played as a player plays: it tosses, and hits as the ball falls back to its hand; when a ball
+// comes its way it steps towards where the ball is going and swings with triangle a moment before
+// the ball reaches it, judging the moment by the ball's speed towards it. Such swings return the
+// ball, and rallies end with the computer missing, so 1P wins points and games.
+class TsPlayedMatch : public TsMatchTest {
+ protected:
+  struct Tally {
+    int swings = 0, returns = 0, ralliesWon = 0, pointsWon = 0, pointsLost = 0, gamesWon = 0;
+  };
+
+  // This frame's keys for 1P: pressed and held.
+  void Keys(std::uint32_t* pressed, std::uint32_t* held) {
+    const TableMatch& m = tableMatch;
+    const TsFlight& f = m.flight;
+    *pressed = *held = 0;
+    const bool serving = m.server == 0;
+    if (m.rallyState == kTsServeWait && serving && m.stateFrames == 20) *pressed = kTsPadTriangle;
+    if (m.rallyState == kTsTossAir && f.tossCounter > 25 && m.ball[1] <= 104 && !tossHit_) {
+      *pressed = kTsPadTriangle;
+      tossHit_ = true;
+    }
+    if (m.rallyState != kTsRally || f.hitterSide != 1) {
+      swung_ = false;
+      lastDepth_ = m.ball[2];
+      return;
+    }
+    *held = f.farTarget > m.players[0].x ? kTsPadRight : kTsPadLeft;
+    const float speed = lastDepth_ - m.ball[2];  // towards 1P, per frame
+    lastDepth_ = m.ball[2];
+    if (!swung_ && speed > 0 && m.ball[2] - 1.5f * speed <= -170.0f) {
+      *pressed = kTsPadTriangle;
+      swung_ = true;
+      ++tally_.swings;
+    }
+  }
+
+  Tally Play(int frames) {
+    int returnsThisPoint = 0;
+    for (int i = 0; i < frames && endCalls == 0; ++i) {
+      const int state = tableMatch.rallyState, side = tableMatch.flight.hitterSide;
+      const int games = tableMatch.games[0];
+      if (state == kTsServeSetup) tossHit_ = false;
+      std::uint32_t pressed, held;
+      Keys(&pressed, &held);
+      Frame(pressed, held);
+      const TableMatch& m = tableMatch;
+      if (state == kTsRally && side == 1 && m.rallyState == kTsRally && m.flight.hitterSide == 0) {
+        ++tally_.returns;
+        ++returnsThisPoint;
+      }
+      if (state != kTsPoint && m.rallyState == kTsPoint) {
+        if (m.pointLoser == 2) {
+          ++tally_.pointsWon;
+          if (returnsThisPoint > 0) ++tally_.ralliesWon;
+        } else {
+          ++tally_.pointsLost;
+        }
+        returnsThisPoint = 0;
+      }
+      if (m.games[0] > games) ++tally_.gamesWon;
+    }
+    return tally_;
+  }
+
+  Tally tally_;
+  bool swung_ = false, tossHit_ = false;
+  float lastDepth_ = 0;
+};
+
+TEST_F(TsPlayedMatch, TimedSwingsReturnTheBallAndWinRallies) {
+  for (int difficulty : {0, 1}) {
+    SCOPED_TRACE(difficulty ? "hard" : "easy");
+    tally_ = {};
+    Start(kTsSingle, 0, difficulty);
+    const Tally t = Play(20000);
+    EXPECT_GT(t.swings, 50);
+    EXPECT_GT(t.returns * 4, t.swings * 3) << t.returns << " of " << t.swings << " swings returned";
+    EXPECT_GT(t.ralliesWon, 10) << "points 1P won after returning the ball";
+    EXPECT_GT(t.pointsWon, t.pointsLost);
+    EXPECT_GT(t.gamesWon, 0);
+  }
+}

@@ -37,7 +37,16 @@ headless_keys(script 3 ${keys})
 file(WRITE ${DIR}/input.txt "${script}")
 # The title, the match's opening captions, the pause menu, the rallies of the first game and the
 # end of the match with its last game's and its result's captions.
-set(shots --screenshot 380:${DIR}/title.png --screenshot 1700:${DIR}/intro.png --screenshot 1780:${DIR}/pause.png)
+set(shots --screenshot 380:${DIR}/title.png --screenshot 590:${DIR}/setup.png --screenshot 1700:${DIR}/intro.png
+          --screenshot 1780:${DIR}/pause.png)
+# The name panels sliding in as the match opens.
+foreach(frame RANGE 1400 1460 6)
+  list(APPEND shots --screenshot ${frame}:${DIR}/slide-${frame}.png)
+endforeach()
+# The serve roulette, the first server's and the start captions.
+foreach(frame RANGE 1820 2220 40)
+  list(APPEND shots --screenshot ${frame}:${DIR}/opening-${frame}.png)
+endforeach()
 set(rallies)
 foreach(frame RANGE 2400 4400 40)
   list(APPEND shots --screenshot ${frame}:${DIR}/rally-${frame}.png)

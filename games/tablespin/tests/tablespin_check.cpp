@@ -5,8 +5,10 @@
 // the match for the sheet's words where the player reads them, and the Memory Stick notice of the
 // start-up load.
 //   tablespin_check DIR RALLY-SHOT... -- END-SHOT... -- NOTICE-SHOT...
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <set>
@@ -14,9 +16,11 @@
 #include <utility>
 #include <vector>
 
+#include "games/tablespin/data/tablespin_colours.h"
 #include "games/tablespin/tests/ts_replay.h"
 #include "tools/fwsheet/fwsheet.h"
 #include "tools/headless/run_check.h"
+#include "tools/contact_sheet/contact_sheet.h"
 #include "tools/pictures/png_reader.h"
 
 namespace {
@@ -24,6 +28,25 @@ namespace {
 using headless::check;
 
 void Fail(const std::string& what) { check(false, what); }
+
+// The contact sheet: the title, the setup page, the opening with its roulette, the pause menu,
+// every fifth rally shot, every fourth end shot and one notice, from a folder of their copies.
+void WriteContactSheet(const std::string& dir, const std::vector<std::string>& rallies,
+                       const std::vector<std::string>& ends, const std::vector<std::string>& notices) {
+  namespace fs = std::filesystem;
+  const fs::path sheet = fs::path(dir) / "sheet";
+  fs::remove_all(sheet);
+  fs::create_directories(sheet);
+  std::vector<std::string> names = {"title.png", "setup.png", "intro.png", "pause.png"};
+  for (const fs::directory_entry& e : fs::directory_iterator(dir))
+    if (e.path().filename().string().rfind("opening-", 0) == 0) names.push_back(e.path().filename().string());
+  for (std::size_t i = 0; i < rallies.size(); i += 5) names.push_back(rallies[i]);
+  for (std::size_t i = 0; i < ends.size(); i += 4) names.push_back(ends[i]);
+  if (!notices.empty()) names.push_back(notices[notices.size() / 2]);
+  std::error_code ignored;
+  for (const std::string& n : names) fs::copy_file(fs::path(dir) / n, sheet / n, ignored);
+  check(tools::contact_sheet::WriteModuleSheet("tablespin", sheet.string()), "the contact sheet written");
+}
 
 void CheckSave(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -43,10 +66,16 @@ bool Blue(const unsigned char* p) { return p[2] > p[0] + 80 && p[2] > p[1] + 40;
 bool Orange(const unsigned char* p) { return p[0] > 150 && p[1] > 70 && p[2] < 90; }
 bool White(const unsigned char* p) { return p[0] > 220 && p[1] > 220 && p[2] > 220; }
 
-// The digit shown by a score cell: the digit cell (171 + d) whose colour it has, or -1.
+// The digit shown by a score cell: the digit cell (171 + d) whose ground it has (the digits'
+// grounds differ by a shade of blue), or -1.
 int Digit(const tools::pictures::RgbaImage& img, int x, int y) {
-  for (int d = 0; d < 10; ++d)
-    if (Near(img.At(x, y), tools::fwsheet::frameworkColour(171 + d))) return d;
+  const unsigned char* p = img.At(x, y);
+  for (int d = 0; d < 10; ++d) {
+    const std::uint32_t rgb = tablespin_data::cellColour(171 + d);
+    if (std::abs(p[0] - int(rgb >> 16 & 0xFF)) <= 1 && std::abs(p[1] - int(rgb >> 8 & 0xFF)) <= 1 &&
+        std::abs(p[2] - int(rgb & 0xFF)) <= 1)
+      return d;
+  }
   return -1;
 }
 
@@ -67,7 +96,8 @@ void CheckShot(const std::string& path, const std::set<std::pair<int, int>>& sco
   for (int y = 40; y < 250; ++y)
     for (int x = 100; x < 380; ++x)
       if ((y < 100 || y > 130) && White(img.At(x, y))) *ball = true;
-  const int shown[2] = {Digit(img, 202, 10) * 10 + Digit(img, 218, 10), Digit(img, 250, 10) * 10 + Digit(img, 266, 10)};
+  // The points' two 24-pixel digits at the right of each name panel, read near their corners.
+  const int shown[2] = {Digit(img, 170, 14) * 10 + Digit(img, 194, 14), Digit(img, 418, 14) * 10 + Digit(img, 442, 14)};
   if (scores.count({shown[0], shown[1]}) != 0) *scored = true;
 }
 
@@ -80,7 +110,7 @@ constexpr int kCaptionSize = 48, kRowY[3] = {64, 116, 168};
 bool ShowsCaption(const tools::pictures::RgbaImage& img, std::initializer_list<int> cells, int row, float tint = 1) {
   int x = 240 - kCaptionSize * int(cells.size()) / 2;
   for (int cell : cells) {
-    const std::uint32_t fill = tools::fwsheet::frameworkColour(cell);
+    const std::uint32_t fill = tablespin_data::cellColour(cell);
     const auto scaled = [&](int shift) { return std::uint32_t(float(fill >> shift & 0xFF) * tint) << shift; };
     if (!Near(img.At(x + 3, kRowY[row] + 3), scaled(16) | scaled(8) | scaled(0))) return false;
     int ink = 0;
@@ -98,7 +128,7 @@ void CheckTitle(const std::string& path) {
   const tools::pictures::RgbaImage img = tools::pictures::readRgbaPng(path);
   if (img.width != 480) return Fail("cannot read " + path);
   check(Near(img.At(170, 150), tools::fwsheet::frameworkColour(50)), "title: the first row at y 147");
-  check(Near(img.At(170, 140), tools::fwsheet::frameworkColour(16)), "title: the background above the first row");
+  check(Near(img.At(170, 140), tablespin_data::cellColour(16)), "title: the background above the first row");
   headless::checkTitleScreen(path, 147);
 }
 
@@ -119,6 +149,54 @@ void CheckOpening(const std::string& dir) {
   if (pause.width == 0) return;
   check(ShowsCaption(pause, {160}, 0), "pause: 続ける in white");
   check(ShowsCaption(pause, {161}, 1, 0.5f), "pause: やめる in grey");
+}
+
+// The opening's shots in order: the serve roulette's panel (row 2) turns between 1P (cell 154)
+// and the computer (156) and comes to rest on the first server, whose caption ("1P サーブ" or
+// "COM サーブ") follows.
+void CheckRoulette(const std::string& dir, int firstServer) {
+  std::vector<std::string> names;
+  for (const std::filesystem::directory_entry& e : std::filesystem::directory_iterator(dir))
+    if (e.path().filename().string().rfind("opening-", 0) == 0) names.push_back(e.path().string());
+  std::sort(names.begin(), names.end());
+  const int label[2] = {154, 156};
+  bool seen[2] = {false, false}, serve = false;
+  int last = -1;  // the side the roulette showed last
+  for (const std::string& name : names) {
+    const auto img = Shot(name);
+    if (img.width == 0) continue;
+    if (ShowsCaption(img, {label[firstServer], 153}, 2)) {
+      serve = true;
+      break;
+    }
+    for (int side : {0, 1})
+      if (ShowsCaption(img, {label[side]}, 2)) seen[side] = true, last = side;
+  }
+  check(seen[0] && seen[1], "the roulette shows 1P and COM in turn");
+  check(last == firstServer, "the roulette rests on the first server");
+  check(serve, "the first server's caption follows the roulette");
+}
+
+// As the match opens, 2P's name panel slides in from the right: its label (the computer's, red)
+// first shows right of its place, in a later shot at its place (x 262).
+void CheckSlide(const std::string& dir) {
+  std::vector<std::pair<int, std::string>> shots;
+  for (const std::filesystem::directory_entry& e : std::filesystem::directory_iterator(dir)) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind("slide-", 0) == 0) shots.push_back({std::atoi(name.c_str() + 6), e.path().string()});
+  }
+  std::sort(shots.begin(), shots.end());
+  bool away = false, home = false;
+  for (const auto& [frame, path] : shots) {
+    const auto img = Shot(path);
+    if (img.width == 0) continue;
+    int left = -1;
+    for (int x = 200; x < 480 && left < 0; ++x)
+      if (Near(img.At(x, 20), tablespin_data::kRed2P)) left = x;
+    if (left > 300 && !home) away = true;
+    if (away && left >= 260 && left <= 264) home = true;
+  }
+  check(away && home, "2P's name panel slides in from the right");
 }
 
 // Among the shots of the match's end: the last game won by the computer ("第 3 ゲーム" over
@@ -189,8 +267,11 @@ int main(int argc, char** argv) {
   CheckSave(dir + "/ms/PSP/SAVEDATA/QRTZ40029-10/DATA.BIN");
   CheckTitle(dir + "/title.png");
   CheckOpening(dir);
+  if (!points.empty()) CheckRoulette(dir, points[0].server);
+  CheckSlide(dir);
   CheckEnd(dir, ends);
   CheckNotice(dir, parts[2]);
+  WriteContactSheet(dir, rallies, ends, parts[2]);
   std::set<std::pair<int, int>> scores = {{0, 0}};
   for (const TsLoggedPoint& p : points) scores.insert({p.points[0], p.points[1]});
   bool ball = false, scored = false;

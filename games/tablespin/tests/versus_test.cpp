@@ -2,7 +2,8 @@
 // and "難しい" and opens a room, the client joins and plays by the host's settings from the far
 // end, on one virtual clock. A whole match to its result: the same digest every frame, the same
 // points, each replayed by the rules, the hit sparks asked for at every hit; a match the host quits
-// from the pause menu. Both consoles end back at the title with their streaks unchanged.
+// from the pause menu. Both consoles end back at the title with their streaks unchanged. A start
+// the host cancels with cross is reported to the client as the host's cancel.
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -190,6 +191,48 @@ TEST_F(TsVersus, HostQuitsFromThePause) {
   Run(kQuitFrames, HostScript(4600, 4700), ClientScript(4600));
   CheckBothConsoles(1000);
   for (const std::string* log : {&host_, &client_}) EXPECT_EQ(log->find("勝ち"), std::string::npos);
+}
+
+// A start cancelled on the console whose log is `leaver` (from `leftAt`, the lobby's or the play
+// scene's line): it shows no message; the partner shows `message` and no link error; neither
+// plays; both end at the title, where circle opens the setup pages again.
+void CheckCancelled(const std::string& leaver, const char* leftAt, const std::string& partner, const char* message) {
+  const std::size_t left = leaver.find(leftAt);
+  ASSERT_NE(left, std::string::npos) << leaver;
+  EXPECT_EQ(leaver.find("net message"), std::string::npos) << leaver;
+  EXPECT_NE(leaver.find("enterSetupScene", left), std::string::npos) << "the leaver at the title again: " << leaver;
+  const std::size_t cancel = partner.find(std::string("net message: ") + message);
+  ASSERT_NE(cancel, std::string::npos) << partner;
+  EXPECT_EQ(partner.find("net message: 通信エラーが発生しました。"), std::string::npos) << partner;
+  EXPECT_NE(partner.find("enterSetupScene", cancel), std::string::npos) << "the partner at the title again: " << partner;
+  for (const std::string* log : {&leaver, &partner}) {
+    EXPECT_EQ(log->find("tablespin match mode"), std::string::npos) << "no match began: " << *log;
+    EXPECT_TRUE(Digests(*log).empty());
+  }
+}
+
+// The host taps CROSS from just after its START on: the first tap its start hand-shake reads
+// cancels the start, and its cancel bit reaches the client, which reports the host's cancel (not
+// a broken link).
+TEST_F(TsVersus, HostCancelsTheStart) {
+  std::string host = HostScript(0, 0), client = ClientScript(0);
+  for (int at = 2450; at < 2600; at += 8) host += std::to_string(at) + "-" + std::to_string(at + 3) + " pad cross\n";
+  for (std::string* s : {&host, &client}) *s += "3000-3003 pad circle\n";
+  Run(3200, host, client);
+  CheckCancelled(host_, "lobby: host start", client_, "ＨＯＳＴがキャンセルしました。");
+}
+
+// The client's start hand-shake lasts one frame (the host's end bit is already there), so its
+// cross must come on the frame it enters play: vertical blank 2474 on this script's shared clock.
+// The host, waiting in its hand-shake, reports the client's cancel; the client left from the play
+// scene's start, not from the lobby.
+TEST_F(TsVersus, ClientCancelsTheStart) {
+  std::string host = HostScript(0, 0), client = ClientScript(0);
+  client += "2473-2474 pad cross\n";
+  for (std::string* s : {&host, &client}) *s += "3000-3003 pad circle\n";
+  Run(3200, host, client);
+  CheckCancelled(client_, "PLsetMode", host_, "ＣＬＩＥＮＴがキャンセルしました。");
+  EXPECT_EQ(client_.find("lobby: client cancel"), std::string::npos) << client_;
 }
 
 }  // namespace

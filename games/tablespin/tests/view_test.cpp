@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "games/tablespin/tablespin_match.h"
 #include "games/tablespin/tablespin_save.h"
 #include "games/tablespin/tablespin_view.h"
 
@@ -55,6 +56,38 @@ TEST(TsView, ShadowOnlyOverTheTable) {
       EXPECT_FLOAT_EQ(shadow[0], kTsShadowAway) << c.x << "," << c.z;
     }
   }
+}
+
+// The roulette slows 3, 2, 1 a frame and stops on the drawn server before its state ends; the
+// panel shows 1P and the opponent in turn while it runs.
+TEST(TsView, ServeRouletteStopsOnTheDrawnServer) {
+  struct Case {
+    int frame, server, count;
+  } cases[] = {{1, 0, 0}, {2, 0, 3}, {21, 1, 60}, {22, 1, 62}, {51, 0, 120},
+               {96, 0, 165}, {96, 1, 165}, {126, 0, 195}, {136, 0, 195}, {136, 1, 165}};
+  for (const Case& c : cases) EXPECT_EQ(tsRouletteCount(c.frame, c.server), c.count) << c.frame;
+  for (int server : {0, 1}) EXPECT_EQ(tsRouletteSide(tsRouletteCount(kTsRouletteFrames, server)), server);
+  int changes = 0;
+  for (int f = 2; f <= kTsRouletteFrames; ++f)
+    changes += tsRouletteSide(tsRouletteCount(f, 0)) != tsRouletteSide(tsRouletteCount(f - 1, 0));
+  EXPECT_GE(changes, 6);
+}
+
+// The name panels slide in over their frames; a point pulses only the digits it changes; the new
+// game marker blinks.
+TEST(TsView, OverlayMotions) {
+  EXPECT_EQ(tsPanelSlide(0), kTsPanelSlideFrom);
+  EXPECT_GT(tsPanelSlide(7), 0.0f);
+  EXPECT_LT(tsPanelSlide(7), kTsPanelSlideFrom);
+  EXPECT_EQ(tsPanelSlide(kTsPanelSlideFrames), 0.0f);
+  EXPECT_EQ(tsPanelSlide(500), 0.0f);
+  EXPECT_EQ(tsChangedDigits(3), 1);
+  EXPECT_EQ(tsChangedDigits(9), 3);
+  EXPECT_EQ(tsChangedDigits(12), 1);
+  EXPECT_EQ(tsPulseScale(0), 1.0f);
+  EXPECT_GT(tsPulseScale(kTsPulseFrames / 2), 1.4f);
+  EXPECT_EQ(tsPulseScale(kTsPulseFrames + 1), 1.0f);
+  EXPECT_NE(tsMarkerBlinkOn(5), tsMarkerBlinkOn(15));
 }
 
 TEST(TsSave, BlockIsSixLittleEndianWords) {
