@@ -531,10 +531,14 @@ const char* const kCardItems[4] = {"モード", "タイムカウント", "カー
 const char* const kCardModes[2] = {"シングル", "マルチ"};
 const char* const kCardTimes[3] = {"５秒", "３秒", "制限なし"};
 const char* const kCardSets[2] = {"１２", "９"};
+// The reset page also deletes the save data, whose zeros then become the panel's counts.
+const char* const kCardReset[2] = {"初期設定に戻す", "データ削除"};
+constexpr int kCardDeleteEntry = 1;
 const char* const kCardHelp[19] = {
     "", "ゲームの設定を変更します。", "ゲームを開始します。", "タイトルへ戻ります。",
     "はいを選択するとゲームを開始します。", "モードの設定です。", "タイムカウントの設定です。",
-    "カード枚数の設定です。", "全ての設定を初期設定に戻します。", "", "１人用のモードです。ＣＯＭと対戦します。",
+    "カード枚数の設定です。", "全ての設定を初期設定に戻します。", "セーブデータを消去します。",
+    "１人用のモードです。ＣＯＭと対戦します。",
     "２人用のモードです。プレイヤー同士で対戦します。", "カードを出すまでの制限時間は５秒です。",
     "カードを出すまでの制限時間は３秒です。", "カードを出すまでの制限時間はありません。", "", "",
     "０～３個の星のグー・チョキ・パー、計１２枚を使用します。", "０～２個の星のグー・チョキ・パー、計９枚を使用します。"};
@@ -575,7 +579,11 @@ void CardPage2() {
 void CardPage3() { ValuePageKey(setupReadKey(), 3, 3, kItems, [](int c) { C().timeLimit = c; }, true); }
 void CardPage4() { ValuePageKey(setupReadKey(), 4, 2, kItems, [](int c) { C().cardSet = c; }, true); }
 void CardPage5() {
-  ValuePage(5, 1, kItems, [](int) {
+  ValuePage(5, 2, kItems, [](int entry) {
+    if (entry == kCardDeleteEntry) {
+      if (fwSetupLinks.deleteSaveData != nullptr) fwSetupLinks.deleteSaveData();
+      return;
+    }
     CardDefaults();
     S().listRow = S().valueRow = 0;
     S().pageCursor[2] = S().pageCursor[3] = S().pageCursor[4] = 0;
@@ -589,7 +597,7 @@ int CardHelp() {
     case 2: return c + 10;
     case 3: return c + 12;
     case 4: return c + 17;
-    case 5: return 8;
+    case 5: return c + 8;
     case 7: return 4;
     default: return 0;
   }
@@ -599,7 +607,7 @@ void CardValues(int page, const char* const** labels, int* count) {
     case 2: *labels = kCardModes, *count = 2; return;
     case 3: *labels = kCardTimes, *count = 3; return;
     case 4: *labels = kCardSets, *count = 2; return;
-    default: *labels = kResetLabel, *count = 1; return;
+    default: *labels = kCardReset, *count = 2; return;
   }
 }
 constexpr FwPanelBar kCardBar{146, 260, 364};

@@ -737,15 +737,32 @@ TEST_F(setup, NumberPuzzlePages) {
 TEST_F(setup, ResetPagesDeleteTheSaveData) {
   static int deletes = 0;
   fwSetupLinks.deleteSaveData = [] { return ++deletes; };
-  Start(kBlock);
-  Settle();
-  Taps({kUp, kCircle});
-  Settle();
-  Taps({kUp, kCircle});
-  EXPECT_TRUE(Has(Draw(), "ＳＡＶＥ ＤＡＴＡ"));
-  Taps({kDown, kCircle});
-  EXPECT_EQ(deletes, 1);
-  EXPECT_EQ(setupState.page, 1);
+  // Block's reset page is the item page's last entry; the card's the fourth item.
+  const struct {
+    const Game* game;
+    std::vector<std::uint32_t> toReset;
+    const char* label;
+    const char* help;  // on the delete entry, "" where the game refreshes none
+  } games[] = {{&kBlock, {kUp, kCircle}, "ＳＡＶＥ ＤＡＴＡ", ""},
+               {&kCard, {kDown, kDown, kDown, kCircle}, "データ削除", "セーブデータを消去します。"}};
+  for (const auto& g : games) {
+    SCOPED_TRACE(g.label);
+    deletes = 0;
+    Start(*g.game);
+    Settle();
+    Taps({kUp, kCircle});
+    Settle();
+    for (const std::uint32_t key : g.toReset) Tap(key);
+    EXPECT_TRUE(Has(Draw(), g.label));
+    Tap(kDown);
+    if (*g.help != '\0') {
+      EXPECT_EQ(Help(), g.help);
+    }
+    EXPECT_EQ(deletes, 0) << "moving onto the entry deletes nothing";
+    Tap(kCircle);
+    EXPECT_EQ(deletes, 1);
+    EXPECT_EQ(setupState.page, 1);
+  }
 }
 
 // ---- Menu cells and the Memory Stick notice -----------------------------------------------------
