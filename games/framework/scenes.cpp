@@ -225,6 +225,7 @@ void enterScene5() {
 
 void enterTitleScene() { Install(fwTitleStep, TitleMenu, TitleBackground); }
 void enterScene3() { Install(fwBackToTitleOnCross, ControlsScreen, TitleBackground); }
+void fwDrawTitleBackground() { TitleBackground(); }
 void enterScene4() {
   const SceneCallback own = fwModule().hooks.creditsDraw;
   Install(fwBackToTitleOnCross, own != nullptr ? own : CreditsScreen, TitleBackground);

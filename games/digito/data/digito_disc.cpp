@@ -50,7 +50,7 @@ std::uint32_t SheetColour(int cell) {
   if (cell == 84) return 0xD0D8F0;                // the bar's joint
   if (cell >= 82 && cell <= 86) return 0x406090;  // bars
   if ((cell >= 30 && cell <= 44) || (cell >= 50 && cell <= 55)) return 0x2F6FC0;  // entry boxes, the title's
-  if (cell >= 45 && cell <= 48) return 0xF0D040;  // marks and arrows
+  if ((cell >= 45 && cell <= 48) || cell == 90 || cell == 91) return 0xF0D040;  // marks and arrows
   if (cell >= 69 && cell <= 78) return 0x505050;  // buttons
   return tools::fwsheet::cellColour(cell);
 }
