@@ -459,7 +459,8 @@ void PebbloDraw() { setupDrawTemplate(kPebbloLook); }
 const FwSetupGame fwSetupPebblo{
     "pebblo", 1, kTemplateConfirm, 0, 1, 2, playSeCue, padRepeatUpDown,
     {PebbloPage0, PebbloPage1, PebbloPage2, PebbloPage3, PebbloPage4, PebbloPage5, PebbloPage6, setupConfirmPage},
-    PebbloHelp, kPebbloHelp, 35, PebbloDefaults, PebbloDraw, KitBackground, nullptr};
+    PebbloHelp, kPebbloHelp, 35, PebbloDefaults, PebbloDraw, KitBackground, nullptr, nullptr, nullptr, nullptr, nullptr,
+    true};
 
 // ---- Ninja and card -----------------------------------------------------------------------------
 

@@ -151,8 +151,9 @@ class setup : public ::testing::Test {
   void Taps(std::initializer_list<std::uint32_t> keys) {
     for (std::uint32_t k : keys) Tap(k);
   }
-  std::string Help() const { return Utf8(kitTickerState.text); }
-  // The net games' help line, in their ticker variant.
+  // The help line in the ticker the game uses.
+  std::string Help() const { return fwSetupGame().smallTicker ? NetHelp() : Utf8(kitTickerState.text); }
+  // The help line in the small games' ticker variant.
   std::string NetHelp() const { return Utf8(telopState.text != nullptr ? telopState.text : ""); }
   // The cues played since the last clear, by index.
   std::vector<int> Cues() const {
@@ -537,6 +538,31 @@ TEST_F(setup, NinjaDifficulty) {
   Frame(kCross);
   EXPECT_EQ(setupState.pagePending, 1) << "cross on the item page slides home";
   EXPECT_EQ(setupState.nextPage, 0);
+}
+
+// Block, the number puzzle and dice gambling scroll their help line in the small games' ticker:
+// a new text comes in from the right edge at the fast start, the second copy its width + 336
+// pixels behind; the kit's ticker is left alone. Darts keeps the kit's.
+TEST_F(setup, HelpLineTickerOfEachGame) {
+  for (const Game* g : {&kBlock, &kDigito, &kPebblo}) {
+    SCOPED_TRACE(g->game->name);
+    kitTickerReset("");
+    Start(*g);
+    Settle();
+    EXPECT_FALSE(Help().empty());
+    EXPECT_STREQ(kitTickerState.text, "") << "the kit's ticker stays empty";
+    Tap(kDown);  // a new help text
+    const float width = telopState.width;
+    const float step = width < 240 ? 2 * width * 0.03125f : 15;  // pixels a frame while fast
+    EXPECT_EQ(telopState.x0, 480);
+    EXPECT_EQ(telopState.x1 - telopState.x0, width + 336);
+    setupDrawHelpLine();
+    EXPECT_FLOAT_EQ(telopState.x0, 480 - step);
+    EXPECT_EQ(telopState.fastFrames, 15);
+  }
+  Start(kDarts);
+  Settle();
+  EXPECT_FALSE(Utf8(kitTickerState.text).empty()) << "darts' help line in the kit's ticker";
 }
 
 TEST_F(setup, CardPagesAndCounts) {
