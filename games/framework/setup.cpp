@@ -116,6 +116,10 @@ void setupTickerText(const char* sjis) {
 }
 
 void setupDrawHelpLine() {
+  if (gGame->drawHelpLine != nullptr) {
+    gGame->drawHelpLine();
+    return;
+  }
   if (gGame->smallTicker) {
     telopUpdate();
     telopDrawCopies();

@@ -55,6 +55,7 @@ struct FwSetupGame {
   // The help line scrolls in the small games' ticker (a fixed gap between its copies, a fast
   // start, only the visible characters written) in place of the kit's.
   bool smallTicker = false;
+  void (*drawHelpLine)() = nullptr;  // null: the ticker's own step and draw
 };
 extern const FwSetupGame fwSetupDarts, fwSetupPebblo, fwSetupVeil, fwSetupCard, fwSetupBowling,
     fwSetupBlock, fwSetupDigito, fwSetupShooting, fwSetupTablespin;

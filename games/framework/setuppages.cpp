@@ -9,6 +9,7 @@
 #include "games/framework/se.h"
 #include "games/framework/setup.h"
 #include "games/framework/shell.h"
+#include "games/framework/variants.h"
 #include "sound/kit/kitsound.h"
 
 namespace {
@@ -522,6 +523,16 @@ void VeilSummary(float offset) {
   setupDrawPanelRow(fwMenuCellsVeil, kSetupPanelBar, 47, "難易度", fwSjis(kVeilLevels[Clamp(V().difficulty, 0, 2)]),
                     offset);
 }
+// The help line: the kit's ticker, each copy clipped to the screen a character at a time.
+void VeilHelpLine() {
+  constexpr float kSize = 16, kSpacing = 2;  // pixels
+  kitTickerStep(nullptr);
+  const kitTicker& t = kitTickerState;
+  if (t.text == nullptr || t.text[0] == '\0') return;
+  const float ink[4] = {1, 1, 1, kitFadeAlpha};
+  veilWriteClipped(t.firstX, t.y, kSize, kSpacing, ink, t.text);
+  veilWriteClipped(t.secondX, t.y, kSize, kSpacing, ink, t.text);
+}
 const FwTemplateLook kVeilLook{&fwMenuCellsVeil, {17, 15, 4}, 18, kTopLabels, kVeilItems, 1, {2, 2, 2, 2},
                                kTemplateConfirm, VeilValues, nullptr, VeilSummary};
 void VeilDraw() { setupDrawTemplate(kVeilLook); }
@@ -638,7 +649,8 @@ char* cardCountText(int which, char* out, int size) {
 
 const FwSetupGame fwSetupVeil{"veilrunner", 1, kTemplateConfirm, 2, 3, 1, KitSe, padRepeatUpDown,
                               {VeilPage0, VeilPage1, VeilPage2, nullptr, nullptr, nullptr, nullptr, setupConfirmPage},
-                              VeilHelp, kVeilHelp, 6, VeilInit, VeilDraw, VeilBackground, nullptr};
+                              VeilHelp, kVeilHelp, 6, VeilInit, VeilDraw, VeilBackground, nullptr,
+                              nullptr, nullptr, nullptr, nullptr, false, VeilHelpLine};
 const FwSetupGame fwSetupCard{"card", 1, kTemplateConfirm, 0, 1, 2, KitSe, padRepeatUpDown,
                               {CardPage0, CardPage1, CardPage2, CardPage3, CardPage4, CardPage5, nullptr, setupConfirmPage},
                               CardHelp, kCardHelp, 19, CardDefaults, CardDraw, VeilBackground, nullptr};

@@ -25,6 +25,7 @@
 #include "games/framework/setupdraw.h"
 #include "games/framework/setuprank.h"
 #include "games/framework/telop.h"
+#include "games/framework/variants.h"
 #include "games/framework/tests/fw_test_module.h"
 
 using vlib::graphics::v2dBase;
@@ -563,6 +564,53 @@ TEST_F(setup, HelpLineTickerOfEachGame) {
   Start(kDarts);
   Settle();
   EXPECT_FALSE(Utf8(kitTickerState.text).empty()) << "darts' help line in the kit's ticker";
+}
+
+// The text lines written since the areas were reset, as Draw() reads them.
+std::vector<std::pair<float, std::uint32_t>> AreaLines() {
+  std::vector<std::pair<float, std::uint32_t>> out;
+  for (int n = 0; n < kKitTextAreaLimit && n <= kitTextArea; ++n) {
+    const vlibTextLine& line = kitText->lines_[n];
+    if (line.cells != nullptr) out.push_back({line.x, line.cells[0].colour});
+  }
+  return out;
+}
+
+// Dice gambling's writer multiplies the fade into the colour's alpha, the kit's replaces it; the
+// ninja game's clipped string writes each character on the screen to an area of its own and
+// answers the last one it left out.
+TEST_F(setup, VariantTextWriters) {
+  Start(kDarts);
+  const float colour[4] = {1, 1, 1, 0.8f};
+  kitFadeAlpha = 0.5f;
+  v3dTextAreaReset();
+  pbWriteTextColored(colour, "A", 10, 10, 16, 16, 0);
+  kitWriteTextColored(colour, "A", 10, 30, 16, 16, 0);
+  kitFadeAlpha = 1.0f;
+  std::vector<std::pair<float, std::uint32_t>> lines = AreaLines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].second >> 24, 102u) << "0.8 x 0.5";
+  EXPECT_EQ(lines[1].second >> 24, 127u) << "the fade alone";
+
+  const struct {
+    float x;
+    const char* text;
+    std::vector<float> written;  // left edges, pixels
+    int left;                    // the last character left out
+  } cases[] = {
+      {-20, "ABCDE", {-2, 7, 16}, 'B'},                   // 9 pixels a byte; A and B end at or left of 0
+      {470, "ABC", {470, 479}, 'C'},                       // C starts at 488
+      {0, "\x82\x60\x82\x61", {0, 18}, 0},               // two full-width letters, all on the screen
+      {-36, "\x82\x60\x82\x61\x82\x62", {0}, 0x8261},   // the second ends at 0
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.x);
+    v3dTextAreaReset();
+    EXPECT_EQ(veilWriteClipped(c.x, 250, 16, 2, kitWhite, c.text), c.left);
+    lines = AreaLines();
+    ASSERT_EQ(lines.size(), c.written.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].first, c.written[i]);
+  }
 }
 
 TEST_F(setup, CardPagesAndCounts) {
