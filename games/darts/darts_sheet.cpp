@@ -51,6 +51,7 @@ FwCellSize HudCellSize(int n) {
   if (n == 160) return {20, 135};
   if (n == 161) return {20, 61};
   if (n == 162) return {24, 152};
+  if (n == kSheetCricketTargets) return {14, 168};
   return {16, 135};                                             // ring labels 142, 155..159
 }
 
