@@ -210,6 +210,10 @@ std::vector<std::vector<std::uint8_t>> writeSheet(const char* fontPath, const Ce
   return writeSheet(fontPath, FrameworkLayout(), words, frameworkColour);
 }
 
+std::vector<std::vector<std::uint8_t>> writeSheet(const char* fontPath, const CellWords& words, const CellColour& colour) {
+  return writeSheet(fontPath, FrameworkLayout(), words, colour);
+}
+
 double toneHertz(int number) { return 330.0 * std::pow(2.0, (number % 24) / 12.0); }
 
 std::vector<std::uint8_t> writeTone(int number) {

@@ -52,6 +52,7 @@ std::vector<std::vector<std::uint8_t>> writeSheet(const char* fontPath, const Sh
 // words in frameworkColour.
 std::vector<std::vector<std::uint8_t>> writeSheet(const char* fontPath);
 std::vector<std::vector<std::uint8_t>> writeSheet(const char* fontPath, const CellWords& words);
+std::vector<std::vector<std::uint8_t>> writeSheet(const char* fontPath, const CellWords& words, const CellColour& colour);
 // The ninja and card modules' ten pictures in their own numbering (games/framework/veilsheet.h):
 // the game's name in two words on the title's pictures and whole on the setup pages' title, the
 // marks' arrows, the controls page's heading and button names, plain calm shapes and backgrounds

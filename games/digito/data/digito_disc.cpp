@@ -46,6 +46,8 @@ std::string SheetWords(int cell) {
 // Calm colours for the windows, bars, boxes, marks and buttons the setup pages write on, so
 // their words read; the other cells keep colours that tell neighbours apart.
 std::uint32_t SheetColour(int cell) {
+  if (cell == 1 || cell == digito::kSheetTitleCell) return 0x2850A0;  // the title's ground and its name on it
+  if (cell == 2) return 0x18305E;                 // the band under the title
   if (cell >= 21 && cell <= 29) return 0x304878;  // windows
   if (cell == 84) return 0xD0D8F0;                // the bar's joint
   if (cell >= 82 && cell <= 86) return 0x406090;  // bars

@@ -35,17 +35,27 @@ bool Light(std::uint32_t rgb) { return int(rgb >> 16 & 0xFF) * 3 + int(rgb >> 8 
 // pictures, the framework's words elsewhere; backgrounds, the strip and the boxes say nothing.
 std::string MenuWords(int cell) {
   switch (cell) {
-    case 2: case 3: case 4: case 6: return "DICE GAMBLING";
-    case 5: return "サイコロ";
+    case 2: case 3: case 6: return "サイコロ勝負";
+    case 4: return "サイコロ";
+    case 5: return "勝負";
     default: return tools::fwsheet::frameworkWords(cell);
   }
 }
 
+// The table's green: the backgrounds, and the title's name written large on it. The strip under
+// the title and the setup pages is one darker band.
+constexpr std::uint32_t kTableGreen = 0x144628, kBand = 0x0C2A18, kWood = 0x8A5A2A;
+std::uint32_t SheetColour(int cell) {
+  if (cell == 4 || cell == 5) return kTableGreen;
+  if (cell == 2 || (cell >= 17 && cell <= 31)) return kBand;
+  return tools::fwsheet::frameworkColour(cell);
+}
+
 void PaintCell(Canvas& sheet, const pebblo::SheetPlace& p, int cell) {
-  const std::uint32_t rgb = tools::fwsheet::frameworkColour(cell);
+  const std::uint32_t rgb = SheetColour(cell);
   if (p.width >= 480) {  // full-screen backgrounds: a dark table green with the cell's colour rim
     sheet.Fill(p.x, p.y, p.width, p.height, cell == 35 ? Rgba(0, 0, 0, 170) : Rgba(20, 70, 40));
-    if (cell != 35) sheet.Outline(p.x, p.y, p.width, p.height, 6, CanvasColour(rgb));
+    if (cell != 35) sheet.Outline(p.x, p.y, p.width, p.height, 6, CanvasColour(kWood));
     return;
   }
   if (cell == kCellBlinkFrame) {  // a blinking rim around the key to press
