@@ -48,6 +48,8 @@ std::string SheetWords(int cell) {
 std::uint32_t SheetColour(int cell) {
   if (cell == 1 || cell == digito::kSheetTitleCell) return 0x2850A0;  // the title's ground and its name on it
   if (cell == 2) return 0x18305E;                 // the band under the title
+  if (cell == 15) return digito::kSheetPlayGround;
+  if (cell == 16) return digito::kSheetPlayBand;
   if (cell >= 21 && cell <= 29) return 0x304878;  // windows
   if (cell == 84) return 0xD0D8F0;                // the bar's joint
   if (cell >= 82 && cell <= 86) return 0x406090;  // bars
@@ -67,7 +69,9 @@ bool WriteSheet(const std::filesystem::path& dir) {
     Canvas& c = pictures[std::size_t(p.picture)];
     c.Fill(p.x, p.y, p.width, p.height, Colour(rgb));
     const std::string words = SheetWords(cell);
-    const int size = tools::pictures::FittingSize(words, p.width - 2, std::min(p.height * 3 / 4, 24));
+    // The game's name large; the other words at most 24 pixels.
+    const int most = cell == digito::kSheetTitleCell ? p.height * 3 / 4 : std::min(p.height * 3 / 4, 24);
+    const int size = tools::pictures::FittingSize(words, p.width - 2, most);
     if (size >= 6 && !words.empty()) c.TextCentred(p.x, p.y, p.width, p.height, size, Ink(rgb), words);
   }
   for (int i = 0; i < digito::kSheetPictures; ++i)

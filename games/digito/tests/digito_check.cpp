@@ -283,7 +283,7 @@ int VerifyChallenge(const std::string& dir) {
   check(Read(dir + "/question.png", &image), "question screenshot read");
   if (image.width == 480) {
     Probe(image, "question caption", 16, 6, tools::fwsheet::cellColour(103));
-    Probe(image, "no score in challenge", 331, 6, tools::fwsheet::cellColour(15));
+    Probe(image, "no score in challenge", 331, 6, digito::kSheetPlayGround);
     for (int cell : {13, 21, 22, 23})
       ProbeFace(image, "problem 2 cell " + std::to_string(cell), digito::boardPlace(cell), Look::Digit);
     ProbeFace(image, "blank cell 12", digito::boardPlace(12), Look::Blank);
