@@ -60,7 +60,9 @@ void PlaceHud(std::vector<SheetPlace>& p) {
 // The menu cells at the placeholder sheet's sizes: full-screen cells in pictures 0..4 (the dialog
 // under the cell before it), the rest on shelves, tallest first, in pictures 5..7.
 void PlaceMenu(std::vector<SheetPlace>& places) {
-  std::vector<tools::fwsheet::Place> menu = tools::fwsheet::layout();
+  const std::vector<tools::fwsheet::Place> framework = tools::fwsheet::layout();
+  std::vector<tools::fwsheet::Place> menu(kMenuCells);
+  for (int n = 0; n < kMenuCells; ++n) menu[std::size_t(n)] = framework[std::size_t(frameworkCellOf(n))];
   std::vector<int> small;
   for (int n = 0; n < kMenuCells; ++n)
     if (menu[std::size_t(n)].width != 480) small.push_back(n);
@@ -73,6 +75,8 @@ void PlaceMenu(std::vector<SheetPlace>& places) {
 }
 
 }  // namespace
+
+int frameworkCellOf(int menuCell) { return menuCell >= 3 && menuCell <= 34 ? menuCell + 1 : menuCell; }
 
 std::vector<SheetPlace> sheetLayout() {
   std::vector<SheetPlace> places(kSheetCells);

@@ -14,6 +14,9 @@ namespace bowling {
 constexpr int kSheetPictures = 11;
 constexpr int kSheetCells = 199;  // cells 0..198
 constexpr int kMenuCells = 94;    // cells 0..93
+// Bowling numbers the title's pictures, the setup screen's background, strip, frame and dialog
+// (cells 3..34) one below the framework's: the framework's cell of the same shape.
+int frameworkCellOf(int menuCell);
 constexpr int kPartsPicture = 8;
 // The placeholder music "Bowl_BGM": these notes (hertz), half a second each, looping.
 constexpr double kTuneNotes[4] = {196, 247, 294, 247};

@@ -9,8 +9,8 @@
 #include "engine/system/vlibsavedata.h"
 #include "engine/system/vlibsystem.h"
 #include "engine/system/vlibtext.h"
-#include "games/card/card_menu.h"
 #include "games/card/card_record.h"
+#include "games/framework/controlpages.h"
 #include "games/framework/fwlog.h"
 #include "games/framework/game.h"
 #include "games/framework/numtext.h"
@@ -34,18 +34,20 @@ constexpr Row kRowsText[kRows] = {{"１Ｐ　カードの選択", true},  {"使�
                                   {"２Ｐ　カードの選択", true}};
 constexpr float kGrey[4] = {0.6f, 0.6f, 0.6f, 1}, kBlack[4] = {0, 0, 0, 1}, kWhite[4] = {1, 1, 1, 1};
 
-CardControls gPages;
+FwControlPages gPages;
+constexpr int kSeMove = 0, kSeCancel = 1;
 
 void Cell(int cell, float x, float y) { vlibPictureSheet::DrawCell(kitSheet, cell, kLayer, x, y); }
 
 void Background() { vlibPictureSheet::DrawCellBack(kitSheet, 14, kLayer, 0, 0); }
 
-void Enter() { gPages = CardControls{}; }
+void Enter() { gPages = FwControlPages{}; }
 
 void Step() {
   const bool cross = (kitPadRecords[0].pressed & kPadCross) != 0;
-  const CardControls::Answer a = gPages.Input(cross, padRepeatLeftRight());
-  if (a.se >= 0) fwMenuSe(a.se);
+  const FwControlPages::Answer a = gPages.Input(cross, padRepeatLeftRight());
+  if (a.moved) fwMenuSe(kSeMove);
+  if (a.cancel) fwMenuSe(kSeCancel);
   if (!a.leave) return;
   gameLoop.nextScene = kSceneTitle;
   enterExitMode();
@@ -59,9 +61,9 @@ void Draw() {
   Cell(4, 328 - o, 0);
   Cell(64, 40 - o, 8);
   for (int row = 0; row < kRows; ++row) Cell(53 + row, kRowX[row] - o, kRowY[row]);
-  if (gPages.slide == 0 && o == 0) vlibPictureSheet::DrawCellColored(kitSheet, 65, arrow, kLayer, 455, 244);
+  if (gPages.RestsOn(0)) vlibPictureSheet::DrawCellColored(kitSheet, 65, arrow, kLayer, 455, 244);
   Cell(67, 480 - o, 0);
-  if (gPages.slide == 0 && o == kCardPageWidth)
+  if (gPages.RestsOn(1))
     vlibPictureSheet::DrawCellColored(kitSheet, 66, arrow, kLayer, 935 - o, 244);
   for (int row = 0; row < kRows; ++row) {
     const char* text = fwSjis(kRowsText[row].label);

@@ -54,6 +54,7 @@ enum : int {
   kCellBustNote = 160,
   kCellBust = 161,
   kCellNoScore = 162,
+  kCellCricketTargets = 163,
 };
 
 void Cell(int cell, float x, float y, float w, float h, const float* colour = kitWhite) {
@@ -103,7 +104,9 @@ void Points(int signCell) {
   Digit(G().dartPoints / 10 % 10, 152, 152);
 }
 
+// The targets' names over the columns, then each player's marks under them.
 void CricketMarks() {
+  Cell(kCellCricketTargets, 458, 90, 14, 168);
   for (int p = 0; p < kMaxPlayers; ++p)
     for (int c = 0; c < kCricketTargets; ++c) {
       const int bars = G().marks[p][c] < 3 ? G().marks[p][c] : 3;

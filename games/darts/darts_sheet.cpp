@@ -51,6 +51,7 @@ FwCellSize HudCellSize(int n) {
   if (n == 160) return {20, 135};
   if (n == 161) return {20, 61};
   if (n == 162) return {24, 152};
+  if (n == kSheetCricketTargets) return {14, 168};
   return {16, 135};                                             // ring labels 142, 155..159
 }
 
@@ -108,8 +109,7 @@ std::string HudLabel(int n) {
 std::uint32_t sheetMenuColour(int cell) {
   if (const std::uint32_t shape = tools::fwsheet::menuShapeColour(cell)) return shape;
   if (cell == 1 || cell == 2 || cell == 3 || cell == 6) return 0x203070;   // title cards
-  if (cell == 4) return 0xC03030;
-  if (cell == 5) return 0x207040;
+  if (cell == 4 || cell == 5) return 0x2A4A7A;                            // the name on the background
   if (cell == 7) return 0x181818;                                        // the board icon's rim
   if (cell == 16) return 0x2A4A7A;                                       // background
   if (cell >= 17 && cell <= 31) return 0x1A2A4A;                         // its strip

@@ -13,7 +13,7 @@
 namespace darts {
 
 constexpr int kSheetPictures = 10;
-constexpr int kSheetCells = 163;  // cells 0..162
+constexpr int kSheetCells = 164;  // cells 0..163
 constexpr int kBigSide = 512, kSmallSide = 256;  // texels
 
 using SheetPlace = FwSheetPlace;
@@ -24,12 +24,16 @@ constexpr int kSheetDialogCell = 35;
 // the button pictures 69..78 carry the framework's button names instead).
 std::uint32_t sheetMenuColour(int cell);
 std::string sheetMenuLabel(int cell);
-// What a display cell (97..162) says.
+// What a display cell (97..163) says.
 std::string sheetHudLabel(int cell);
 // The score panel (its heading and player numbers), the count-up's goal panel (two lines) and the
 // cells drawn both as a word and over a score column (the winner, the places): their word takes
 // the first part, the rest is a tint of the given alpha over the digits.
 constexpr int kSheetScorePanel = 101, kSheetCountUpGoal = 102;
+// Cricket's targets over the players' mark columns, upright: "20" to "15" and "BULL", each over
+// its column 24 pixels apart.
+constexpr int kSheetCricketTargets = 163;
+constexpr int kSheetCricketTargetStep = 24;  // pixels
 // The darts still in hand, one cell per player: a dart picture, not a word.
 constexpr int kSheetDartIcon = 97;
 constexpr int kSheetMarkWordPercent = 45, kSheetMarkTintAlpha = 90;

@@ -1,11 +1,12 @@
 // The number puzzle module: its record for the small-game framework (short shell, six-slot scenes,
-// the generator seeded from the clock), its tables (picture sheet, sounds, controls screen) and
+// the generator seeded from the clock), its tables (picture sheet, sounds) and
 // the hooks of its play scene and save data.
 #include <vector>
 
 #include "engine/kit/kitcells.h"
 #include "engine/kit/kitgame.h"
 #include "engine/system/vlibsystem.h"
+#include "games/digito/digito_controls.h"
 #include "games/digito/digito_scene.h"
 #include "games/digito/digito_sheet.h"
 #include "games/framework/fwmodule.h"
@@ -40,17 +41,11 @@ const char* const kSe[kSeCount] = {"MGSE016", "MGSE022", "MGSE027", "MGSE038", "
                                    "MGVO017", "MGVO018", "MGVO019", "MGVO020", "MGVO021"};
 const char* const kBgm[2] = {"MGBG01", "MGBG02"};
 
-const FwControlPanel kControls[10] = {
-    {{"上下左右  カーソルの移動"}, 1, false}, {{"Ｌ  演算パネルへ移動"}, 1, false},
-    {{"Ｒ  数字パネルへ移動"}, 1, false},     {{"○  パネルを置く"}, 1, false},
-    {{"×  パネルを戻す"}, 1, false},         {{"△  ＝を置く"}, 1, false},
-    {{"ＳＴＡＲＴ  ポーズメニュー"}, 1, false}, {{"使用しません"}, 1, true},
-    {{"使用しません"}, 1, true},              {{"使用しません"}, 1, true}};
-
 FwHooks Hooks() {
   FwHooks h;
   h.initUnits = InitUnits;
   h.playSetup = installPlayScene;
+  h.controlsScene = enterDigitoControlsScene;
   h.seLoad = SeLoadAllBs, h.seUnload = SeUnLoadAllBs, h.bgmUnload = unloadBgm;
   h.saveLoad = digitoLoadHook;
   return h;
@@ -73,7 +68,7 @@ const FwModule fwModuleRecord = {
               .labelWidth = 16, .labelHeight = 16, .colours = FwTitle::WhiteWhenSelected, .topCells = {digito::kSheetTitleCell, -1},
               .topX = {112, 0}, .backCell = 1, .stripFirst = -1, .seOnce = true, .kitRepeat = false},
     .controlsCancelSe = 2,
-    .controls = kControls,
+    .controls = nullptr,  // its own two-screen view
     .controlsLeftColumn = 5,
     .sound = {kSe, kSeCount, kBgm, 2},
     .hooks = Hooks(),

@@ -1,5 +1,8 @@
 // Panels, their grids and the input rules, and the evaluation of the expression row with the zero
 // check.
+#include <cmath>
+
+#include "engine/system/vlibdebug.h"
 #include "games/digito/digito_rules.h"
 #include "games/framework/fwlog.h"
 
@@ -117,6 +120,20 @@ int TDigitoGame::StepPanel(int index) {
       break;
   }
   return p.anim == kAnimDone ? 0 : 1;
+}
+
+void TDigitoGame::StartFly(DigitoPanel& p, int anim) {
+  constexpr float kSpeed = 0.8f, kDegree = 3.14159265f / 180;  // world units a frame; radians
+  const float tilt = float(vlibRand(70)) * kDegree;
+  const float turn = float(vlibRand(360)) * kDegree;
+  // (0, -speed, 0) turned about x by the tilt, then about y by the turn.
+  const float side = -kSpeed * std::sin(tilt);
+  p.flyVelocity[0] = side * std::sin(turn);
+  p.flyVelocity[1] = -kSpeed * std::cos(tilt);
+  p.flyVelocity[2] = side * std::cos(turn);
+  p.flyVelocity[3] = 0;
+  p.target = -1, p.anim = anim, p.counter = 0;
+  view_->Sound(kSeFly);
 }
 
 void TDigitoGame::StepPanels() {

@@ -53,6 +53,7 @@ struct DigitoPanel {
   std::int32_t anim;      // kAnim*
   std::int32_t counter;   // frames in the animation state
   std::int32_t selected, lit, turned;
+  float flyVelocity[4];   // world units a frame while it flies away (x, y, z, unused)
 
   int TryPlace(TDigitoGame& game, int slot);
   int CanPlaceDigit(const TDigitoGame& game, int slot) const;
@@ -182,6 +183,9 @@ class TDigitoGame {
   // One frame of a panel's animation; 0 once it has finished (state 7).
   int StepPanel(int index);
   void StepPanels();
+  // Starts a panel flying away (kAnimFlyMiss or kAnimFlyEnd) in a direction of its own: a tilt
+  // and then a turn drawn from the generator, with the fly sound.
+  void StartFly(DigitoPanel& panel, int anim);
   int PanelCount() const;
   void CheckAnswer(int slot);
   void EmptyGrids();

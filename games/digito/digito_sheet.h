@@ -20,6 +20,8 @@ using SheetPlace = FwSheetPlace;
 std::vector<SheetPlace> sheetLayout();
 // The title's name picture, drawn at (112, 0).
 constexpr int kSheetTitleCell = 4;
+// The play screen's ground (cell 15) and the band along its bottom (cell 16), 0xRRGGBB.
+constexpr std::uint32_t kSheetPlayGround = 0x1C4A3A, kSheetPlayBand = 0x10291F;
 
 // The menu picture (512 by 256): a rectangle and what it shows.
 struct MenuRect {

@@ -262,8 +262,7 @@ void TDigitoGame::FreePanels() {
 
 void TDigitoGame::RunOver() {
   for (DigitoPanel& p : panels)
-    if (p.used) p.anim = kAnimFlyEnd, p.counter = 0;
-  view_->Sound(kSeFly);
+    if (p.used) StartFly(p, kAnimFlyEnd);
   cursorShown = 0;
   exprLength = 0;
   fwLog("digito run over score=%d time=%d seconds=%d\n", score, timeLeft, elapsedSeconds);
@@ -462,8 +461,7 @@ void TDigitoGame::StepAnswer(const DigitoPad& pad) {
         DigitoPanel* p = PanelAt(kGridExpr, s);
         if (p == nullptr || p->anim == kAnimMoving) continue;
         if (mode == kChallenge && p->TakeBack(*this)) continue;
-        p->target = -1, p->anim = kAnimFlyMiss, p->counter = 0;
-        view_->Sound(kSeFly);
+        StartFly(*p, kAnimFlyMiss);
       }
       exprLength = 0;
     }

@@ -81,14 +81,6 @@ float PanelAlpha(const DigitoPanel& p) {
   }
 }
 
-// The fly-away velocity, world units a frame: (0, -0.8, 0) tipped about x by up to 69 degrees and
-// turned about y, a different direction for each slot of the table.
-void FlyVelocity(int index, float out[3]) {
-  const float tip = float(index * 37 % 70) * kPi / 180, turn = float(index * 97 % 360) * kPi / 180;
-  const float up = -0.8f * std::cos(tip), out0 = 0.8f * std::sin(tip);
-  out[0] = out0 * std::sin(turn), out[1] = up, out[2] = out0 * std::cos(turn);
-}
-
 void SetLight(v3dLight* light, float level) {
   light->Init();
   const float preset[4] = {0.1f, 0.1f, 0.1f, 1};
@@ -275,9 +267,7 @@ void DigitoWorld::PlacePanel(const DigitoPanel& p, int index) {
   vlibMatrix place;
   if (m.frame == nullptr || !PlaceMatrix(p.grid, p.position, p.grid == kGridExpr && p.kind == kEquals, place.m)) return;
   if (p.anim == kAnimFlyMiss || p.anim == kAnimFlyEnd) {
-    float v[3];
-    FlyVelocity(index, v);
-    for (int k = 0; k < 3; ++k) place.m[12 + k] += v[k] * float(p.counter);
+    for (int k = 0; k < 3; ++k) place.m[12 + k] += p.flyVelocity[k] * float(p.counter);
   }
   m.frame->SetMatrix(place);
   const int node = m.frame->FindNode("null_panel1");

@@ -80,6 +80,9 @@ struct FwModule {
   std::int32_t controlsLeftColumn; // panels in the left column (5, shooting 6)
   FwSoundTable sound;
   FwHooks hooks;
+  // Dice gambling: the common scenes' texts multiply their alpha by the fade alpha, where the
+  // kit's writer replaces it.
+  bool multiplyTextAlpha = false;
 };
 
 extern const FwModule fwModuleRecord;

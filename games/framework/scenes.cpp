@@ -10,6 +10,7 @@
 #include "games/framework/padrepeat.h"
 #include "games/framework/se.h"
 #include "games/framework/setup.h"
+#include "games/framework/variants.h"
 
 std::int32_t titleCursor = 0;
 std::int32_t timedSceneFrames = 0;
@@ -157,6 +158,7 @@ void ControlsScreen() {
   Cell(80, 40, 8);
   const FwControlPanel* panels = fwModule().controls;
   if (panels == nullptr) return;
+  const auto write = fwModule().multiplyTextAlpha ? pbWriteTextColored : kitWriteTextColored;
   for (int k = 0; k < kPanels; ++k) {
     float x, y;
     PanelPosition(k, &x, &y);
@@ -170,11 +172,11 @@ void ControlsScreen() {
       const float tx = x + 8.0f, ty = y + 20.0f + 20.0f * float(l);
       const char* line = fwSjis(panels[k].lines[l]);
       if (panels[k].greyed) {
-        kitWriteTextColored(kGrey06, line, tx, ty, 16, 16, 0);
+        write(kGrey06, line, tx, ty, 16, 16, 0);
         continue;
       }
-      kitWriteTextColored(kitBlack, line, tx + 1.0f, ty + 1.0f, 16, 16, 0);
-      kitWriteTextColored(kitWhite, line, tx, ty, 16, 16, 0);
+      write(kitBlack, line, tx + 1.0f, ty + 1.0f, 16, 16, 0);
+      write(kitWhite, line, tx, ty, 16, 16, 0);
     }
   }
 }
@@ -225,6 +227,7 @@ void enterScene5() {
 
 void enterTitleScene() { Install(fwTitleStep, TitleMenu, TitleBackground); }
 void enterScene3() { Install(fwBackToTitleOnCross, ControlsScreen, TitleBackground); }
+void fwDrawTitleBackground() { TitleBackground(); }
 void enterScene4() {
   const SceneCallback own = fwModule().hooks.creditsDraw;
   Install(fwBackToTitleOnCross, own != nullptr ? own : CreditsScreen, TitleBackground);

@@ -31,6 +31,8 @@ void fwInstallScene(SceneCallback step, SceneCallback drawSecond, SceneCallback 
 // leaves a page for the title menu.
 void fwTitleStep();
 void fwBackToTitleOnCross();
+// The title's background (the first draw of the title and its pages).
+void fwDrawTitleBackground();
 // The ninja and card modules' own title menu and controls page (menu cells of fwMenuCellsVeil).
 void enterVeilTitleScene();
 void enterVeilScene3();

@@ -8,6 +8,8 @@
 #include "games/framework/fwlog.h"
 #include "games/framework/game.h"
 #include "games/framework/numtext.h"
+#include "games/framework/setupdraw.h"
+#include "games/framework/telop.h"
 
 SetupState setupState{};
 GameSettings gameSettings{};
@@ -66,7 +68,7 @@ void enterSetupScene() {
   s.pageCursor[0] = gGame->startEntry;
   s.pagePending = s.slideCounter = s.slideDirection = s.page = s.leaving = 0;
   s.listRow = s.valueRow = 0;
-  kitTickerReset("");
+  setupTickerReset();
   Run(gGame->sceneSetup);
 }
 
@@ -100,7 +102,31 @@ void setteiHelpIndex() {
   const int index = gGame->helpIndex != nullptr ? gGame->helpIndex() : 0;
   const char* text = index >= 0 && index < gGame->helpCount ? gGame->help[index] : nullptr;
   if (gGame->setHelpText != nullptr) gGame->setHelpText(fwSjis(text));
-  else kitTickerSetText(fwSjis(text));
+  else setupTickerText(fwSjis(text));
+}
+
+void setupTickerReset() {
+  if (gGame->smallTicker) telopReset("");
+  else kitTickerReset("");
+}
+
+void setupTickerText(const char* sjis) {
+  if (gGame->smallTicker) telopSetText(sjis);
+  else kitTickerSetText(sjis);
+}
+
+void setupDrawHelpLine() {
+  if (gGame->drawHelpLine != nullptr) {
+    gGame->drawHelpLine();
+    return;
+  }
+  if (gGame->smallTicker) {
+    telopUpdate();
+    telopDrawCopies();
+    return;
+  }
+  kitTickerStep(nullptr);
+  kitTickerDraw();
 }
 
 void setupUpdate() {

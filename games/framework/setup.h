@@ -51,7 +51,11 @@ struct FwSetupGame {
   void (*sceneSetup)() = nullptr;     // after the scene set-up's resets
   void (*enter)() = nullptr;          // the enter callback's first step
   std::uint32_t (*pressed)() = nullptr;   // the pressed word (null: the kit's pad record 0)
-  void (*setHelpText)(const char* sjis) = nullptr;  // null: the kit's ticker
+  void (*setHelpText)(const char* sjis) = nullptr;  // null: the help line's ticker
+  // The help line scrolls in the small games' ticker (a fixed gap between its copies, a fast
+  // start, only the visible characters written) in place of the kit's.
+  bool smallTicker = false;
+  void (*drawHelpLine)() = nullptr;  // null: the ticker's own step and draw
 };
 extern const FwSetupGame fwSetupDarts, fwSetupPebblo, fwSetupVeil, fwSetupCard, fwSetupBowling,
     fwSetupBlock, fwSetupDigito, fwSetupShooting, fwSetupTablespin;
@@ -97,6 +101,10 @@ void setupLeaveTo(int scene);
 // The handler pattern's key of this frame: circle first, then the cursor keys, then cross.
 enum SetupKey : int { kKeyNone, kKeyConfirm, kKeyUp, kKeyDown, kKeyCancel };
 SetupKey setupReadKey();
+// The help line's ticker, the kit's or the small games' variant as the game uses: its reset and a
+// new text (setupDrawHelpLine steps and draws it).
+void setupTickerReset();
+void setupTickerText(const char* sjis);
 // The pressed word of the game's pad record.
 std::uint32_t setupPressed();
 void setupCue(int index);

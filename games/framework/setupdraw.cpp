@@ -124,7 +124,3 @@ void setupDrawStripBackground(int back, int strip) {
   for (int i = 0; i < 15; ++i) Cell(strip + i, 32.0f * float(i), 256);
 }
 
-void setupDrawHelpLine() {
-  kitTickerStep(nullptr);
-  kitTickerDraw();
-}

@@ -9,6 +9,7 @@
 #include "games/framework/se.h"
 #include "games/framework/setup.h"
 #include "games/framework/shell.h"
+#include "games/framework/variants.h"
 #include "sound/kit/kitsound.h"
 
 namespace {
@@ -459,7 +460,8 @@ void PebbloDraw() { setupDrawTemplate(kPebbloLook); }
 const FwSetupGame fwSetupPebblo{
     "pebblo", 1, kTemplateConfirm, 0, 1, 2, playSeCue, padRepeatUpDown,
     {PebbloPage0, PebbloPage1, PebbloPage2, PebbloPage3, PebbloPage4, PebbloPage5, PebbloPage6, setupConfirmPage},
-    PebbloHelp, kPebbloHelp, 35, PebbloDefaults, PebbloDraw, KitBackground, nullptr};
+    PebbloHelp, kPebbloHelp, 35, PebbloDefaults, PebbloDraw, KitBackground, nullptr, nullptr, nullptr, nullptr, nullptr,
+    true};
 
 // ---- Ninja and card -----------------------------------------------------------------------------
 
@@ -521,6 +523,16 @@ void VeilSummary(float offset) {
   setupDrawPanelRow(fwMenuCellsVeil, kSetupPanelBar, 47, "難易度", fwSjis(kVeilLevels[Clamp(V().difficulty, 0, 2)]),
                     offset);
 }
+// The help line: the kit's ticker, each copy clipped to the screen a character at a time.
+void VeilHelpLine() {
+  constexpr float kSize = 16, kSpacing = 2;  // pixels
+  kitTickerStep(nullptr);
+  const kitTicker& t = kitTickerState;
+  if (t.text == nullptr || t.text[0] == '\0') return;
+  const float ink[4] = {1, 1, 1, kitFadeAlpha};
+  veilWriteClipped(t.firstX, t.y, kSize, kSpacing, ink, t.text);
+  veilWriteClipped(t.secondX, t.y, kSize, kSpacing, ink, t.text);
+}
 const FwTemplateLook kVeilLook{&fwMenuCellsVeil, {17, 15, 4}, 18, kTopLabels, kVeilItems, 1, {2, 2, 2, 2},
                                kTemplateConfirm, VeilValues, nullptr, VeilSummary};
 void VeilDraw() { setupDrawTemplate(kVeilLook); }
@@ -531,10 +543,14 @@ const char* const kCardItems[4] = {"モード", "タイムカウント", "カー
 const char* const kCardModes[2] = {"シングル", "マルチ"};
 const char* const kCardTimes[3] = {"５秒", "３秒", "制限なし"};
 const char* const kCardSets[2] = {"１２", "９"};
+// The reset page also deletes the save data, whose zeros then become the panel's counts.
+const char* const kCardReset[2] = {"初期設定に戻す", "データ削除"};
+constexpr int kCardDeleteEntry = 1;
 const char* const kCardHelp[19] = {
     "", "ゲームの設定を変更します。", "ゲームを開始します。", "タイトルへ戻ります。",
     "はいを選択するとゲームを開始します。", "モードの設定です。", "タイムカウントの設定です。",
-    "カード枚数の設定です。", "全ての設定を初期設定に戻します。", "", "１人用のモードです。ＣＯＭと対戦します。",
+    "カード枚数の設定です。", "全ての設定を初期設定に戻します。", "セーブデータを消去します。",
+    "１人用のモードです。ＣＯＭと対戦します。",
     "２人用のモードです。プレイヤー同士で対戦します。", "カードを出すまでの制限時間は５秒です。",
     "カードを出すまでの制限時間は３秒です。", "カードを出すまでの制限時間はありません。", "", "",
     "０～３個の星のグー・チョキ・パー、計１２枚を使用します。", "０～２個の星のグー・チョキ・パー、計９枚を使用します。"};
@@ -575,7 +591,11 @@ void CardPage2() {
 void CardPage3() { ValuePageKey(setupReadKey(), 3, 3, kItems, [](int c) { C().timeLimit = c; }, true); }
 void CardPage4() { ValuePageKey(setupReadKey(), 4, 2, kItems, [](int c) { C().cardSet = c; }, true); }
 void CardPage5() {
-  ValuePage(5, 1, kItems, [](int) {
+  ValuePage(5, 2, kItems, [](int entry) {
+    if (entry == kCardDeleteEntry) {
+      if (fwSetupLinks.deleteSaveData != nullptr) fwSetupLinks.deleteSaveData();
+      return;
+    }
     CardDefaults();
     S().listRow = S().valueRow = 0;
     S().pageCursor[2] = S().pageCursor[3] = S().pageCursor[4] = 0;
@@ -589,7 +609,7 @@ int CardHelp() {
     case 2: return c + 10;
     case 3: return c + 12;
     case 4: return c + 17;
-    case 5: return 8;
+    case 5: return c + 8;
     case 7: return 4;
     default: return 0;
   }
@@ -599,7 +619,7 @@ void CardValues(int page, const char* const** labels, int* count) {
     case 2: *labels = kCardModes, *count = 2; return;
     case 3: *labels = kCardTimes, *count = 3; return;
     case 4: *labels = kCardSets, *count = 2; return;
-    default: *labels = kResetLabel, *count = 1; return;
+    default: *labels = kCardReset, *count = 2; return;
   }
 }
 constexpr FwPanelBar kCardBar{146, 260, 364};
@@ -629,7 +649,8 @@ char* cardCountText(int which, char* out, int size) {
 
 const FwSetupGame fwSetupVeil{"veilrunner", 1, kTemplateConfirm, 2, 3, 1, KitSe, padRepeatUpDown,
                               {VeilPage0, VeilPage1, VeilPage2, nullptr, nullptr, nullptr, nullptr, setupConfirmPage},
-                              VeilHelp, kVeilHelp, 6, VeilInit, VeilDraw, VeilBackground, nullptr};
+                              VeilHelp, kVeilHelp, 6, VeilInit, VeilDraw, VeilBackground, nullptr,
+                              nullptr, nullptr, nullptr, nullptr, false, VeilHelpLine};
 const FwSetupGame fwSetupCard{"card", 1, kTemplateConfirm, 0, 1, 2, KitSe, padRepeatUpDown,
                               {CardPage0, CardPage1, CardPage2, CardPage3, CardPage4, CardPage5, nullptr, setupConfirmPage},
                               CardHelp, kCardHelp, 19, CardDefaults, CardDraw, VeilBackground, nullptr};

@@ -499,8 +499,9 @@ void clearRanking(FwRankTable* table) {
 const FwSetupGame fwSetupBlock{
     "block", kStartEntry, kBlockConfirm, 8, 9, 7, playSeOnce, padRepeatUpDown,
     {BlockPage0, BlockPage1, BlockPage2, BlockPage3, BlockPage4, BlockPage5, setupConfirmPage, BlockPage7},
-    BlockHelp, kBlockHelp, 33, BlockInit, BlockDraw, BlockBackground, BlockLeave};
+    BlockHelp, kBlockHelp, 33, BlockInit, BlockDraw, BlockBackground, BlockLeave, nullptr, nullptr, nullptr, nullptr, true};
 const FwSetupGame fwSetupDigito{
     "digito", kStartEntry, kDigitoConfirm, 1, 2, 0, playSeOnce, padRepeatUpDown,
     {DigitoPage0, DigitoPage1, DigitoPage2, DigitoPage3, setupConfirmPage, DigitoPage5, DigitoPage6, nullptr},
-    DigitoHelp, kDigitoHelp, 16, DigitoInit, DigitoDraw, DigitoBackground, BlockLeave};
+    DigitoHelp, kDigitoHelp, 16, DigitoInit, DigitoDraw, DigitoBackground, BlockLeave, nullptr, nullptr, nullptr, nullptr,
+    true};

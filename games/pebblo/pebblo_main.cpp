@@ -94,6 +94,7 @@ const FwModule fwModuleRecord = {
     .controlsLeftColumn = 5,
     .sound = {kSe, 35, kBgm, 2},
     .hooks = Hooks(),
+    .multiplyTextAlpha = true,
 };
 
 // This build's text conversions: control codes become the full-width space, and every code is

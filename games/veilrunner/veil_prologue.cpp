@@ -51,4 +51,3 @@ void veil_menuTitle::Update(int count, bool circle) {
 
 int veil_menuTitle::LineY(int line) const { return kFirstBaseline - scroll / kScrollPerPixel + kLineGap * line; }
 
-int veil_menuTitle::LineX(int bytes) { return 240 - 4 * bytes; }

@@ -20,9 +20,8 @@ class veil_menuTitle {
   void Start(int now);
   // One frame: `now` as above, `circle` pressed this frame.
   void Update(int now, bool circle);
-  // The baseline y of line `line` (pixels) and the x its text starts at.
+  // The baseline y of line `line` (pixels); the lines are centred on x 240.
   int LineY(int line) const;
-  static int LineX(int bytes);
 
   std::int32_t scrollSpeed = 256;  // scroll units per tick
   std::int32_t scroll = 0;         // scroll units

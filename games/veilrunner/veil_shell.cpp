@@ -78,13 +78,11 @@ void PrologueDraw(const veil_menuTitle& title, vlib::graphics::v2dBase* layer, i
   layer->DrawSpriteAt(kProloguePicture, kProloguePicture, picture, kDim, 1);
   const float ink[4] = {1, 1, 1, 1.0f - title.fadeAlpha};
   for (int line = 0; line < kPrologueLines; ++line) {
-    const char* text = fwSjis(kPrologueText[line]);
-    const int bytes = int(std::char_traits<char>::length(text));
     const int y = title.LineY(line);
     if (y < 0 || y > 272 + 16) continue;  // off the screen
-    // Columns are half-width cells: a full-width character takes two.
-    veilTextAreaInc(veil_menuTitle::LineX(bytes), y, 16, 16, 0, bytes + 2);
-    veilWriteString(0, ink, text);
+    // Centred on x 240: 240 - 4 x the line's bytes for 16-pixel characters.
+    const kitLabel at{0, float(y), 16, 16};
+    veilDrawCentredLabel(&at, ink, fwSjis(kPrologueText[line]), 0);
   }
   const float cover[4] = {0, 0, 0, title.fadeAlpha};
   layer->FillRect(cover, 7, 0, 0, 480, 272);

@@ -23,7 +23,13 @@ int FrameworkShape(int cell) {
   return -1;
 }
 
+// The title's name written large on the background's own slate, the strip under it and the help
+// line's band one darker shade, the setup and controls pages' grounds a shade of the same.
 std::uint32_t VeilColour(int cell) {
+  constexpr int kBackground = 14, kHelpBand = 15, kSetupBand = 16, kPageGround = 17, kTitleStrip = 19;
+  if (cell == kBackground || cell == veil::kSheetTitleLeft || cell == veil::kSheetTitleRight) return 0x2A3A5A;
+  if (cell == kTitleStrip || cell == kHelpBand) return 0x1A2438;
+  if (cell == kSetupBand || cell == kPageGround) return 0x23406A;
   const int shape = FrameworkShape(cell);
   const std::uint32_t calm = shape < 0 ? 0 : menuShapeColour(shape);
   return calm != 0 ? calm : cellColour(cell);

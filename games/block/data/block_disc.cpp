@@ -28,15 +28,25 @@ using Bytes = std::vector<std::uint8_t>;
 // the strip and the boxes are plain colours.
 std::string SheetWords(int cell) {
   switch (cell) {
-    case 1: case 3: case 5: return "ブロック崩し";
-    case 2: case 4: case 6: return "BLOCK";
+    case 1: case 3: case 5: case 6: return "ブロック崩し";
+    case 2: return "BLOCK";
+    case 4: return "ＢＬＯＣＫ";
     case 98: return "★";
     default: return tools::fwsheet::frameworkWords(cell);
   }
 }
 
+// The title's name written large on the background's own blue, the strip under the title and the
+// setup pages one darker band; the framework's calm colours elsewhere.
+std::uint32_t SheetColour(int cell) {
+  constexpr std::uint32_t kGround = 0x1E3A6E, kBand = 0x122448;
+  if (cell == 4 || cell == 5 || cell == 16) return kGround;
+  if (cell == 2 || (cell >= 17 && cell <= 31)) return kBand;
+  return tools::fwsheet::frameworkColour(cell);
+}
+
 bool WriteSheet(const std::string& dir, const char* font) {
-  const std::vector<Bytes> pictures = tools::fwsheet::writeSheet(font, SheetWords);
+  const std::vector<Bytes> pictures = tools::fwsheet::writeSheet(font, SheetWords, SheetColour);
   for (std::size_t i = 0; i < pictures.size(); ++i)
     if (!tools::writeFile(dir + "/sheet" + std::to_string(i) + ".gim", pictures[i])) return false;
   return tools::writeFile(dir + "/commonpsp.arc", tools::fwsheet::writeCommonArchive("block"));

@@ -71,11 +71,33 @@ void PaintScoreSheet(Canvas& sheet) {
 // pictures, the framework's words elsewhere; backgrounds, frames and boxes say nothing.
 std::string MenuWords(int cell) {
   switch (cell) {
-    case 1: case 2: case 3: return "ボウリング";
-    case 4: case 6: return "BOWLING";
-    case 5: return "10 PINS";
-    default: return tools::fwsheet::frameworkWords(cell);
+    case 1: case 2: case 3: case 5: return "ボウリング";
+    case 4: return "ＢＯＷＬＩＮＧ";
+    case 6: return "";  // the setup frame's picture: a plain panel
+    default: return tools::fwsheet::frameworkWords(bowling::frameworkCellOf(cell));
   }
+}
+
+// The title's name written large on the background's blue, one darker band for the strip; the
+// framework's calm colours for the shapes of the same role.
+std::uint32_t MenuColour(int cell) {
+  if (cell == 3 || cell == 4 || cell == 15 || cell == 33) return 0x1E3A6E;
+  if (cell == 2 || cell == 31 || (cell >= 16 && cell <= 30)) return 0x122448;
+  if (cell == 5 || cell == 6) return 0x2A4A7A;
+  return tools::fwsheet::frameworkColour(bowling::frameworkCellOf(cell));
+}
+
+// The setup frame's picture: a white pin with its red neck stripes, standing in the middle.
+constexpr int kSetupPictureCell = 6;
+void PaintPin(Canvas& sheet, const bowling::SheetPlace& p) {
+  const int cx = p.x + p.width / 2, top = p.y + p.height / 8, h = p.height * 3 / 4;
+  const std::uint32_t white = Rgba(245, 245, 240), red = Rgba(200, 30, 30);
+  const int rows[][2] = {{0, 3}, {1, 4}, {2, 4}, {3, 3}, {4, 2}, {5, 2}, {6, 3}, {7, 4}, {8, 5}, {9, 6},
+                         {10, 6}, {11, 6}, {12, 6}, {13, 5}, {14, 5}, {15, 4}};
+  const int step = std::max(1, h / 16);
+  for (const auto& r : rows) sheet.Fill(cx - r[1] * step / 2 - 1, top + r[0] * step, r[1] * step + 2, step, white);
+  sheet.Fill(cx - 2 * step / 2 - 1, top + 4 * step, 2 * step + 2, step / 2 + 1, red);
+  sheet.Fill(cx - 2 * step / 2 - 1, top + 5 * step + step / 2, 2 * step + 2, step / 2 + 1, red);
 }
 
 bool WriteSheet(const std::string& dir) {
@@ -91,7 +113,12 @@ bool WriteSheet(const std::string& dir) {
       pictures[std::size_t(p.picture)].Outline(p.x, p.y, p.width, p.height, 3, CanvasColour(bowling::sheetHudColour(cell)));
       continue;
     }
-    if (cell < bowling::kMenuCells) Paint(pictures[std::size_t(p.picture)], p, tools::fwsheet::frameworkColour(cell), MenuWords(cell));
+    if (cell == kSetupPictureCell) {
+      Paint(pictures[std::size_t(p.picture)], p, MenuColour(cell), "");
+      PaintPin(pictures[std::size_t(p.picture)], p);
+      continue;
+    }
+    if (cell < bowling::kMenuCells) Paint(pictures[std::size_t(p.picture)], p, MenuColour(cell), MenuWords(cell));
     else Paint(pictures[std::size_t(p.picture)], p, bowling::sheetHudColour(cell), bowling::sheetHudLabel(cell));
   }
   for (int i = 0; i < bowling::kSheetPictures; ++i)

@@ -57,7 +57,7 @@ void Label(Canvas& c, int left, int top, int right, int bottom, std::uint32_t rg
 
 // The menu sheet in the numbering the ninja and card modules share, with this game's name.
 void WriteSheet(const std::filesystem::path& dir, const char* font) {
-  const std::vector<Bytes> pictures = tools::fwsheet::writeVeilSheet(font, "CARD", "BATTLE");
+  const std::vector<Bytes> pictures = tools::fwsheet::writeVeilSheet(font, "カード", "じゃんけん");
   for (std::size_t i = 0; i < pictures.size(); ++i) Write(dir / ("sheet" + std::to_string(i) + ".gim"), pictures[i]);
 }
 

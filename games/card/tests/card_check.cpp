@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/contact_sheet/contact_sheet.h"
 #include "tools/headless/run_check.h"
 #include "tools/pictures/png_reader.h"
 
@@ -219,16 +220,20 @@ bool SameBox(const tools::pictures::PngPicture& a, const tools::pictures::PngPic
 }
 
 // The panel before the match shows every count 0; back on the setup screens after it, exactly
-// the rows of the counters the match moved show other digits.
+// the rows of the counters the match moved show other digits; after the deletion every row shows
+// 0 again.
 void CheckPanelCounts(const std::string& dir, const Match& m) {
-  tools::pictures::PngPicture before, after;
-  check(tools::pictures::readPng(dir + "/setup.png", &before) && tools::pictures::readPng(dir + "/after.png", &after),
-        "the setup screenshots before and after the match");
-  if (before.width == 0 || after.width == 0) return;
+  tools::pictures::PngPicture before, after, deleted;
+  check(tools::pictures::readPng(dir + "/setup.png", &before) && tools::pictures::readPng(dir + "/after.png", &after) &&
+            tools::pictures::readPng(dir + "/deleted.png", &deleted),
+        "the setup screenshots before and after the match and after the deletion");
+  if (before.width == 0 || after.width == 0 || deleted.width == 0) return;
   for (int i = 0; i < 3; ++i) {
     const bool same = SameBox(before, after, kCountX, kCountRowY[i] + kCountTop, kCountWidth, kCountHeight);
     check(same == (m.counters[i] == 0), "the panel's count row " + std::to_string(i) + " after the match shows " +
                                            std::to_string(m.counters[i]));
+    check(SameBox(before, deleted, kCountX, kCountRowY[i] + kCountTop, kCountWidth, kCountHeight),
+          "the panel's count row " + std::to_string(i) + " shows 0 after the deletion");
   }
 }
 
@@ -253,8 +258,8 @@ int main(int argc, char** argv) {
   if (form == "Computer") {
     check(m.limit == 150, "five seconds a turn");
     Replay(m, true);
-    InOrder(lines, {"===== rule = 0 =====", "card: battle starts", "card: result winner",
-                    "card: battle ends", "enterSetupScene: card pages", "===== pspmgmenu end =====", handOver});
+    InOrder(lines, {"===== rule = 0 =====", "card: battle starts", "card: result winner", "card: battle ends",
+                    "enterSetupScene: card pages", "card: save data deleted", "===== pspmgmenu end =====", handOver});
     // The title menu from the sheet the card game shares with the ninja game: no cell number or
     // name where a plain shape belongs.
     headless::checkTitleScreen(dir + "/title.png", kTitleRowY, 96);
@@ -282,5 +287,6 @@ int main(int argc, char** argv) {
     Probe(dir, "pause", 202, 162, 0xE06040, "the quit item under the cursor");
     Probe(dir, "pause", 202, 130, 0x1A405A, "the continue item dimmed");
   }
+  tools::contact_sheet::WriteModuleSheet("card-" + form, dir);
   return headless::checkStatus();
 }

@@ -56,12 +56,19 @@ if(FORM STREQUAL "MissingData")
 endif()
 
 if(FORM STREQUAL "Computer")
-  # No button in play; circle under the result banner, then down and circle back to the title,
-  # up and circle on "終わる". The setup pages are shot before the match and back after it, for
-  # the data panel's counts.
-  set(script "${into_battle}9700 pad circle\n10400 pad down\n10440 pad circle\n10600 pad up\n10640 pad circle\n")
-  set(shots title:380 setup:470 timer:1600 gauge:3000 result:9400 after:10300)
-  set(frames 11200)
+  # No button in play; circle under the result banner. Back on the setup pages: "設定",
+  # "初期設定", down to "データ削除", circle (the dialog deletes the save the Memory Stick holds),
+  # cross to the top page, down twice and circle on "戻る", then up and circle on "終わる". The
+  # setup pages are shot before the match, back after it and after the deletion, for the data
+  # panel's counts.
+  set(script "${into_battle}9700 pad circle\n10400 pad up\n10440 pad circle\n10540 pad down\n10580 pad down\n")
+  string(APPEND script "10620 pad down\n10660 pad circle\n10700 pad down\n10740 pad circle\n")
+  string(APPEND script "answer savedata select QRTZ40029-08\n10900 pad cross\n11040 pad down\n11080 pad down\n")
+  string(APPEND script "11120 pad circle\n11300 pad up\n11340 pad circle\n")
+  set(shots title:380 setup:470 timer:1600 gauge:3000 result:9400 after:10300 delete:10720 deleted:11000)
+  set(frames 12000)
+  # A save of the card game for the deletion to find.
+  file(MAKE_DIRECTORY ${DIR}/ms/PSP/SAVEDATA/QRTZ40029-08)
 elseif(FORM STREQUAL "TwoPlayers")
   # Settings: "マルチ", "制限なし", "９"; then start. Both players keep pressing, each in turn
   # through their three buttons, so that every input phase gets both choices.
@@ -98,9 +105,10 @@ endforeach()
 file(WRITE ${DIR}/input.txt "${script}")
 headless_play(PROGRAM ${PROGRAM} DISC ${DISC} DIR ${DIR} INPUT ${DIR}/input.txt LOG ${DIR}/log.txt FRAMES ${frames}
               TIMEOUT 200 ARGS ${args})
-# The record counters live in memory only: the run writes no save data.
-file(GLOB_RECURSE saved ${DIR}/ms/*)
+# The record counters live in memory only: the run writes no save data, and the deletion took the
+# one it found.
+file(GLOB_RECURSE saved LIST_DIRECTORIES true ${DIR}/ms/PSP/SAVEDATA/*)
 if(saved)
-  message(FATAL_ERROR "the run wrote save data: ${saved}")
+  message(FATAL_ERROR "save data after the run: ${saved}")
 endif()
 headless_check(COMMAND ${CHECK} ${DIR} ${FORM} ${shots})

@@ -92,8 +92,17 @@ void PaintDartInHand(Canvas& upright, int player) {
   upright.Fill(cx - 1, 33, 2, 11, Rgba(255, 255, 255));
 }
 
+// Cricket's seven targets, each centred over its mark column.
+void PaintCricketTargets(Canvas& upright, std::uint32_t ink) {
+  const char* const targets[7] = {"20", "19", "18", "17", "16", "15", "BULL"};
+  const int step = darts::kSheetCricketTargetStep;
+  for (int c = 0; c < 7; ++c)
+    upright.TextCentred(step * c, 0, step - 2, upright.height(), c == 6 ? 8 : 11, ink, targets[c]);
+}
+
 void PaintHudUpright(Canvas& upright, int cell, std::uint32_t rgb, std::uint32_t ink) {
   const std::string label = darts::sheetHudLabel(cell);
+  if (cell == darts::kSheetCricketTargets) return PaintCricketTargets(upright, ink);
   if (cell >= darts::kSheetDartIcon && cell < darts::kSheetDartIcon + 4) return PaintDartInHand(upright, cell - darts::kSheetDartIcon);
   if (cell == darts::kSheetScorePanel) return PaintScorePanel(upright, ink);
   if (darts::sheetColumnMark(cell)) return PaintColumnMark(upright, rgb, ink, label);
@@ -114,7 +123,9 @@ void PaintCell(Canvas& sheet, const darts::SheetPlace& p, int cell) {
     PaintMenuCell(sheet, p, cell);
     return;
   }
-  const std::uint32_t rgb = tools::fwsheet::cellColour(cell);
+  // The targets' names lie on the score panel: its ground.
+  const std::uint32_t rgb =
+      tools::fwsheet::cellColour(cell == darts::kSheetCricketTargets ? darts::kSheetScorePanel : cell);
   const std::uint32_t ink = Light(rgb) ? Rgba(0, 0, 0) : Rgba(255, 255, 255);
   // Upright, the cell is height wide and width high.
   Canvas upright(p.height, p.width, CanvasColour(rgb));

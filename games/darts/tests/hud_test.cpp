@@ -35,7 +35,7 @@ namespace {
 class Hud : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (int n = 0; n < 163; ++n) cells_.push_back({0, float(n), 0, 8, 8, 0});
+    for (int n = 0; n < 164; ++n) cells_.push_back({0, float(n), 0, 8, 8, 0});
     vlibPictureSheet::Init(&sheet_, 1, textures_, cells_.data(), int(cells_.size()));
     kitSheet = &sheet_;
     kitLayerFront = &layer_;
@@ -87,6 +87,19 @@ TEST_F(Hud, LastThreeScoreDigits) {
   EXPECT_EQ(column[1].cell, 106);
   EXPECT_EQ(column[2].cell, 107);
   EXPECT_EQ(column[2].y, 76.0f);
+}
+
+// Cricket names its seven targets over the mark columns; the other rules have no columns to name.
+TEST_F(Hud, CricketNamesItsTargets) {
+  for (int rule : {kRuleCountUp, kRuleZeroOne, kRuleCricket}) {
+    freshGame(rule, 2);
+    Draw();
+    const std::vector<Drawn> names = Cells(163);
+    ASSERT_EQ(names.size(), rule == kRuleCricket ? 1u : 0u) << rule;
+    if (names.empty()) continue;
+    EXPECT_EQ(names[0].x, 458.0f) << "beside player 1's first mark";
+    EXPECT_EQ(names[0].y, 90.0f) << "from the 20's row";
+  }
 }
 
 TEST_F(Hud, RuleBannerShowsNinetyFramesThenTheTurn) {

@@ -46,11 +46,15 @@ std::string SheetWords(int cell) {
 // Calm colours for the windows, bars, boxes, marks and buttons the setup pages write on, so
 // their words read; the other cells keep colours that tell neighbours apart.
 std::uint32_t SheetColour(int cell) {
+  if (cell == 1 || cell == digito::kSheetTitleCell) return 0x2850A0;  // the title's ground and its name on it
+  if (cell == 2) return 0x18305E;                 // the band under the title
+  if (cell == 15) return digito::kSheetPlayGround;
+  if (cell == 16) return digito::kSheetPlayBand;
   if (cell >= 21 && cell <= 29) return 0x304878;  // windows
   if (cell == 84) return 0xD0D8F0;                // the bar's joint
   if (cell >= 82 && cell <= 86) return 0x406090;  // bars
   if ((cell >= 30 && cell <= 44) || (cell >= 50 && cell <= 55)) return 0x2F6FC0;  // entry boxes, the title's
-  if (cell >= 45 && cell <= 48) return 0xF0D040;  // marks and arrows
+  if ((cell >= 45 && cell <= 48) || cell == 90 || cell == 91) return 0xF0D040;  // marks and arrows
   if (cell >= 69 && cell <= 78) return 0x505050;  // buttons
   return tools::fwsheet::cellColour(cell);
 }
@@ -65,7 +69,9 @@ bool WriteSheet(const std::filesystem::path& dir) {
     Canvas& c = pictures[std::size_t(p.picture)];
     c.Fill(p.x, p.y, p.width, p.height, Colour(rgb));
     const std::string words = SheetWords(cell);
-    const int size = tools::pictures::FittingSize(words, p.width - 2, std::min(p.height * 3 / 4, 24));
+    // The game's name large; the other words at most 24 pixels.
+    const int most = cell == digito::kSheetTitleCell ? p.height * 3 / 4 : std::min(p.height * 3 / 4, 24);
+    const int size = tools::pictures::FittingSize(words, p.width - 2, most);
     if (size >= 6 && !words.empty()) c.TextCentred(p.x, p.y, p.width, p.height, size, Ink(rgb), words);
   }
   for (int i = 0; i < digito::kSheetPictures; ++i)

@@ -3,6 +3,7 @@
 // "verify": checks the second run's log, screenshots and save data.
 //   digito_check plan LOG START SCRIPT
 //   digito_check verify DIR A R S SHOT (a-a= correct, r-s= missed)
+//   digito_check verify-controls DIR (the two-screen controls view's shots)
 
 #include <algorithm>
 #include <cmath>
@@ -282,7 +283,7 @@ int VerifyChallenge(const std::string& dir) {
   check(Read(dir + "/question.png", &image), "question screenshot read");
   if (image.width == 480) {
     Probe(image, "question caption", 16, 6, tools::fwsheet::cellColour(103));
-    Probe(image, "no score in challenge", 331, 6, tools::fwsheet::cellColour(15));
+    Probe(image, "no score in challenge", 331, 6, digito::kSheetPlayGround);
     for (int cell : {13, 21, 22, 23})
       ProbeFace(image, "problem 2 cell " + std::to_string(cell), digito::boardPlace(cell), Look::Digit);
     ProbeFace(image, "blank cell 12", digito::boardPlace(12), Look::Blank);
@@ -298,9 +299,56 @@ int VerifyChallenge(const std::string& dir) {
   return headless::checkStatus();
 }
 
+// The controls screen's two halves: the button panels on the first (a panel box at the first
+// row), how to play on the second (no box there, text instead), the view sliding between them
+// and back, the arrow pulsing while it rests, and cross back to the title.
+int SumIn(const Image& image, int x, int y, int width, int height) {
+  int sum = 0;
+  for (int v = y; v < y + height; ++v)
+    for (int u = x; u < x + width; ++u) sum += image.At(u, v)[0] + image.At(u, v)[1] + image.At(u, v)[2];
+  return sum;
+}
+bool SameIn(const Image& a, const Image& b, int x, int y, int width, int height) {
+  for (int v = y; v < y + height; ++v)
+    for (int u = x; u < x + width; ++u)
+      if (std::memcmp(a.At(u, v), b.At(u, v), 3) != 0) return false;
+  return true;
+}
+
+int VerifyControls(const std::string& dir) {
+  Image buttons, middle, howTo, back, pulse[4];
+  const bool read = Read(dir + "/controls.png", &buttons) && Read(dir + "/sliding.png", &middle) &&
+                    Read(dir + "/howto.png", &howTo) && Read(dir + "/back.png", &back);
+  check(read, "the controls screenshots read");
+  if (!read) return headless::checkStatus();
+  // The first row's panel box (x 8..232, y 52..76) against the second half's plain ground.
+  constexpr int kBoxX = 60, kBoxY = 56, kBoxW = 30, kBoxH = 4;
+  check(!SameIn(buttons, howTo, kBoxX, kBoxY, kBoxW, kBoxH), "the second half has no button panel where the first has");
+  check(!SameIn(buttons, middle, 0, 0, 480, 240) && !SameIn(howTo, middle, 0, 0, 480, 240), "a view between the halves");
+  check(SameIn(buttons, back, 0, 40, 440, 200), "LEFT slides back to the buttons");
+  // The second half's lines of help: its text rows hold much more ink than the first half's
+  // ground beside the heading.
+  check(SumIn(howTo, 24, 56, 200, 16) != SumIn(buttons, 24, 56, 200, 16), "how to play is written on the second half");
+  // The arrow at the bottom right pulses: four shots five frames apart differ in its brightness.
+  int least = 1 << 30, most = 0;
+  for (int i = 0; i < 4; ++i) {
+    check(Read(dir + "/pulse" + std::to_string(i) + ".png", &pulse[i]), "pulse shot read");
+    if (pulse[i].width == 0) continue;
+    const int sum = SumIn(pulse[i], 452, 246, 24, 24);
+    least = std::min(least, sum), most = std::max(most, sum);
+  }
+  check(most - least > 24 * 24 * 20, "the arrow pulses: its brightness " + std::to_string(least) + " to " + std::to_string(most));
+  const std::string log = readText(dir + "/log.txt");
+  check(log.find("sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx") != std::string::npos,
+        "cross back to the title, then out from it");
+  tools::contact_sheet::WriteModuleSheet("digito-Controls", dir);
+  return headless::checkStatus();
+}
+
 int main(int argc, char** argv) {
   if (argc == 5 && std::strcmp(argv[1], "plan-challenge") == 0) return PlanChallenge(argv[2], std::atoi(argv[3]), argv[4]);
   if (argc == 3 && std::strcmp(argv[1], "verify-challenge") == 0) return VerifyChallenge(argv[2]);
+  if (argc == 3 && std::strcmp(argv[1], "verify-controls") == 0) return VerifyControls(argv[2]);
   if (argc == 5 && std::strcmp(argv[1], "plan") == 0) return Plan(argv[2], std::atoi(argv[3]), argv[4]);
   if (argc == 7 && std::strcmp(argv[1], "verify") == 0)
     return Verify(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), argv[6]);

@@ -4,11 +4,23 @@
 # the run, quits from the result menu and the title, and digito_check verifies it.
 # Challenge: the setup pages choose CHALLENGE, continued from the stored problem; the test's solver
 # joins problem 1's digits into 0, the next problem is dealt, and the pause menu quits.
-#   -DPROGRAM -DCHECK -DDISC -DDIR -DRUN (Endless or Challenge)
+# Controls: the title's "操作説明", RIGHT held across the slide, LEFT back, cross to the title and
+# out through "終わる".
+#   -DPROGRAM -DCHECK -DDISC -DDIR -DRUN (Endless, Challenge or Controls)
 include(${CMAKE_CURRENT_LIST_DIR}/../../../tools/headless/run_play.cmake)
 file(REMOVE_RECURSE ${DIR})
 file(MAKE_DIRECTORY ${DIR}/ms ${DIR}/host)
 file(WRITE ${DIR}/settings.ini "clock = 2026-01-01 10:20:30\n")
+if(RUN STREQUAL "Controls")
+  file(WRITE ${DIR}/input.txt "answer message yes\n380-381 pad down\n420-421 pad circle\n600-660 pad right\n"
+                              "760-761 pad left\n900-901 pad cross\n1040-1041 pad down\n1080-1081 pad circle\n")
+  headless_play(PROGRAM ${PROGRAM} DISC ${DISC} DIR ${DIR} INPUT ${DIR}/input.txt LOG ${DIR}/log.txt FRAMES 1300
+                TIMEOUT 120 ARGS --screenshot 540:${DIR}/controls.png --screenshot 620:${DIR}/sliding.png
+                --screenshot 700:${DIR}/howto.png --screenshot 860:${DIR}/back.png --screenshot 541:${DIR}/pulse0.png
+                --screenshot 551:${DIR}/pulse1.png --screenshot 561:${DIR}/pulse2.png --screenshot 571:${DIR}/pulse3.png)
+  headless_check(COMMAND ${CHECK} verify-controls ${DIR})
+  return()
+endif()
 # No save data yet: "はい" to starting without; title circle; setup on its start entry, circle and
 # "はい" into play, which opens about 650 vertical blanks later.
 set(menus "answer message yes\n400-403 pad circle\n600-601 pad circle\n700-701 pad circle\n")

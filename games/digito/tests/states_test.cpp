@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/system/vlibdebug.h"
 #include "games/digito/tests/digito_fixture.h"
@@ -81,6 +82,47 @@ TEST(Run, OneMinuteSoundOnTheClockAndOnAMissCrossingIt) {
   m.Answer("1-2=");
   for (int f = 0; f < kMarkFrames; ++f) m.game.Step(kNoKeys);
   EXPECT_EQ(std::count(m.view.sounds.begin(), m.view.sounds.end(), kSeOneMinute), 1);
+}
+
+// Each panel draws its tilt (0..69 degrees) and then its turn (0..359 degrees) as it starts to
+// fly, in the table's order at the run's end and from the last slot to the first on a miss.
+TEST(Run, PanelsFlyAwayInTheDirectionsTheyDraw) {
+  constexpr float kDeg = 3.14159265f / 180;
+  const auto expectFlight = [](const DigitoPanel& p, float tilt, float turn, const char* what) {
+    EXPECT_NEAR(p.flyVelocity[0], -0.8f * std::sin(tilt * kDeg) * std::sin(turn * kDeg), 1e-5f) << what;
+    EXPECT_NEAR(p.flyVelocity[1], -0.8f * std::cos(tilt * kDeg), 1e-5f) << what;
+    EXPECT_NEAR(p.flyVelocity[2], -0.8f * std::sin(tilt * kDeg) * std::cos(turn * kDeg), 1e-5f) << what;
+  };
+  PlayedRun end(kEndless);
+  std::vector<int> flying;
+  for (int i = 0; i < kPanelSlots; ++i)
+    if (end.game.panels[i].used) flying.push_back(i);
+  ASSERT_GE(flying.size(), 3u);
+  scriptedRand.assign({0, 0, 69, 90, 30, 180});
+  end.game.RunOver();
+  EXPECT_TRUE(scriptedRand.empty()) << "two draws a panel";
+  scriptedRand.clear();
+  expectFlight(end.game.panels[flying[0]], 0, 0, "straight down");
+  expectFlight(end.game.panels[flying[1]], 69, 90, "tipped and turned a quarter");
+  expectFlight(end.game.panels[flying[2]], 30, 180, "tipped and turned back");
+  for (int i : flying) EXPECT_EQ(end.game.panels[i].anim, kAnimFlyEnd);
+
+  PlayedRun miss(kEndless);
+  miss.Answer("1-2=");
+  for (int f = 0; f < kMarkFrames - 1; ++f) miss.game.Step(kNoKeys);
+  // The row's four panels: the equals panel in slot 3 draws first.
+  scriptedRand.assign({10, 20, 11, 21, 12, 22, 13, 23});
+  miss.view.sounds.clear();
+  miss.game.Step(kNoKeys);
+  scriptedRand.clear();
+  const float tilts[4] = {13, 12, 11, 10}, turns[4] = {23, 22, 21, 20};
+  for (int s = 0; s < 4; ++s) {
+    const DigitoPanel* p = miss.game.PanelAt(kGridExpr, s);
+    ASSERT_NE(p, nullptr) << s;
+    EXPECT_EQ(p->anim, kAnimFlyMiss) << s;
+    expectFlight(*p, tilts[s], turns[s], "a missed row's slot");
+  }
+  EXPECT_EQ(std::count(miss.view.sounds.begin(), miss.view.sounds.end(), kSeFly), 4);
 }
 
 TEST(Run, ChallengeEndsAtTheFifthMiss) {

@@ -110,6 +110,27 @@ TEST(World, PanelsStandAtTheirNodesWithTheirFacesAndLeaveWithThem) {
   });
 }
 
+// A flying panel's frame drifts from its place by its own velocity each frame.
+TEST(World, FlyingPanelsDriftAlongTheirOwnVelocity) {
+  OnDisc([] {
+    DigitoWorld world;
+    Settled g(kEndless);
+    DigitoPanel& plus = g.game.panels[g.game.ops[0]];
+    DigitoPanel& minus = g.game.panels[g.game.ops[1]];
+    scriptedRand.assign({0, 0, 60, 90});
+    g.game.StartFly(plus, kAnimFlyEnd);
+    g.game.StartFly(minus, kAnimFlyEnd);
+    scriptedRand.clear();
+    g.Frames(5);
+    Frame(world, g.game);
+    const digito::WorldPoint a = digito::opPlace(0), b = digito::opPlace(1);
+    EXPECT_EQ(ShownAt({a.x, a.y - 0.8f * 5, a.z}), 1) << "straight along -y";
+    const float side = -0.8f * std::sin(60 * 3.14159265f / 180) * 5, down = -0.8f * std::cos(60 * 3.14159265f / 180) * 5;
+    EXPECT_EQ(ShownAt({b.x + side, b.y + down, b.z}), 1) << "tipped 60 degrees, turned a quarter";
+    EXPECT_EQ(ShownAt(a), 0);
+  });
+}
+
 TEST(World, CursorRidesTheLiftedPanelOrStandsOnAnEmptyPlace) {
   OnDisc([] {
     DigitoWorld world;

@@ -250,14 +250,16 @@ Files TitleArchive() {
   return f;
 }
 
+// World y grows down the screen: the base stands below the pumps, the pumps on it either side of
+// the balloon.
 Files BalloonArchive() {
   Files f;
   AddModel(f, {"balloon", {1, 0.2f, 0.3f, 1}, {8, 10, 8}, {0, 0, 0}},
            {"balloon_up", "balloon_vbs", "balloon_vbl"});
-  AddModel(f, {"bal_base", {0.5f, 0.4f, 0.3f, 1}, {24, 2, 8}, {0, -16, 70}}, {"bal_base_up", "bal_base_dw"});
-  AddModel(f, {"bal_pomp_l", {0.2f, 0.5f, 1, 1}, {3, 8, 3}, {-20, -8, 60}},
+  AddModel(f, {"bal_base", {0.5f, 0.4f, 0.3f, 1}, {24, 2, 8}, {0, 18, 60}}, {"bal_base_up", "bal_base_dw"});
+  AddModel(f, {"bal_pomp_l", {0.2f, 0.5f, 1, 1}, {3, 8, 3}, {-20, 8, 60}},
            {"bal_pomp_l_air", "bal_pomp_l_out", "bal_pomp_l_up", "bal_pomp_l_dw"});
-  AddModel(f, {"bal_pomp_r", {0.2f, 0.9f, 0.4f, 1}, {3, 8, 3}, {20, -8, 60}},
+  AddModel(f, {"bal_pomp_r", {0.2f, 0.9f, 0.4f, 1}, {3, 8, 3}, {20, 8, 60}},
            {"bal_pomp_r_air", "bal_pomp_r_out", "bal_pomp_r_up", "bal_pomp_r_dw"});
   AddModel(f, {"bal_bar", {0.9f, 0.9f, 0.9f, 1}, {24, 1, 1}, {0, -20, 20}}, {"bal_bar_in", "bal_bar_out"});
   AddModel(f, {"bal_guid", {1, 1, 0, 1}, {1, 2, 1}, {-22, -20, 19}}, {"bal_guid_in", "bal_guid_out"});

@@ -25,6 +25,7 @@
 #include "games/framework/setupdraw.h"
 #include "games/framework/setuprank.h"
 #include "games/framework/telop.h"
+#include "games/framework/variants.h"
 #include "games/framework/tests/fw_test_module.h"
 
 using vlib::graphics::v2dBase;
@@ -151,8 +152,9 @@ class setup : public ::testing::Test {
   void Taps(std::initializer_list<std::uint32_t> keys) {
     for (std::uint32_t k : keys) Tap(k);
   }
-  std::string Help() const { return Utf8(kitTickerState.text); }
-  // The net games' help line, in their ticker variant.
+  // The help line in the ticker the game uses.
+  std::string Help() const { return fwSetupGame().smallTicker ? NetHelp() : Utf8(kitTickerState.text); }
+  // The help line in the small games' ticker variant.
   std::string NetHelp() const { return Utf8(telopState.text != nullptr ? telopState.text : ""); }
   // The cues played since the last clear, by index.
   std::vector<int> Cues() const {
@@ -539,6 +541,78 @@ TEST_F(setup, NinjaDifficulty) {
   EXPECT_EQ(setupState.nextPage, 0);
 }
 
+// Block, the number puzzle and dice gambling scroll their help line in the small games' ticker:
+// a new text comes in from the right edge at the fast start, the second copy its width + 336
+// pixels behind; the kit's ticker is left alone. Darts keeps the kit's.
+TEST_F(setup, HelpLineTickerOfEachGame) {
+  for (const Game* g : {&kBlock, &kDigito, &kPebblo}) {
+    SCOPED_TRACE(g->game->name);
+    kitTickerReset("");
+    Start(*g);
+    Settle();
+    EXPECT_FALSE(Help().empty());
+    EXPECT_STREQ(kitTickerState.text, "") << "the kit's ticker stays empty";
+    Tap(kDown);  // a new help text
+    const float width = telopState.width;
+    const float step = width < 240 ? 2 * width * 0.03125f : 15;  // pixels a frame while fast
+    EXPECT_EQ(telopState.x0, 480);
+    EXPECT_EQ(telopState.x1 - telopState.x0, width + 336);
+    setupDrawHelpLine();
+    EXPECT_FLOAT_EQ(telopState.x0, 480 - step);
+    EXPECT_EQ(telopState.fastFrames, 15);
+  }
+  Start(kDarts);
+  Settle();
+  EXPECT_FALSE(Utf8(kitTickerState.text).empty()) << "darts' help line in the kit's ticker";
+}
+
+// The text lines written since the areas were reset, as Draw() reads them.
+std::vector<std::pair<float, std::uint32_t>> AreaLines() {
+  std::vector<std::pair<float, std::uint32_t>> out;
+  for (int n = 0; n < kKitTextAreaLimit && n <= kitTextArea; ++n) {
+    const vlibTextLine& line = kitText->lines_[n];
+    if (line.cells != nullptr) out.push_back({line.x, line.cells[0].colour});
+  }
+  return out;
+}
+
+// Dice gambling's writer multiplies the fade into the colour's alpha, the kit's replaces it; the
+// ninja game's clipped string writes each character on the screen to an area of its own and
+// answers the last one it left out.
+TEST_F(setup, VariantTextWriters) {
+  Start(kDarts);
+  const float colour[4] = {1, 1, 1, 0.8f};
+  kitFadeAlpha = 0.5f;
+  v3dTextAreaReset();
+  pbWriteTextColored(colour, "A", 10, 10, 16, 16, 0);
+  kitWriteTextColored(colour, "A", 10, 30, 16, 16, 0);
+  kitFadeAlpha = 1.0f;
+  std::vector<std::pair<float, std::uint32_t>> lines = AreaLines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].second >> 24, 102u) << "0.8 x 0.5";
+  EXPECT_EQ(lines[1].second >> 24, 127u) << "the fade alone";
+
+  const struct {
+    float x;
+    const char* text;
+    std::vector<float> written;  // left edges, pixels
+    int left;                    // the last character left out
+  } cases[] = {
+      {-20, "ABCDE", {-2, 7, 16}, 'B'},                   // 9 pixels a byte; A and B end at or left of 0
+      {470, "ABC", {470, 479}, 'C'},                       // C starts at 488
+      {0, "\x82\x60\x82\x61", {0, 18}, 0},               // two full-width letters, all on the screen
+      {-36, "\x82\x60\x82\x61\x82\x62", {0}, 0x8261},   // the second ends at 0
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.x);
+    v3dTextAreaReset();
+    EXPECT_EQ(veilWriteClipped(c.x, 250, 16, 2, kitWhite, c.text), c.left);
+    lines = AreaLines();
+    ASSERT_EQ(lines.size(), c.written.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].first, c.written[i]);
+  }
+}
+
 TEST_F(setup, CardPagesAndCounts) {
   int counts[3] = {1234, 0, 7};
   static int* gCounts = counts;
@@ -737,15 +811,32 @@ TEST_F(setup, NumberPuzzlePages) {
 TEST_F(setup, ResetPagesDeleteTheSaveData) {
   static int deletes = 0;
   fwSetupLinks.deleteSaveData = [] { return ++deletes; };
-  Start(kBlock);
-  Settle();
-  Taps({kUp, kCircle});
-  Settle();
-  Taps({kUp, kCircle});
-  EXPECT_TRUE(Has(Draw(), "ＳＡＶＥ ＤＡＴＡ"));
-  Taps({kDown, kCircle});
-  EXPECT_EQ(deletes, 1);
-  EXPECT_EQ(setupState.page, 1);
+  // Block's reset page is the item page's last entry; the card's the fourth item.
+  const struct {
+    const Game* game;
+    std::vector<std::uint32_t> toReset;
+    const char* label;
+    const char* help;  // on the delete entry, "" where the game refreshes none
+  } games[] = {{&kBlock, {kUp, kCircle}, "ＳＡＶＥ ＤＡＴＡ", ""},
+               {&kCard, {kDown, kDown, kDown, kCircle}, "データ削除", "セーブデータを消去します。"}};
+  for (const auto& g : games) {
+    SCOPED_TRACE(g.label);
+    deletes = 0;
+    Start(*g.game);
+    Settle();
+    Taps({kUp, kCircle});
+    Settle();
+    for (const std::uint32_t key : g.toReset) Tap(key);
+    EXPECT_TRUE(Has(Draw(), g.label));
+    Tap(kDown);
+    if (*g.help != '\0') {
+      EXPECT_EQ(Help(), g.help);
+    }
+    EXPECT_EQ(deletes, 0) << "moving onto the entry deletes nothing";
+    Tap(kCircle);
+    EXPECT_EQ(deletes, 1);
+    EXPECT_EQ(setupState.page, 1);
+  }
 }
 
 // ---- Menu cells and the Memory Stick notice -----------------------------------------------------

@@ -3,6 +3,7 @@
 // digits, the window cells), "commonpsp.arc" with the bowl, the die and the two camera motions,
 // and the sound banks (short tones, two looping tunes).
 //   pebblo_disc FONT.ttf DIR [--without-table-models]
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -35,17 +36,41 @@ bool Light(std::uint32_t rgb) { return int(rgb >> 16 & 0xFF) * 3 + int(rgb >> 8 
 // pictures, the framework's words elsewhere; backgrounds, the strip and the boxes say nothing.
 std::string MenuWords(int cell) {
   switch (cell) {
-    case 2: case 3: case 4: case 6: return "DICE GAMBLING";
-    case 5: return "サイコロ";
+    case 2: case 3: case 6: return "サイコロ勝負";
+    case 4: return "サイコロ";
+    case 5: return "勝負";
     default: return tools::fwsheet::frameworkWords(cell);
   }
 }
 
+// The table's green: the backgrounds, and the title's name written large on it. The strip under
+// the title and the setup pages and the help line's band are one darker green.
+constexpr std::uint32_t kTableGreen = 0x144628, kBand = 0x0C2A18, kWood = 0x8A5A2A;
+std::uint32_t SheetColour(int cell) {
+  if (cell == 4 || cell == 5) return kTableGreen;
+  if (cell == 2 || cell == 32 || (cell >= 17 && cell <= 31)) return kBand;  // and the help line's band
+  if (cell == 6) return 0x1E6A40;                                            // the setup pages' name plate
+  return tools::fwsheet::frameworkColour(cell);
+}
+
+// The setup frame's picture (cell 7): a white die showing five on the table's green.
+constexpr int kCellSetupPicture = 7;
+void PaintDie(Canvas& sheet, const pebblo::SheetPlace& p) {
+  sheet.Fill(p.x, p.y, p.width, p.height, CanvasColour(kTableGreen));
+  const int side = std::min(p.width, p.height) * 3 / 4, x = p.x + (p.width - side) / 2, y = p.y + (p.height - side) / 2;
+  sheet.Fill(x, y, side, side, Rgba(245, 245, 240));
+  sheet.Outline(x, y, side, side, 1, Rgba(120, 120, 120));
+  const int pip = std::max(2, side / 7), a = side / 4, b = side / 2, c = side * 3 / 4;
+  const int pips[5][2] = {{a, a}, {c, a}, {b, b}, {a, c}, {c, c}};
+  for (const auto& q : pips) sheet.Fill(x + q[0] - pip / 2, y + q[1] - pip / 2, pip, pip, Rgba(200, 20, 20));
+}
+
 void PaintCell(Canvas& sheet, const pebblo::SheetPlace& p, int cell) {
-  const std::uint32_t rgb = tools::fwsheet::frameworkColour(cell);
+  if (cell == kCellSetupPicture) return PaintDie(sheet, p);
+  const std::uint32_t rgb = SheetColour(cell);
   if (p.width >= 480) {  // full-screen backgrounds: a dark table green with the cell's colour rim
     sheet.Fill(p.x, p.y, p.width, p.height, cell == 35 ? Rgba(0, 0, 0, 170) : Rgba(20, 70, 40));
-    if (cell != 35) sheet.Outline(p.x, p.y, p.width, p.height, 6, CanvasColour(rgb));
+    if (cell != 35) sheet.Outline(p.x, p.y, p.width, p.height, 6, CanvasColour(kWood));
     return;
   }
   if (cell == kCellBlinkFrame) {  // a blinking rim around the key to press

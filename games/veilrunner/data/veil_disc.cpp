@@ -47,7 +47,7 @@ void Label(Canvas& c, int x, int y, int w, int h, std::uint32_t rgb, const std::
 
 // The menu sheet in the numbering the ninja and card modules share, with this game's name.
 void WriteSheet(const std::filesystem::path& dir, const char* font) {
-  const std::vector<Bytes> pictures = tools::fwsheet::writeVeilSheet(font, "VEIL", "RUNNER");
+  const std::vector<Bytes> pictures = tools::fwsheet::writeVeilSheet(font, "くノ一", "護衛伝");
   for (std::size_t i = 0; i < pictures.size(); ++i) Write(dir / ("sheet" + std::to_string(i) + ".gim"), pictures[i]);
 }
 

@@ -49,9 +49,7 @@ TEST(Prologue, FadesCountFramesAndTheScrollCountsTicks) {
   EXPECT_EQ(t.LineY(2), 288 + 18 - 3 + 36);
 }
 
-TEST(Prologue, LinesAreCentredOnTheirFullWidthCharacters) {
-  EXPECT_EQ(veil_menuTitle::LineX(48), 240 - 4 * 48);  // 24 full-width characters
-  EXPECT_EQ(veil_menuTitle::LineX(2), 232);
+TEST(Prologue, BlankLinesBetweenTheParagraphs) {
   for (int blank : {1, 4, 7, 10}) EXPECT_STREQ(kPrologueText[blank], "　") << blank;
 }
 

@@ -184,7 +184,8 @@ void CheckSetupPage(const std::string& path) {
 // 38 apart from y 40).
 void CheckControlsPage(const std::string& dir) {
   using tools::fwsheet::cellColour;
-  Probe(dir, "controls.png", 200, 130, cellColour(17), "the controls page's background cell 17");
+  constexpr unsigned kPageGround = 0x23406A;  // cell 17
+  Probe(dir, "controls.png", 200, 130, kPageGround, "the controls page's background cell 17");
   Probe(dir, "controls.png", 332, 4, cellColour(4), "the name plate, cell 4");
   Probe(dir, "controls.png", 44, 12, cellColour(64), "the heading, cell 64");
   for (int row = 0; row < 10; ++row) {
@@ -192,7 +193,7 @@ void CheckControlsPage(const std::string& dir) {
     const std::string what = "button cell " + std::to_string(53 + row);
     Probe(dir, "controls.png", x + 2, y + 2, tools::fwsheet::frameworkColour(69 + row), what.c_str());
     // Its line of text stands below the button on the page's ground, not on the button.
-    Probe(dir, "controls.png", x + 2, y + 30, cellColour(17), (what + ": the text's line below it").c_str());
+    Probe(dir, "controls.png", x + 2, y + 30, kPageGround, (what + ": the text's line below it").c_str());
   }
 }
 
@@ -210,12 +211,12 @@ int main(int argc, char** argv) {
   CheckFlow(Lines(log));
   CheckRace(headless::traceLines(log, ""));
   CheckMusic(dir + "/audio.wav", headless::traceLines(log, ""));
-  // The title menu: the name pictures (112 by 96) and the background in their sheet colours, and
-  // no cell number or name anywhere a plain shape belongs.
-  using tools::fwsheet::cellColour;
-  Probe(dir, "title.png", 5, 120, cellColour(14), "title background cell 14");
-  Probe(dir, "title.png", 60, 5, cellColour(2), "title picture cell 2");
-  Probe(dir, "title.png", 316, 5, cellColour(3), "title picture cell 3");
+  // The title menu: the name pictures (112 by 96) written on the background's own slate, and no
+  // cell number or name anywhere a plain shape belongs.
+  constexpr unsigned kTitleGround = 0x2A3A5A;
+  Probe(dir, "title.png", 5, 120, kTitleGround, "title background cell 14");
+  Probe(dir, "title.png", 60, 5, kTitleGround, "title picture cell 2");
+  Probe(dir, "title.png", 316, 5, kTitleGround, "title picture cell 3");
   headless::checkTitleScreen(dir + "/title.png", kTitleRowY, 96);
   headless::checkTitleBoxMiddles(dir + "/title.png", kTitleRowY);
   CheckSetupPage(dir + "/setup.png");

@@ -1,0 +1,4 @@
+// The number puzzle's two-screen controls scene (scene 3).
+#pragma once
+
+void enterDigitoControlsScene();
