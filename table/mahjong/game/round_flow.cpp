@@ -700,9 +700,12 @@ void StartTurn(tg_jyantaku& t) {
   t.roundState = kAwaitTurn;
 }
 
+// A computer that decides at once still takes the step delay over its turn, so that the player can
+// follow the discards; in ad-hoc play the exchange between the consoles paces the turns instead.
 void WaitOwnTurn(tg_jyantaku& t) {
   if (!Seat(t, t.turnSeat).Query2()) return;
   if (!t.link) {
+    if (!CountdownExpired(t.countdown)) return;
     t.roundState = kApplyTurn;
   } else if (TurnDecisionTaken(t)) {
     t.roundState = kShareTurn;
