@@ -167,6 +167,14 @@ using Handler = void (*)(tg_jyantaku&);
 bool Circle(const tg_jyantaku& t) { return Pressed(t, Pad::kCircle); }
 int Roll() { return std::rand() % 6 + 1; }
 
+}  // namespace
+
+void Saikoro::Roll() {
+  for (int32_t& die : dice) die = RoundFlow::Roll();
+}
+
+namespace {
+
 // The ad-hoc host rolls in advance: each die is drawn 50 times and keeps its last value.
 std::pair<int, int> HostRoll() {
   int dice[2] = {};
@@ -178,11 +186,11 @@ std::pair<int, int> HostRoll() {
 
 int RollSum(const std::pair<int, int>& roll) { return roll.first + roll.second; }
 
-// An ad-hoc roll lands on the host's dice.
-void ShowPostedRoll(tg_jyantaku& t, int roll) {
-  const auto dice = ReadRolls(t.postedRolls[roll]);
-  t.dice[0] = dice->first;
-  t.dice[1] = dice->second;
+// An ad-hoc roll lands on the host's dice (first | second << 3).
+void ShowPostedRoll(tg_jyantaku& t, int32_t roll) {
+  const auto dice = ReadRolls(roll);
+  t.saikoro.dice[0] = dice->first;
+  t.saikoro.dice[1] = dice->second;
 }
 
 // Ad-hoc play: the host hands out the values of these steps as a console enters them.
@@ -232,7 +240,7 @@ void AwaitGameStart(tg_jyantaku& t) {
   if (t.link && !GameStartAgreed(t)) return;
   SetCountdown(t, 5);
   t.subStep = 0;
-  t.subCount = 0;
+  t.bagime.automaticCount = 0;
   t.roundState = kSeatDraw;
 }
 
@@ -241,9 +249,9 @@ void AwaitGameStart(tg_jyantaku& t) {
 // A client mirrors the host's whole table every frame: only a newly taken tile turns the drawer's
 // portrait, so that it goes on animating.
 void TakeWindAt(tg_jyantaku& t, int listIndex, int position) {
-  const bool fresh = !t.windTaken[position];
-  t.windTaken[position] = 1;
-  t.drawnWind[listIndex] = t.windRow[position];
+  const bool fresh = !t.bagime.windTaken[position];
+  t.bagime.windTaken[position] = 1;
+  t.bagime.drawnWind[listIndex] = t.bagime.windRow[position];
   if (!fresh) return;
   Seat(t, listIndex).FacePortrait(kPortraitPleased);
   PlayEffect(t, kEffectTile);
@@ -251,7 +259,7 @@ void TakeWindAt(tg_jyantaku& t, int listIndex, int position) {
 
 void TakeWind(tg_jyantaku& t, int listIndex, int start) {
   int p = start & 3;
-  while (t.windTaken[p]) p = (p + 1) & 3;
+  while (t.bagime.windTaken[p]) p = (p + 1) & 3;
   TakeWindAt(t, listIndex, p);
 }
 
@@ -260,10 +268,10 @@ void PostSeatTable(tg_jyantaku& t) {
   if (!t.link || t.localMember != 0) return;
   SeatTable table;
   for (int p = 0; p < 4; ++p) {
-    table.winds[p] = t.windRow[p];
+    table.winds[p] = t.bagime.windRow[p];
     table.owners[p] = SeatTable::kFreeWind;
-    for (int i = 0; i < 4 && t.windTaken[p]; ++i) {
-      if (t.drawnWind[i] == t.windRow[p]) table.owners[p] = Seat(t, i).adhocNumber & 3;
+    for (int i = 0; i < 4 && t.bagime.windTaken[p]; ++i) {
+      if (t.bagime.drawnWind[i] == t.bagime.windRow[p]) table.owners[p] = Seat(t, i).adhocNumber & 3;
     }
   }
   RoundSyncBlock block = RoundSyncBlock::Header(kSyncSeatDraw, kSyncPost, kSeatDraw);
@@ -274,14 +282,14 @@ void PostSeatTable(tg_jyantaku& t) {
 // The pointer rests on a face-down tile: left and right step over the taken ones.
 void StepSeatCursor(tg_jyantaku& t, int step) {
   for (int k = 0; k < 3; ++k) {
-    t.seatCursor = (t.seatCursor + step) & 3;
-    if (!t.windTaken[t.seatCursor]) return;
+    t.bagime.cursor = (t.bagime.cursor + step) & 3;
+    if (!t.bagime.windTaken[t.bagime.cursor]) return;
   }
 }
 
 // The position the local player draws in this frame, or -1.
 int HumanSeatChoice(tg_jyantaku& t) {
-  if (t.windTaken[t.seatCursor]) {
+  if (t.bagime.windTaken[t.bagime.cursor]) {
     StepSeatCursor(t, 1);
   } else if (PressedOrRepeat(t, Pad::kLeft)) {
     StepSeatCursor(t, -1);
@@ -290,7 +298,7 @@ int HumanSeatChoice(tg_jyantaku& t) {
     StepSeatCursor(t, 1);
     PlayEffect(t, kEffectCursor);
   } else if (Circle(t)) {
-    return t.seatCursor;
+    return t.bagime.cursor;
   }
   return -1;
 }
@@ -299,7 +307,7 @@ int HumanSeatChoice(tg_jyantaku& t) {
 // its own console).
 int AutomaticDrawer(const tg_jyantaku& t, int k) {
   for (int i = 0; i < 4; ++i) {
-    if (!t.players.IsHumanSeat(i) && !(t.remotePicked >> i & 1) && k-- == 0) return i;
+    if (!t.players.IsHumanSeat(i) && !(t.bagime.remotePicked >> i & 1) && k-- == 0) return i;
   }
   return -1;
 }
@@ -309,15 +317,15 @@ int AutomaticDrawer(const tg_jyantaku& t, int k) {
 bool RemotePicksTaken(tg_jyantaku& t) {
   bool all = true;
   for (int i = 0; i < 4; ++i) {
-    if (t.remotePicked >> i & 1) continue;
+    if (t.bagime.remotePicked >> i & 1) continue;
     const int pick = RemoteSeatPick(t, i);
     if (pick == kNoRemotePick) continue;
-    if (pick < 0 || t.windTaken[pick]) {
+    if (pick < 0 || t.bagime.windTaken[pick]) {
       all = false;
       continue;
     }
     TakeWindAt(t, i, pick);
-    t.remotePicked |= 1 << i;
+    t.bagime.remotePicked |= 1 << i;
     PostSeatTable(t);
   }
   return all;
@@ -327,14 +335,14 @@ bool RemotePicksTaken(tg_jyantaku& t) {
 // console could post, which ends the game).
 bool MirrorSeatTable(tg_jyantaku& t) {
   const RoundSyncBlock& host = t.mirrors[0];
-  if (!IsSeatTablePost(host)) return t.seatTableSeen;
+  if (!IsSeatTablePost(host)) return t.bagime.seatTableSeen;
   const std::optional<SeatTable> table = ReadSeatTable(host);
   if (!table) {
     LoseConnection(t);
     return false;
   }
   for (int p = 0; p < 4; ++p) {
-    t.windRow[p] = table->winds[p];
+    t.bagime.windRow[p] = table->winds[p];
     if (table->owners[p] == SeatTable::kFreeWind) continue;
     const int i = t.players.IndexOf(t.players.FindById(table->owners[p]));
     if (i < 0) {
@@ -343,12 +351,12 @@ bool MirrorSeatTable(tg_jyantaku& t) {
     }
     TakeWindAt(t, i, p);
   }
-  t.seatTableSeen = 1;
+  t.bagime.seatTableSeen = 1;
   return true;
 }
 
 void SeatsFromWinds(tg_jyantaku& t) {
-  for (int i = 0; i < 4; ++i) t.players.GetPlayer(i)->SetSeat(t.drawnWind[i]);
+  for (int i = 0; i < 4; ++i) t.players.GetPlayer(i)->SetSeat(t.bagime.drawnWind[i]);
   t.players.SortBySeat();
   for (int s = 0; s < 4; ++s) t.seat[s] = t.players.GetPlayer(s);
   const int human = t.players.FindHuman();
@@ -362,7 +370,7 @@ void OpenSeatNumbers(tg_jyantaku& t) {
   int seatBySlot[4] = {0, 1, 2, 3};
   for (int i = 0; i < 4; ++i) {
     const int slot = Seat(t, i).adhocNumber;
-    if (slot >= 0 && slot < 4) seatBySlot[slot] = t.drawnWind[i];
+    if (slot >= 0 && slot < 4) seatBySlot[slot] = t.bagime.drawnWind[i];
   }
   WriteSeatNumbers(block, seatBySlot);
   OpenExchange(t, block);
@@ -374,7 +382,7 @@ bool TakeSeatNumbers(tg_jyantaku& t, const RoundSyncBlock& host) {
   for (int i = 0; i < 4; ++i) {
     const int slot = Seat(t, i).adhocNumber;
     if (slot < 0 || slot > 3) return false;
-    t.drawnWind[i] = (*seats)[slot];
+    t.bagime.drawnWind[i] = (*seats)[slot];
   }
   return true;
 }
@@ -389,28 +397,38 @@ void AwaitSeatNumbers(tg_jyantaku& t) {
 // gets a tile that two consoles chose at once.
 void ClientSeatDraw(tg_jyantaku& t, int human) {
   if (!MirrorSeatTable(t)) return;
-  if (human < 0 || t.drawnWind[human] >= 0) return AwaitSeatNumbers(t);
-  if (t.pendingPick >= 0) {
-    if (!t.windTaken[t.pendingPick]) return;  // not answered yet
-    t.pendingPick = -1;                       // another player was given it
-    t.humanPicked = 0;
+  if (human < 0 || t.bagime.drawnWind[human] >= 0) return AwaitSeatNumbers(t);
+  if (t.bagime.pendingPick >= 0) {
+    if (!t.bagime.windTaken[t.bagime.pendingPick]) return;  // not answered yet
+    t.bagime.pendingPick = -1;                       // another player was given it
+    t.bagime.humanPicked = 0;
   }
   const int p = HumanSeatChoice(t);
   if (p < 0) return;
-  t.pendingPick = p;
-  t.humanPicked = 1;
+  t.bagime.pendingPick = p;
+  t.bagime.humanPicked = 1;
   PostSeatPick(t, p);
 }
 
-void SeatDraw(tg_jyantaku& t) {
+}  // namespace
+
+void Bagime::Reset() {
+  for (int p = 0; p < 4; ++p) windRow[p] = p, windTaken[p] = 0, drawnWind[p] = -1;
+}
+
+void Bagime::Shuffle() {
+  for (int p = 0; p < 3; ++p) std::swap(windRow[p], windRow[p + RandomBelow(4 - p)]);
+}
+
+void Bagime::Update(tg_jyantaku& t) {
   if (t.subStep == 0) {
     if (!CountdownExpired(t.countdown)) return;
-    for (int p = 0; p < 4; ++p) t.windRow[p] = p, t.windTaken[p] = 0, t.drawnWind[p] = -1;
+    t.bagime.Reset();
     FaceAll(t, kPortraitNeutral);
-    for (int p = 0; p < 3; ++p) std::swap(t.windRow[p], t.windRow[p + RandomBelow(4 - p)]);
-    t.humanPicked = t.remotePicked = t.seatTableSeen = 0;
-    t.seatCursor = 0;
-    t.pendingPick = -1;
+    t.bagime.Shuffle();
+    t.bagime.humanPicked = t.bagime.remotePicked = t.bagime.seatTableSeen = 0;
+    t.bagime.cursor = 0;
+    t.bagime.pendingPick = -1;
     PostSeatTable(t);
     SetCountdown(t, t.stepDelay);
     t.subStep = 1;
@@ -420,15 +438,15 @@ void SeatDraw(tg_jyantaku& t) {
     const int human = t.players.FindHuman();
     if (t.link && t.localMember != 0) return ClientSeatDraw(t, human);
     const bool remotesDone = !t.link || RemotePicksTaken(t);
-    if (human >= 0 && !t.humanPicked) {
+    if (human >= 0 && !t.bagime.humanPicked) {
       const int p = HumanSeatChoice(t);
       if (p < 0) return;
       TakeWindAt(t, human, p);
-      t.humanPicked = 1;
+      t.bagime.humanPicked = 1;
       PostSeatTable(t);
     }
     if (!remotesDone) return;
-    const int drawer = AutomaticDrawer(t, t.subCount);
+    const int drawer = AutomaticDrawer(t, t.bagime.automaticCount);
     if (drawer < 0) {
       SetCountdown(t, 8 * t.stepDelay);
       t.subStep = 2;
@@ -439,7 +457,7 @@ void SeatDraw(tg_jyantaku& t) {
     const int moves = 10 + static_cast<int>(int64_t{std::rand()} * 100 / 0x7fffffff);
     TakeWind(t, drawer, moves);
     PostSeatTable(t);
-    ++t.subCount;
+    ++t.bagime.automaticCount;
     t.countdown = t.countdownReload;
     return;
   }
@@ -463,10 +481,12 @@ void SeatDraw(tg_jyantaku& t) {
   t.roundState = kDealerDecision;
 }
 
+namespace {
+
 bool TakeDealerRolls(tg_jyantaku& t, const RoundSyncBlock& host) {
   const std::optional<DealerRolls> rolls = ReadDealerRolls(host);
   if (!rolls) return false;
-  for (int r = 0; r < 2; ++r) t.postedRolls[r] = PackRolls(rolls->rolls[r].first, rolls->rolls[r].second);
+  for (int r = 0; r < 2; ++r) t.oyagime.postedRolls[r] = PackRolls(rolls->rolls[r].first, rolls->rolls[r].second);
   return true;
 }
 
@@ -485,8 +505,10 @@ void OpenDealerRolls(tg_jyantaku& t) {
   OpenExchange(t, block);
 }
 
+}  // namespace
+
 // Two rolls: the first names who rolls the second, the second names the first dealer.
-void DealerDecision(tg_jyantaku& t) {
+void tg_Oyagime::Update(tg_jyantaku& t) {
   switch (t.subStep) {
     case 0:
       if (t.link && !ExchangeAgreed(t, kSyncDealerRolls, kDealerDecision, TakeDealerRolls)) return;
@@ -498,18 +520,17 @@ void DealerDecision(tg_jyantaku& t) {
       return;
     case 2:
     case 4:
-      t.dice[0] = Roll();
-      t.dice[1] = Roll();
+      t.saikoro.Roll();
       if (!CountdownExpired(t.countdown)) return;
       LandDice(t);
-      if (t.link) ShowPostedRoll(t, t.subStep == 2 ? 0 : 1);
-      if (t.subStep == 2) t.dealer = (t.dice[0] + t.dice[1] - 1) & 3;
+      if (t.link) ShowPostedRoll(t, t.oyagime.postedRolls[t.subStep == 2 ? 0 : 1]);
+      if (t.subStep == 2) t.dealer = (t.saikoro.dice[0] + t.saikoro.dice[1] - 1) & 3;
       SetCountdown(t, t.stepDelay);
       t.subStep = t.subStep == 2 ? 3 : 5;
       return;
     case 5:
       if (!CountdownExpired(t.countdown)) return;
-      t.dealer = (t.dice[0] + t.dice[1] + t.dealer - 1) & 3;
+      t.dealer = (t.saikoro.dice[0] + t.saikoro.dice[1] + t.dealer - 1) & 3;
       t.countdown = t.countdownReload;
       t.subStep = 6;
       return;
@@ -521,6 +542,8 @@ void DealerDecision(tg_jyantaku& t) {
       t.roundState = kNewHand;
   }
 }
+
+namespace {
 
 void NewHand(tg_jyantaku& t) {
   t.pendingRiichi = 0;
@@ -550,7 +573,7 @@ int BrokenSeat(const tg_jyantaku& t, int rollSum) { return RuleBit(t, 1, 4) ? (t
 bool TakeWallBreak(tg_jyantaku& t, const RoundSyncBlock& host) {
   const std::optional<WallBreak> values = ReadWallBreak(host);
   if (!values) return false;
-  t.postedRolls[0] = PackRolls(values->roll.first, values->roll.second);
+  t.yamagime.postedRoll = PackRolls(values->roll.first, values->roll.second);
   return values->brokenSeat == BrokenSeat(t, RollSum(values->roll));
 }
 
@@ -564,8 +587,10 @@ void OpenWallBreak(tg_jyantaku& t) {
   OpenExchange(t, block);
 }
 
+}  // namespace
+
 // The wall-break dice; with "ワレメ" the broken seat pays and takes double this hand.
-void Dice(tg_jyantaku& t) {
+void tg_Yamagime::Update(tg_jyantaku& t) {
   switch (t.subStep) {
     case 0:
       if (t.link && !ExchangeAgreed(t, kSyncWallBreak, 5, TakeWallBreak)) return;
@@ -573,27 +598,28 @@ void Dice(tg_jyantaku& t) {
       t.subStep = 2;
       return;
     case 2:
-      t.dice[0] = Roll();
-      t.dice[1] = Roll();
+      t.saikoro.Roll();
       if (!CountdownExpired(t.countdown)) return;
       LandDice(t);
-      if (t.link) ShowPostedRoll(t, 0);
+      if (t.link) ShowPostedRoll(t, t.yamagime.postedRoll);
       t.subStep = 3;
       return;
     case 3:
-      t.brokenSeat = BrokenSeat(t, t.dice[0] + t.dice[1]);
+      t.brokenSeat = BrokenSeat(t, t.saikoro.dice[0] + t.saikoro.dice[1]);
       SetCountdown(t, t.stepDelay);
       t.subStep = 4;
       return;
     default:
       if (!CountdownExpired(t.countdown)) return;
-      t.subCount = 0;
-      t.dealSeat = t.dealer;
-      t.subCountdown = 2 * t.stepDelay / 4;
+      t.haiKubari.steps = 0;
+      t.haiKubari.seat = t.dealer;
+      t.haiKubari.countdown = 2 * t.stepDelay / 4;
       if (t.link) OpenDeal(t);
       t.roundState = kDeal;
   }
 }
+
+namespace {
 
 // The host hands out the order of the tiles every console deals and of the dead wall; the live
 // tiles after the deal reach the others one by one as they are drawn.
@@ -638,23 +664,27 @@ HaiEntry TakeFromWall(tg_jyantaku& t) {
   return tile;
 }
 
+}  // namespace
+
 // Three rounds of four tiles, then two for the dealer and one for each other seat: 53 tiles.
-void Deal(tg_jyantaku& t) {
+void HaiKubari::Update(tg_jyantaku& t) {
   if (t.link && !ExchangeAgreed(t, kSyncDeal, kDeal, TakeDeal)) return;
-  if (!CountdownExpired(t.subCountdown)) return;
-  t.subCountdown = 2 * t.stepDelay / 4;
-  const int n = t.subCount;
+  if (!CountdownExpired(t.haiKubari.countdown)) return;
+  t.haiKubari.countdown = 2 * t.stepDelay / 4;
+  const int n = t.haiKubari.steps;
   if (n > 15) {
     SetCountdown(t, t.stepDelay / 4);
     t.roundState = 7;
     return;
   }
   const int tiles = n <= 11 ? 4 : n == 12 ? 2 : 1;
-  for (int k = 0; k < tiles; ++k) Seat(t, t.dealSeat).hand.Add(TakeFromWall(t));
+  for (int k = 0; k < tiles; ++k) Seat(t, t.haiKubari.seat).hand.Add(TakeFromWall(t));
   PlayEffect(t, kEffectTile);
-  t.dealSeat = (t.dealSeat + 1) & 3;
-  ++t.subCount;
+  t.haiKubari.seat = (t.haiKubari.seat + 1) & 3;
+  ++t.haiKubari.steps;
 }
+
+namespace {
 
 void OpenDora(tg_jyantaku& t) {
   YamaHai& w = *t.wall;
@@ -1204,11 +1234,11 @@ Handler HandlerFor(int32_t state) {
   switch (state) {
     case 0: return NewGame;
     case 1: return AwaitGameStart;
-    case 2: return SeatDraw;
-    case 3: return DealerDecision;
+    case 2: return Bagime::Update;
+    case 3: return tg_Oyagime::Update;
     case 4: return NewHand;
-    case 5: return Dice;
-    case 6: return Deal;
+    case 5: return tg_Yamagime::Update;
+    case 6: return HaiKubari::Update;
     case 7: return HandStart;
     case 8: return AwaitHandStart;
     case 9: return StartTurn;

@@ -82,7 +82,7 @@ struct AdhocGame {
         if (seat->GetState() == J_Thread::kNone) seat->Create();
         seat->score = tg_jyantaku::kStartingPoints;
       }
-      for (int i = 0; i < 4; ++i) rt->table.drawnWind[i] = i;
+      for (int i = 0; i < 4; ++i) rt->table.bagime.drawnWind[i] = i;
       rt->table.subStep = 2;
       rt->table.countdown = 0;
       rt->table.roundState = RoundFlow::kSeatDraw;
@@ -218,8 +218,8 @@ TEST(RoundAdhoc, ClientDealsTheHostsWall) {
     const tg_jyantaku& host = game.Table(0);
     const tg_jyantaku& client = game.Table(1);
     EXPECT_EQ(client.dealer, host.dealer);
-    EXPECT_EQ(client.dice[0], host.dice[0]);
-    EXPECT_EQ(client.dice[1], host.dice[1]);
+    EXPECT_EQ(client.saikoro.dice[0], host.saikoro.dice[0]);
+    EXPECT_EQ(client.saikoro.dice[1], host.saikoro.dice[1]);
     EXPECT_GE(host.brokenSeat, 0);
     EXPECT_EQ(client.brokenSeat, host.brokenSeat);
     for (int s = 0; s < 4; ++s) EXPECT_EQ(HandCodes(*client.seat[s]), HandCodes(*host.seat[s])) << s;
@@ -597,34 +597,34 @@ TEST(RoundAdhoc, ClientShowsTheHostsSeatDrawTable) {
     // The wind each console shows a player (by slot id) to hold, -1 none.
     auto windOf = [](const tg_jyantaku& t, int slot) {
       const Player* seat = t.players.FindById(slot);
-      return seat ? t.drawnWind[t.players.IndexOf(seat)] : -2;
+      return seat ? t.bagime.drawnWind[t.players.IndexOf(seat)] : -2;
     };
     bool differs = false, refused = false;
     int clientPicked = 0;
     RunConsoles(game, 2000, [&] { return client.roundState == RoundFlow::kDealerDecision; }, [&](int m) {
       // (The host sorts its seats by wind as it leaves the draw.)
       if (m != 1 || client.roundState != RoundFlow::kSeatDraw || host.roundState != RoundFlow::kSeatDraw ||
-          !client.seatTableSeen) {
+          !client.bagime.seatTableSeen) {
         return;
       }
       for (int p = 0; p < 4; ++p) {
-        differs |= client.windRow[p] != host.windRow[p];
-        differs |= client.windTaken[p] && !host.windTaken[p];
+        differs |= client.bagime.windRow[p] != host.bagime.windRow[p];
+        differs |= client.bagime.windTaken[p] && !host.bagime.windTaken[p];
       }
       for (int slot = 0; slot < 4; ++slot) differs |= windOf(client, slot) >= 0 && windOf(client, slot) != windOf(host, slot);
-      refused |= clientPicked && !client.humanPicked;
-      clientPicked = client.humanPicked;
+      refused |= clientPicked && !client.bagime.humanPicked;
+      clientPicked = client.bagime.humanPicked;
     });
     ASSERT_EQ(client.roundState, RoundFlow::kDealerDecision);
     EXPECT_FALSE(differs) << "the client showed a tile the host did not";
     EXPECT_TRUE(refused) << "the tile both players chose went to the host's";
-    for (int p = 0; p < 4; ++p) EXPECT_EQ(client.windTaken[p], 1) << p;
+    for (int p = 0; p < 4; ++p) EXPECT_EQ(client.bagime.windTaken[p], 1) << p;
     for (int slot = 0; slot < 4; ++slot) {
       EXPECT_EQ(client.players.FindById(slot)->GetSeat(), host.players.FindById(slot)->GetSeat()) << slot;
     }
     // A seat's number is the wind its player drew.
-    EXPECT_EQ(host.players.FindById(0)->GetSeat(), host.windRow[0]) << "the host's player took the first tile";
-    EXPECT_EQ(host.players.FindById(1)->GetSeat(), host.windRow[1]) << "the client's player drew the next one";
+    EXPECT_EQ(host.players.FindById(0)->GetSeat(), host.bagime.windRow[0]) << "the host's player took the first tile";
+    EXPECT_EQ(host.players.FindById(1)->GetSeat(), host.bagime.windRow[1]) << "the client's player drew the next one";
   });
 }
 
