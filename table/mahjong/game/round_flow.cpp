@@ -720,6 +720,7 @@ void AwaitHandStart(tg_jyantaku& t) {
 // ---- Turns (states 9-16, 22, 38, 39) ---------------------------------------------------------
 
 void StartTurn(tg_jyantaku& t) {
+  if (t.link && !TurnStartAgreed(t)) return;
   Seat(t, t.turnSeat).FacePortrait(kPortraitOnTurn);
   if (HumanPlayer* human = t.players.IsHuman(t.turnSeat)) {
     OpenOwnTurnMenu(t, *human);

@@ -122,6 +122,9 @@ constexpr int kNoRemotePick = -2;
 int RemoteSeatPick(tg_jyantaku& t, int listIndex);
 // State 1: every console has started the game.
 bool GameStartAgreed(tg_jyantaku& t);
+// State 9: every console has reached the turn: a client shows step 9 and goes on once the host
+// has reached it; the host waits for every present client's step 9 and then shows its own.
+bool TurnStartAgreed(tg_jyantaku& t);
 // State 7: the host posts the hand values; a client clears its acknowledgements.
 void PostHandValues(tg_jyantaku& t);
 // State 8: every console holds the host's hand values.

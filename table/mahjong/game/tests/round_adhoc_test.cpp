@@ -91,7 +91,25 @@ struct AdhocGame {
   void SetState(int32_t state) {
     for (auto& rt : tables) rt->table.roundState = state;
   }
+  // The seats drawn, the client (console 1) about to enter an exchange from `state` at `subStep`.
+  RoundTable& ClientEntering(int32_t state, int32_t subStep) {
+    AtSeatDrawEnd();
+    RoundTable& client = *tables[1];
+    client.table.roundState = state;
+    client.table.subStep = subStep;
+    client.table.countdown = 0;
+    return client;
+  }
 };
+
+// A deal of the wall's positions in order.
+DealOrder InOrderDeal() {
+  DealOrder deal;
+  for (int i = 0; i < DealOrder::kDealt; ++i) deal.dealt[i] = static_cast<uint8_t>(i);
+  for (int i = 0; i < DealOrder::kDead; ++i) deal.dead[i] = static_cast<uint8_t>(DealOrder::kDealt + i);
+  deal.lastLive = DealOrder::kDealt + DealOrder::kDead;
+  return deal;
+}
 
 SyncBytes Block(uint8_t kind, uint8_t phase, uint8_t step, int ackMember = -1) {
   RoundSyncBlock block = RoundSyncBlock::Header(kind, phase, step);
@@ -230,6 +248,99 @@ TEST(RoundAdhoc, ClientDealsTheHostsWall) {
   });
 }
 
+// The host hands out the dealer's rolls, the wall break and the deal with payload byte 0 at 0 and
+// releases them by setting it to 2, still as a post; a client answers with its acknowledgement
+// and byte 0 at 0 and goes on only on that release (a drawn tile's release, phase 5, is not one).
+TEST(RoundAdhoc, RollsWallBreakAndDealAreReleasedInTheirFirstPayloadByte) {
+  struct Exchange {
+    const char* what;
+    int32_t enterState;
+    int32_t subStep;
+    RoundSyncBlock host;
+  };
+  std::vector<Exchange> exchanges;
+  RoundSyncBlock rolls = RoundSyncBlock::Header(kSyncDealerRolls, kSyncPost, RoundFlow::kDealerDecision);
+  WriteDealerRolls(rolls, {{{1, 1}, {1, 1}}, 2});
+  exchanges.push_back({"the dealer's rolls", RoundFlow::kDealerDecision, 0, rolls});
+  RoundSyncBlock wallBreak = RoundSyncBlock::Header(kSyncWallBreak, kSyncPost, 5);
+  WriteWallBreak(wallBreak, {{3, 4}, -1});
+  exchanges.push_back({"the wall break", RoundFlow::kNewHand, 0, wallBreak});
+  DealOrder deal = InOrderDeal();
+  RoundSyncBlock dealt = RoundSyncBlock::Header(kSyncDeal, kSyncPost, RoundFlow::kDeal);
+  WriteDealOrder(dealt, deal);
+  exchanges.push_back({"the deal", 5, 4, dealt});
+
+  OnConsole([&] {
+    for (const Exchange& e : exchanges) {
+      AdhocGame game(2);
+      RoundTable& client = game.ClientEntering(e.enterState, e.subStep);
+      auto frames = [&](const RoundSyncBlock& host) {
+        game.board.blocks[0] = WriteSyncBlock(host);
+        for (int f = 0; f < 10; ++f) {
+          client.Frame();
+          RoundFlow::SyncNetwork(client.table);
+        }
+      };
+      frames(e.host);
+      const RoundSyncBlock answer = game.Posted(1);
+      EXPECT_EQ(answer.kind, e.host.kind) << e.what;
+      EXPECT_EQ(answer.phase, kSyncAcknowledge) << e.what;
+      EXPECT_EQ(answer.step, e.host.step) << e.what;
+      EXPECT_EQ(answer.acks[1], 1) << e.what;
+      EXPECT_EQ(PayloadByte(answer, 0), 0) << e.what;
+      EXPECT_FALSE(client.table.exchanged) << e.what << ": held until the host releases it";
+
+      RoundSyncBlock phaseFive = e.host;
+      phaseFive.phase = kSyncRelease;
+      frames(phaseFive);
+      EXPECT_FALSE(client.table.exchanged) << e.what << ": a release of another kind";
+
+      RoundSyncBlock released = e.host;
+      SetPayloadByte(released, 0, 2);
+      frames(released);
+      EXPECT_TRUE(client.table.exchanged) << e.what;
+      EXPECT_NE(client.table.roundState, RoundFlow::kFinished) << e.what;
+    }
+  });
+}
+
+// A turn begins only once every console has reached it: a client shows step 9 and goes on when
+// the host's step is 9 or later; the host goes on only when every present client shows step 9,
+// and then shows its own.
+TEST(RoundAdhoc, ATurnStartsWhenEveryConsoleHasReachedIt) {
+  const std::string hands[4] = {"147m 258p 369s 1234z 3m", "123m 456p 789s 11z", "33m 147p 258p 369s 12z",
+                                "33m 147p 258p 369s 12z"};
+  OnConsole([&] {
+    AdhocGame host(1, 2);
+    host.tables[0]->StackHand(hands, "");
+    host.board.blocks[1] = Block(kSyncDrawnTile, kSyncAcknowledge, RoundFlow::kDraw, 1);
+    for (int f = 0; f < 10; ++f) host.Frame();
+    EXPECT_EQ(host.Table(0).roundState, RoundFlow::kTurnStart) << "the client is still at the draw";
+    EXPECT_NE(host.Posted(0).step, RoundFlow::kTurnStart);
+    host.board.blocks[1] = Block(kSyncDrawnTile, kSyncAcknowledge, RoundFlow::kTurnStart, 1);
+    host.Frame();
+    host.Frame();
+    EXPECT_EQ(host.Table(0).roundState, RoundFlow::kAwaitTurn);
+    EXPECT_EQ(host.Posted(0).step, RoundFlow::kTurnStart);
+
+    AdhocGame game(2);
+    RoundTable& client = *game.tables[1];
+    client.StackHand(hands, "");
+    auto frames = [&](uint8_t hostStep) {
+      game.board.blocks[0] = Block(kSyncHandValues, kSyncPost, hostStep);
+      for (int f = 0; f < 10; ++f) {
+        client.Frame();
+        RoundFlow::SyncNetwork(client.table);
+      }
+    };
+    frames(RoundFlow::kAwaitHandStart);
+    EXPECT_EQ(client.table.roundState, RoundFlow::kTurnStart) << "the host has not reached the turn";
+    EXPECT_EQ(game.Posted(1).step, RoundFlow::kTurnStart);
+    frames(RoundFlow::kTurnStart);
+    EXPECT_EQ(client.table.roundState, RoundFlow::kAwaitTurn);
+  });
+}
+
 // A client refuses values that no console could hand out: the game ends as a lost connection.
 TEST(RoundAdhoc, ForgedValuesEndTheGame) {
   struct Forgery {
@@ -249,10 +360,7 @@ TEST(RoundAdhoc, ForgedValuesEndTheGame) {
   RoundSyncBlock broken = block(kSyncWallBreak, 5);
   WriteWallBreak(broken, {{3, 4}, 2});  // these rules break no seat
   forgeries.push_back({"a broken seat the rules do not give", RoundFlow::kNewHand, 4, broken});
-  DealOrder deal;
-  for (int i = 0; i < DealOrder::kDealt; ++i) deal.dealt[i] = static_cast<uint8_t>(i);
-  for (int i = 0; i < DealOrder::kDead; ++i) deal.dead[i] = static_cast<uint8_t>(DealOrder::kDealt + i);
-  deal.lastLive = DealOrder::kDealt + DealOrder::kDead;
+  DealOrder deal = InOrderDeal();
   deal.dead[3] = 7;
   RoundSyncBlock twice = block(kSyncDeal, RoundFlow::kDeal);
   WriteDealOrder(twice, deal);
@@ -273,11 +381,7 @@ TEST(RoundAdhoc, ForgedValuesEndTheGame) {
   OnConsole([&] {
     for (const Forgery& f : forgeries) {
       AdhocGame game(2);
-      game.AtSeatDrawEnd();
-      RoundTable& client = *game.tables[1];
-      client.table.roundState = f.enterState;
-      client.table.subStep = f.subStep;
-      client.table.countdown = 0;
+      RoundTable& client = game.ClientEntering(f.enterState, f.subStep);
       game.board.blocks[0] = WriteSyncBlock(f.host);
       for (int frame = 0; frame < 5 && client.table.roundState < RoundFlow::kLeaving; ++frame) {
         client.Frame();
