@@ -17,19 +17,9 @@ namespace RoundFlow {
 
 namespace {
 
-RoundSyncBlock& Own(tg_jyantaku& t) { return t.mirrors[t.localMember]; }
+RoundSyncBlock& Own(tg_jyantaku& t) { return OwnBlock(t); }
 const RoundSyncBlock& HostBlock(const tg_jyantaku& t) { return t.mirrors[0]; }
 bool IsHost(const tg_jyantaku& t) { return t.localMember == 0; }
-
-// Every other member still received passes the test (at once when this console plays alone).
-template <typename Test>
-bool AllOthers(tg_jyantaku& t, Test test) {
-  const int members = std::min(t.link->GetMemberCount(), 4);
-  for (int m = 0; m < members; ++m) {
-    if (m != t.localMember && !t.link->IsMemberLost(m) && !test(t.mirrors[m], m)) return false;
-  }
-  return true;
-}
 
 bool ValidSlot(int slot) { return slot >= 0 && slot < 4; }
 
@@ -321,24 +311,6 @@ bool IsRemoteHuman(tg_jyantaku& t, int seat) {
 }
 
 }  // namespace
-
-void PostSeatPick(tg_jyantaku& t, int position) {
-  Own(t) = RoundSyncBlock::Header(kSyncSeatDraw, kSyncPost, kSeatDraw);
-  WriteSeatPick(Own(t), position);
-  Post(t);
-}
-
-int RemoteSeatPick(tg_jyantaku& t, int listIndex) {
-  if (!IsRemoteHuman(t, listIndex)) return kNoRemotePick;
-  const RoundSyncBlock& posted = t.mirrors[Seat(t, listIndex).adhocNumber];
-  if (posted.kind != kSyncSeatDraw || posted.phase != kSyncPost || posted.step != kSeatDraw) return -1;
-  const std::optional<int> pick = ReadSeatPick(posted);
-  if (!pick) {
-    LoseConnection(t);
-    return -1;
-  }
-  return *pick;
-}
 
 namespace {
 

@@ -263,9 +263,9 @@ void TakeWind(tg_jyantaku& t, int listIndex, int start) {
   TakeWindAt(t, listIndex, p);
 }
 
-// Ad-hoc host: every console is shown which wind lies where and who took it.
-void PostSeatTable(tg_jyantaku& t) {
-  if (!t.link || t.localMember != 0) return;
+// Ad-hoc host: every console is shown which wind lies where and who took it (by slot id, since
+// the list order is each console's own), at the stage the draw has reached.
+void PostSeatTable(tg_jyantaku& t, uint8_t stage) {
   SeatTable table;
   for (int p = 0; p < 4; ++p) {
     table.winds[p] = t.bagime.windRow[p];
@@ -274,9 +274,12 @@ void PostSeatTable(tg_jyantaku& t) {
       if (t.bagime.drawnWind[i] == t.bagime.windRow[p]) table.owners[p] = Seat(t, i).adhocNumber & 3;
     }
   }
-  RoundSyncBlock block = RoundSyncBlock::Header(kSyncSeatDraw, kSyncPost, kSeatDraw);
-  WriteSeatTable(block, table);
-  OpenExchange(t, block);
+  RoundSyncBlock& own = OwnBlock(t);
+  own.kind = kSyncSeatDraw;
+  own.phase = kSyncPost;
+  own.step = kSeatDraw;
+  WriteSeatTable(own, stage, table);
+  Post(t);
 }
 
 // The pointer rests on a face-down tile: left and right step over the taken ones.
@@ -303,8 +306,8 @@ int HumanSeatChoice(tg_jyantaku& t) {
   return -1;
 }
 
-// The list index of the k-th seat that draws automatically (the humans draw with circle, each on
-// its own console).
+// The list index of the k-th seat that draws automatically: a seat with no player at this table
+// (a computer, or in ad-hoc play a player whose console has not drawn and is no longer received).
 int AutomaticDrawer(const tg_jyantaku& t, int k) {
   for (int i = 0; i < 4; ++i) {
     if (!t.players.IsHumanSeat(i) && !(t.bagime.remotePicked >> i & 1) && k-- == 0) return i;
@@ -312,23 +315,12 @@ int AutomaticDrawer(const tg_jyantaku& t, int k) {
   return -1;
 }
 
-// Ad-hoc host: every player on another console still received has drawn with its own circle. A
-// tile another player took first is not given: that console's player draws again.
-bool RemotePicksTaken(tg_jyantaku& t) {
-  bool all = true;
-  for (int i = 0; i < 4; ++i) {
-    if (t.bagime.remotePicked >> i & 1) continue;
-    const int pick = RemoteSeatPick(t, i);
-    if (pick == kNoRemotePick) continue;
-    if (pick < 0 || t.bagime.windTaken[pick]) {
-      all = false;
-      continue;
-    }
-    TakeWindAt(t, i, pick);
-    t.bagime.remotePicked |= 1 << i;
-    PostSeatTable(t);
-  }
-  return all;
+// The computer's hand wanders 10 to 110 places along the row before it takes a tile.
+void AutomaticDraw(tg_jyantaku& t, int drawer) {
+  const int moves = 10 + static_cast<int>(int64_t{std::rand()} * 100 / 0x7fffffff);
+  TakeWind(t, drawer, moves);
+  ++t.bagime.automaticCount;
+  t.countdown = t.countdownReload;
 }
 
 // Ad-hoc client: the host's table as it stands; false before the first one (or for one no
@@ -363,19 +355,6 @@ void SeatsFromWinds(tg_jyantaku& t) {
   t.players.SetViewSeat(human >= 0 ? human : t.players.viewSeat);
 }
 
-// Ad-hoc play: the host hands out every seat's number by slot id, since the list order is each
-// console's own.
-void OpenSeatNumbers(tg_jyantaku& t) {
-  RoundSyncBlock block = RoundSyncBlock::Header(kSyncSeatDraw, kSyncPost, kSeatDraw);
-  int seatBySlot[4] = {0, 1, 2, 3};
-  for (int i = 0; i < 4; ++i) {
-    const int slot = Seat(t, i).adhocNumber;
-    if (slot >= 0 && slot < 4) seatBySlot[slot] = t.bagime.drawnWind[i];
-  }
-  WriteSeatNumbers(block, seatBySlot);
-  OpenExchange(t, block);
-}
-
 bool TakeSeatNumbers(tg_jyantaku& t, const RoundSyncBlock& host) {
   const std::optional<std::array<int, 4>> seats = ReadSeatNumbers(host);
   if (!seats) return false;
@@ -387,27 +366,181 @@ bool TakeSeatNumbers(tg_jyantaku& t, const RoundSyncBlock& host) {
   return true;
 }
 
-// A client waits for the seat numbers once its player holds a tile.
-void AwaitSeatNumbers(tg_jyantaku& t) {
-  OpenExchange(t, RoundSyncBlock{});
-  t.subStep = 3;
+void ClearAcks(RoundSyncBlock& block) { std::fill(std::begin(block.acks), std::end(block.acks), 0); }
+
+// The own block of the seat draw: an answer (phase `phase`) at `stage`, with its acknowledgement.
+void PostSeatAnswer(tg_jyantaku& t, uint8_t phase, uint8_t stage) {
+  RoundSyncBlock& own = OwnBlock(t);
+  own = RoundSyncBlock::Header(kSyncSeatDraw, phase, kSeatDraw);
+  SetPayloadByte(own, 0, stage);
+  own.acks[t.localMember] = 1;
+  Post(t);
 }
 
-// A client shows the host's table and draws its own player's tile on it; the host decides who
-// gets a tile that two consoles chose at once.
-void ClientSeatDraw(tg_jyantaku& t, int human) {
+// Ad-hoc host, stage 3: its own player draws with the pointer; the pick a player on another
+// console posts is given when the tile is still face down (else that player draws again). Once
+// every present player has drawn, the computers draw.
+void HostSeatDraws(tg_jyantaku& t) {
+  Bagime& b = t.bagime;
+  RoundSyncBlock& own = OwnBlock(t);
+  const int human = t.players.FindHuman();
+  if (human >= 0 && !b.humanPicked) {
+    const int p = HumanSeatChoice(t);
+    if (p >= 0) {
+      TakeWindAt(t, human, p);
+      b.humanPicked = 1;
+      PostSeatTable(t, kSeatHumanDraws);
+    }
+  }
+  const bool all = AllOthers(t, [&](const RoundSyncBlock& block, int m) {
+    if (own.acks[m]) return true;
+    if (!IsSeatPick(block)) return false;
+    const std::optional<int> pick = ReadSeatPick(block);
+    const int i = t.players.IndexOf(t.players.FindById(m));
+    if (!pick || i < 0) {
+      LoseConnection(t);
+      return false;
+    }
+    if (b.windTaken[*pick]) return false;
+    TakeWindAt(t, i, *pick);
+    b.remotePicked |= 1 << i;
+    own.acks[m] = 1;
+    PostSeatTable(t, kSeatHumanDraws);
+    return true;
+  });
+  if (!all || t.roundState != kSeatDraw || (human >= 0 && !b.humanPicked)) return;
+  t.countdown = t.countdownReload;
+  t.subStep = 5;
+}
+
+// Ad-hoc client, stage 3: the host's table as it stands, and its own player's pick, held until the
+// host gives the tile (step 4) or gives it to another player (the player draws again).
+void ClientSeatDraws(tg_jyantaku& t) {
+  Bagime& b = t.bagime;
   if (!MirrorSeatTable(t)) return;
-  if (human < 0 || t.bagime.drawnWind[human] >= 0) return AwaitSeatNumbers(t);
-  if (t.bagime.pendingPick >= 0) {
-    if (!t.bagime.windTaken[t.bagime.pendingPick]) return;  // not answered yet
-    t.bagime.pendingPick = -1;                       // another player was given it
-    t.bagime.humanPicked = 0;
+  const int human = t.players.FindHuman();
+  if (human < 0 || b.drawnWind[human] >= 0) {
+    t.subStep = 4;
+    return;
+  }
+  if (b.pendingPick >= 0) {
+    if (!b.windTaken[b.pendingPick]) return;  // not answered yet
+    b.pendingPick = -1;
+    b.humanPicked = 0;
   }
   const int p = HumanSeatChoice(t);
   if (p < 0) return;
-  t.bagime.pendingPick = p;
-  t.bagime.humanPicked = 1;
-  PostSeatPick(t, p);
+  b.pendingPick = p;
+  b.humanPicked = 1;
+  RoundSyncBlock& own = OwnBlock(t);
+  own = RoundSyncBlock::Header(kSyncSeatDraw, kSyncAcknowledge, kSeatDraw);
+  WriteSeatPick(own, p);
+  Post(t);
+}
+
+// Ad-hoc client, step 4: the host's table until every tile is taken, then "all drawn"; on to the
+// seat numbers once the host hands them out.
+void ClientSeatsDrawn(tg_jyantaku& t) {
+  const RoundSyncBlock& host = t.mirrors[0];
+  if (host.phase == kSyncPost && SeatStage(host) == kSeatNumbersStage) {
+    ClearAcks(OwnBlock(t));
+    Post(t);
+    t.subStep = 7;
+    return;
+  }
+  if (!MirrorSeatTable(t)) return;
+  const Bagime& b = t.bagime;
+  const bool allTaken = b.windTaken[0] && b.windTaken[1] && b.windTaken[2] && b.windTaken[3];
+  if (allTaken && SeatStage(OwnBlock(t)) != kSeatAllDrawn) PostSeatAnswer(t, kSyncAcknowledge, kSeatAllDrawn);
+}
+
+// Ad-hoc host, stage 6 to 8: once every present console has seen every tile drawn, the seat
+// numbers by slot id; once every console holds them, the finishing stage.
+void HostSeatNumbers(tg_jyantaku& t) {
+  RoundSyncBlock& own = OwnBlock(t);
+  if (t.subStep == 6) {
+    if (!AllOthers(t, [](const RoundSyncBlock& block, int) { return SeatStage(block) == kSeatAllDrawn; })) return;
+    int seatBySlot[4] = {0, 1, 2, 3};
+    for (int i = 0; i < 4; ++i) {
+      const int slot = Seat(t, i).adhocNumber;
+      if (slot >= 0 && slot < 4) seatBySlot[slot] = t.bagime.drawnWind[i];
+    }
+    ClearAcks(own);
+    own.phase = kSyncPost;
+    WriteSeatNumbers(own, seatBySlot);
+    Post(t);
+    t.subStep = 7;
+    return;
+  }
+  const bool all = AllOthers(t, [&](const RoundSyncBlock& block, int m) {
+    if (block.phase != kSyncAcknowledge || SeatStage(block) != kSeatNumbersStage || !block.acks[m]) return false;
+    if (!own.acks[m]) {
+      own.acks[m] = 1;
+      Post(t);
+    }
+    return true;
+  });
+  if (!all) return;
+  SetPayloadByte(own, 0, kSeatFinishing);
+  Post(t);
+  SetCountdown(t, 4 * t.stepDelay);
+  t.subStep = 8;
+}
+
+// Ad-hoc client, step 7: the host's seat numbers, acknowledged; on once the host finishes (or has
+// gone on to the dealer decision).
+void ClientSeatNumbers(tg_jyantaku& t) {
+  const RoundSyncBlock& host = t.mirrors[0];
+  RoundSyncBlock& own = OwnBlock(t);
+  if (own.acks[t.localMember] && (SeatStage(host) == kSeatFinishing || host.kind != kSyncSeatDraw)) {
+    SetCountdown(t, 4 * t.stepDelay);
+    t.subStep = 8;
+    return;
+  }
+  if (own.acks[t.localMember] || host.phase != kSyncPost || SeatStage(host) != kSeatNumbersStage) return;
+  if (!TakeSeatNumbers(t, host)) return LoseConnection(t);
+  PostSeatAnswer(t, kSyncAcknowledge, kSeatNumbersStage);
+}
+
+// Both ad-hoc roles, step 1 (the client's step 2 too): the host posts the arrangement and waits
+// until every present console has taken it; a client takes it, then waits for the draws to open.
+void SeatArrangement(tg_jyantaku& t) {
+  const RoundSyncBlock& host = t.mirrors[0];
+  if (t.localMember == 0) {
+    if (!AllOthers(t, [](const RoundSyncBlock& block, int m) { return block.phase == kSyncConfirm && block.acks[m]; })) {
+      return;
+    }
+    ClearAcks(OwnBlock(t));
+    PostSeatTable(t, kSeatHumanDraws);
+    t.subStep = 3;
+  } else if (t.subStep == 1) {
+    if (!IsSeatTablePost(host) || SeatStage(host) != kSeatArrangement || !MirrorSeatTable(t)) return;
+    PostSeatAnswer(t, kSyncConfirm, kSeatArrangement);
+    t.subStep = 2;
+  } else if (IsSeatTablePost(host) && SeatStage(host) >= kSeatHumanDraws) {
+    OwnBlock(t).phase = kSyncReady;
+    Post(t);
+    t.subStep = 3;
+  }
+}
+
+void StartSeatDraw(tg_jyantaku& t) {
+  t.bagime.Reset();
+  FaceAll(t, kPortraitNeutral);
+  t.bagime.Shuffle();
+  t.bagime.humanPicked = t.bagime.remotePicked = t.bagime.seatTableSeen = 0;
+  t.bagime.cursor = 0;
+  t.bagime.pendingPick = -1;
+  SetCountdown(t, t.stepDelay);
+  t.subStep = 1;
+}
+
+void EndSeatDraw(tg_jyantaku& t) {
+  SeatsFromWinds(t);
+  FaceAll(t, kPortraitNeutral);
+  t.subStep = 0;
+  if (t.link) OpenDealerRolls(t);
+  t.roundState = kDealerDecision;
 }
 
 }  // namespace
@@ -421,64 +554,68 @@ void Bagime::Shuffle() {
 }
 
 void Bagime::Update(tg_jyantaku& t) {
+  if (t.link) return UpdateAdhoc(t);
   if (t.subStep == 0) {
-    if (!CountdownExpired(t.countdown)) return;
-    t.bagime.Reset();
-    FaceAll(t, kPortraitNeutral);
-    t.bagime.Shuffle();
-    t.bagime.humanPicked = t.bagime.remotePicked = t.bagime.seatTableSeen = 0;
-    t.bagime.cursor = 0;
-    t.bagime.pendingPick = -1;
-    PostSeatTable(t);
-    SetCountdown(t, t.stepDelay);
-    t.subStep = 1;
+    if (CountdownExpired(t.countdown)) StartSeatDraw(t);
     return;
   }
   if (t.subStep == 1) {
     const int human = t.players.FindHuman();
-    if (t.link && t.localMember != 0) return ClientSeatDraw(t, human);
-    const bool remotesDone = !t.link || RemotePicksTaken(t);
     if (human >= 0 && !t.bagime.humanPicked) {
       const int p = HumanSeatChoice(t);
       if (p < 0) return;
       TakeWindAt(t, human, p);
       t.bagime.humanPicked = 1;
-      PostSeatTable(t);
     }
-    if (!remotesDone) return;
     const int drawer = AutomaticDrawer(t, t.bagime.automaticCount);
     if (drawer < 0) {
       SetCountdown(t, 8 * t.stepDelay);
       t.subStep = 2;
-      return;
+    } else if (CountdownExpired(t.countdown)) {
+      AutomaticDraw(t, drawer);
     }
-    if (!CountdownExpired(t.countdown)) return;
-    // The computer's hand wanders 10 to 110 places along the row before it takes a tile.
-    const int moves = 10 + static_cast<int>(int64_t{std::rand()} * 100 / 0x7fffffff);
-    TakeWind(t, drawer, moves);
-    PostSeatTable(t);
-    ++t.bagime.automaticCount;
-    t.countdown = t.countdownReload;
     return;
   }
-  if (t.subStep == 2) {
-    if (!CountdownExpired(t.countdown)) return;
-    if (t.link) {
-      OpenSeatNumbers(t);
-      t.subStep = 3;
+  if (CountdownExpired(t.countdown)) EndSeatDraw(t);
+}
+
+// Ad-hoc play: the host makes every random choice and hands out the table at each stage; each
+// player draws on its own console and the host gives the tile; the host hands out the seats.
+void Bagime::UpdateAdhoc(tg_jyantaku& t) {
+  switch (t.subStep) {
+    case 0:
+      if (!CountdownExpired(t.countdown)) return;
+      StartSeatDraw(t);
+      if (t.localMember == 0) {
+        OwnBlock(t) = RoundSyncBlock::Header(kSyncSeatDraw, kSyncPost, kSeatDraw);
+        PostSeatTable(t, kSeatArrangement);
+      }
+      return;
+    case 1:
+    case 2:
+      return SeatArrangement(t);
+    case 3:
+      return t.localMember == 0 ? HostSeatDraws(t) : ClientSeatDraws(t);
+    case 4:
+      return ClientSeatsDrawn(t);
+    case 5: {
+      const int drawer = AutomaticDrawer(t, t.bagime.automaticCount);
+      if (drawer < 0) {
+        PostSeatTable(t, kSeatAllDrawn);
+        t.subStep = 6;
+      } else if (CountdownExpired(t.countdown)) {
+        AutomaticDraw(t, drawer);
+        PostSeatTable(t, kSeatAutomaticDraws);
+      }
       return;
     }
-  } else if (t.localMember != 0 && IsSeatTablePost(t.mirrors[0])) {
-    MirrorSeatTable(t);  // the host is still seating the others
-    return;
-  } else if (!ExchangeAgreed(t, kSyncSeatDraw, kSeatDraw, TakeSeatNumbers)) {
-    return;
+    case 6:
+      return HostSeatNumbers(t);
+    case 7:
+      return t.localMember == 0 ? HostSeatNumbers(t) : ClientSeatNumbers(t);
+    default:
+      if (CountdownExpired(t.countdown)) EndSeatDraw(t);
   }
-  SeatsFromWinds(t);
-  FaceAll(t, kPortraitNeutral);
-  t.subStep = 0;
-  if (t.link) OpenDealerRolls(t);
-  t.roundState = kDealerDecision;
 }
 
 namespace {

@@ -35,7 +35,10 @@ struct Saikoro {
 // The seat draw (round state 2): the four winds lie face down in a shuffled row and every player
 // takes one.
 struct Bagime {
+  // One frame of the draw: Update at a single table, UpdateAdhoc (which Update hands ad-hoc play
+  // to) in step with the other consoles; finished when the round state moves on.
   static void Update(tg_jyantaku& t);
+  static void UpdateAdhoc(tg_jyantaku& t);
   // The winds in order, face down, none drawn.
   void Reset();
   // Each position but the last swaps with itself or one after it, chosen at random.

@@ -83,7 +83,7 @@ struct AdhocGame {
         seat->score = tg_jyantaku::kStartingPoints;
       }
       for (int i = 0; i < 4; ++i) rt->table.bagime.drawnWind[i] = i;
-      rt->table.subStep = 2;
+      rt->table.subStep = 8;
       rt->table.countdown = 0;
       rt->table.roundState = RoundFlow::kSeatDraw;
     }
@@ -370,13 +370,13 @@ TEST(RoundAdhoc, ForgedValuesEndTheGame) {
   forgeries.push_back({"display flag 2", 5, 4, flag});
 
   RoundSyncBlock table = block(kSyncSeatDraw, RoundFlow::kSeatDraw);
-  WriteSeatTable(table, {{2, 0, 3, 1}, {1, 1, SeatTable::kFreeWind, SeatTable::kFreeWind}});
+  WriteSeatTable(table, kSeatArrangement, {{2, 0, 3, 1}, {1, 1, SeatTable::kFreeWind, SeatTable::kFreeWind}});
   forgeries.push_back({"a seat-draw table giving one player two tiles", RoundFlow::kSeatDraw, 1, table});
 
   RoundSyncBlock seats = block(kSyncSeatDraw, RoundFlow::kSeatDraw);
   const int seatTwice[4] = {0, 1, 1, 3};
   WriteSeatNumbers(seats, seatTwice);
-  forgeries.push_back({"a seat given twice", RoundFlow::kSeatDraw, 3, seats});
+  forgeries.push_back({"a seat given twice", RoundFlow::kSeatDraw, 7, seats});
 
   OnConsole([&] {
     for (const Forgery& f : forgeries) {
@@ -683,7 +683,9 @@ TEST(RoundAdhoc, HostGathersTheAnswersOfPresentMembers) {
 // The seat draw on two consoles, a player on each, both pressing circle in the same frames: the
 // client shows the host's table as it fills (the same winds where the host shows them, the same
 // player on each tile), its player's first tile goes to the host's player, who chose it in the
-// same frame, and it draws another; both end with the same tiles for every player.
+// same frame, and it draws another; both end with the same tiles for every player. The host's
+// posts go by its stages: the arrangement, the players' draws, the computers' draws, all drawn,
+// the seats and the finish.
 TEST(RoundAdhoc, ClientShowsTheHostsSeatDrawTable) {
   OnConsole([] {
     AdhocGame game(2, -1, [](int m) { return ConsoleSeats(2, m); }, kNoRules);
@@ -705,7 +707,15 @@ TEST(RoundAdhoc, ClientShowsTheHostsSeatDrawTable) {
     };
     bool differs = false, refused = false;
     int clientPicked = 0;
+    // The stages the host's posts go through, and the phases of the client's answers, each once.
+    std::vector<int> hostStages, clientPhases;
+    auto note = [](std::vector<int>& seen, int value) {
+      if (seen.empty() || seen.back() != value) seen.push_back(value);
+    };
     RunConsoles(game, 2000, [&] { return client.roundState == RoundFlow::kDealerDecision; }, [&](int m) {
+      const RoundSyncBlock posted = game.Posted(m);
+      if (posted.kind == kSyncSeatDraw && m == 0) note(hostStages, SeatStage(posted));
+      if (posted.kind == kSyncSeatDraw && m == 1) note(clientPhases, posted.phase);
       // (The host sorts its seats by wind as it leaves the draw.)
       if (m != 1 || client.roundState != RoundFlow::kSeatDraw || host.roundState != RoundFlow::kSeatDraw ||
           !client.bagime.seatTableSeen) {
@@ -720,6 +730,11 @@ TEST(RoundAdhoc, ClientShowsTheHostsSeatDrawTable) {
       clientPicked = client.bagime.humanPicked;
     });
     ASSERT_EQ(client.roundState, RoundFlow::kDealerDecision);
+    EXPECT_EQ(hostStages, (std::vector<int>{kSeatArrangement, kSeatHumanDraws, kSeatAutomaticDraws, kSeatAllDrawn,
+                                            kSeatNumbersStage, kSeatFinishing}));
+    // The arrangement taken (4), ready for the draws (1), then its picks, "all drawn" and the seats
+    // taken (3).
+    EXPECT_EQ(clientPhases, (std::vector<int>{kSyncConfirm, kSyncReady, kSyncAcknowledge}));
     EXPECT_FALSE(differs) << "the client showed a tile the host did not";
     EXPECT_TRUE(refused) << "the tile both players chose went to the host's";
     for (int p = 0; p < 4; ++p) EXPECT_EQ(client.bagime.windTaken[p], 1) << p;
