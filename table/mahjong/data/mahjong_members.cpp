@@ -154,7 +154,11 @@ Canvas PartsSheet() {
   for (int value = 1; value <= 6; ++value) Die(c, 127 + 18 * (value - 1), 32, value, white, value == 1 ? kSuitInk[0] : ink);
   Labelled(c, {127, 50, 40, 12}, Rgba(60, 120, 200), white, "PLAYER");
   Labelled(c, {167, 50, 30, 12}, Rgba(150, 60, 60), white, "COM");
-  c.Fill(197, 50, 8, 12, kFace);  // a standing tile beside the tiles-left count
+  // A standing tile beside the tiles-left count: its back on top, a dot on its face, so that it
+  // reads as a tile and not as a blank.
+  c.Fill(197, 50, 8, 12, kFace);
+  c.Fill(197, 50, 8, 4, kBacks[1]);
+  c.Fill(200, 56, 2, 3, kSuitInk[0]);
   c.Outline(197, 50, 8, 12, 1, ink);
   c.Fill(205, 50, 27, 6, white);  // the riichi stick: one red dot
   c.Fill(217, 52, 3, 2, kSuitInk[0]);

@@ -17,19 +17,9 @@ namespace RoundFlow {
 
 namespace {
 
-RoundSyncBlock& Own(tg_jyantaku& t) { return t.mirrors[t.localMember]; }
+RoundSyncBlock& Own(tg_jyantaku& t) { return OwnBlock(t); }
 const RoundSyncBlock& HostBlock(const tg_jyantaku& t) { return t.mirrors[0]; }
 bool IsHost(const tg_jyantaku& t) { return t.localMember == 0; }
-
-// Every other member still received passes the test (at once when this console plays alone).
-template <typename Test>
-bool AllOthers(tg_jyantaku& t, Test test) {
-  const int members = std::min(t.link->GetMemberCount(), 4);
-  for (int m = 0; m < members; ++m) {
-    if (m != t.localMember && !t.link->IsMemberLost(m) && !test(t.mirrors[m], m)) return false;
-  }
-  return true;
-}
 
 bool ValidSlot(int slot) { return slot >= 0 && slot < 4; }
 
@@ -114,6 +104,20 @@ void OpenExchange(tg_jyantaku& t, RoundSyncBlock block) {
 
 namespace {
 
+// The dealer rolls, the wall break and the deal mark their post and its release in payload byte
+// 0 (0 posted, 2 released) and keep phase 2; a drawn tile is released by phase 5.
+bool ReleasedByStage(uint8_t kind) { return kind == kSyncDealerRolls || kind == kSyncWallBreak || kind == kSyncDeal; }
+constexpr uint8_t kStagePosted = 0, kStageReleased = 2;
+
+bool IsReleased(const RoundSyncBlock& host, uint8_t kind) {
+  if (ReleasedByStage(kind)) return host.phase == kSyncPost && PayloadByte(host, 0) == kStageReleased;
+  return host.phase == kSyncRelease;
+}
+
+bool IsOpenPost(const RoundSyncBlock& host, uint8_t kind) {
+  return host.phase == kSyncPost && (!ReleasedByStage(kind) || PayloadByte(host, 0) == kStagePosted);
+}
+
 bool HostExchangeAgreed(tg_jyantaku& t, uint8_t kind, uint8_t step) {
   RoundSyncBlock& own = Own(t);
   const bool all = AllOthers(t, [&](const RoundSyncBlock& b, int m) {
@@ -125,7 +129,11 @@ bool HostExchangeAgreed(tg_jyantaku& t, uint8_t kind, uint8_t step) {
     return true;
   });
   if (!all) return false;
-  own.phase = kSyncRelease;
+  if (ReleasedByStage(kind)) {
+    SetPayloadByte(own, 0, kStageReleased);
+  } else {
+    own.phase = kSyncRelease;
+  }
   Post(t);
   return true;
 }
@@ -136,8 +144,8 @@ bool ClientExchangeAgreed(tg_jyantaku& t, uint8_t kind, uint8_t step, ApplyValue
   const bool current = host.kind == kind && host.step == step;
   // A host that has moved on from its post has released it: the next post may replace the
   // release before this console reads it.
-  if (own.acks[t.localMember]) return !current || host.phase == kSyncRelease;
-  if (!current || host.phase != kSyncPost) return false;
+  if (own.acks[t.localMember]) return !current || IsReleased(host, kind);
+  if (!current || !IsOpenPost(host, kind)) return false;
   if (!apply(t, host)) {
     LoseConnection(t);
     return false;
@@ -166,6 +174,19 @@ bool GameStartAgreed(tg_jyantaku& t) {
   });
   if (all) PostHeader(t, kSyncStep, kSyncPost, 1);
   return all;
+}
+
+bool TurnStartAgreed(tg_jyantaku& t) {
+  RoundSyncBlock& own = Own(t);
+  if (!IsHost(t)) {
+    own.step = kTurnStart;
+    Post(t);
+    return HostBlock(t).step >= kTurnStart;
+  }
+  if (!AllOthers(t, [](const RoundSyncBlock& b, int) { return b.step == kTurnStart; })) return false;
+  own.step = kTurnStart;
+  Post(t);
+  return true;
 }
 
 void PostHandValues(tg_jyantaku& t) {
@@ -290,24 +311,6 @@ bool IsRemoteHuman(tg_jyantaku& t, int seat) {
 }
 
 }  // namespace
-
-void PostSeatPick(tg_jyantaku& t, int position) {
-  Own(t) = RoundSyncBlock::Header(kSyncSeatDraw, kSyncPost, kSeatDraw);
-  WriteSeatPick(Own(t), position);
-  Post(t);
-}
-
-int RemoteSeatPick(tg_jyantaku& t, int listIndex) {
-  if (!IsRemoteHuman(t, listIndex)) return kNoRemotePick;
-  const RoundSyncBlock& posted = t.mirrors[Seat(t, listIndex).adhocNumber];
-  if (posted.kind != kSyncSeatDraw || posted.phase != kSyncPost || posted.step != kSeatDraw) return -1;
-  const std::optional<int> pick = ReadSeatPick(posted);
-  if (!pick) {
-    LoseConnection(t);
-    return -1;
-  }
-  return *pick;
-}
 
 namespace {
 

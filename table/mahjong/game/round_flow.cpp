@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <iterator>
 #include <utility>
 
 #include "platform/system/rtc.h"
@@ -167,6 +168,14 @@ using Handler = void (*)(tg_jyantaku&);
 bool Circle(const tg_jyantaku& t) { return Pressed(t, Pad::kCircle); }
 int Roll() { return std::rand() % 6 + 1; }
 
+}  // namespace
+
+void Saikoro::Roll() {
+  for (int32_t& die : dice) die = RoundFlow::Roll();
+}
+
+namespace {
+
 // The ad-hoc host rolls in advance: each die is drawn 50 times and keeps its last value.
 std::pair<int, int> HostRoll() {
   int dice[2] = {};
@@ -178,11 +187,11 @@ std::pair<int, int> HostRoll() {
 
 int RollSum(const std::pair<int, int>& roll) { return roll.first + roll.second; }
 
-// An ad-hoc roll lands on the host's dice.
-void ShowPostedRoll(tg_jyantaku& t, int roll) {
-  const auto dice = ReadRolls(t.postedRolls[roll]);
-  t.dice[0] = dice->first;
-  t.dice[1] = dice->second;
+// An ad-hoc roll lands on the host's dice (first | second << 3).
+void ShowPostedRoll(tg_jyantaku& t, int32_t roll) {
+  const auto dice = ReadRolls(roll);
+  t.saikoro.dice[0] = dice->first;
+  t.saikoro.dice[1] = dice->second;
 }
 
 // Ad-hoc play: the host hands out the values of these steps as a console enters them.
@@ -232,7 +241,7 @@ void AwaitGameStart(tg_jyantaku& t) {
   if (t.link && !GameStartAgreed(t)) return;
   SetCountdown(t, 5);
   t.subStep = 0;
-  t.subCount = 0;
+  t.bagime.automaticCount = 0;
   t.roundState = kSeatDraw;
 }
 
@@ -241,9 +250,9 @@ void AwaitGameStart(tg_jyantaku& t) {
 // A client mirrors the host's whole table every frame: only a newly taken tile turns the drawer's
 // portrait, so that it goes on animating.
 void TakeWindAt(tg_jyantaku& t, int listIndex, int position) {
-  const bool fresh = !t.windTaken[position];
-  t.windTaken[position] = 1;
-  t.drawnWind[listIndex] = t.windRow[position];
+  const bool fresh = !t.bagime.windTaken[position];
+  t.bagime.windTaken[position] = 1;
+  t.bagime.drawnWind[listIndex] = t.bagime.windRow[position];
   if (!fresh) return;
   Seat(t, listIndex).FacePortrait(kPortraitPleased);
   PlayEffect(t, kEffectTile);
@@ -251,37 +260,40 @@ void TakeWindAt(tg_jyantaku& t, int listIndex, int position) {
 
 void TakeWind(tg_jyantaku& t, int listIndex, int start) {
   int p = start & 3;
-  while (t.windTaken[p]) p = (p + 1) & 3;
+  while (t.bagime.windTaken[p]) p = (p + 1) & 3;
   TakeWindAt(t, listIndex, p);
 }
 
-// Ad-hoc host: every console is shown which wind lies where and who took it.
-void PostSeatTable(tg_jyantaku& t) {
-  if (!t.link || t.localMember != 0) return;
+// Ad-hoc host: every console is shown which wind lies where and who took it (by slot id, since
+// the list order is each console's own), at the stage the draw has reached.
+void PostSeatTable(tg_jyantaku& t, uint8_t stage) {
   SeatTable table;
   for (int p = 0; p < 4; ++p) {
-    table.winds[p] = t.windRow[p];
+    table.winds[p] = t.bagime.windRow[p];
     table.owners[p] = SeatTable::kFreeWind;
-    for (int i = 0; i < 4 && t.windTaken[p]; ++i) {
-      if (t.drawnWind[i] == t.windRow[p]) table.owners[p] = Seat(t, i).adhocNumber & 3;
+    for (int i = 0; i < 4 && t.bagime.windTaken[p]; ++i) {
+      if (t.bagime.drawnWind[i] == t.bagime.windRow[p]) table.owners[p] = Seat(t, i).adhocNumber & 3;
     }
   }
-  RoundSyncBlock block = RoundSyncBlock::Header(kSyncSeatDraw, kSyncPost, kSeatDraw);
-  WriteSeatTable(block, table);
-  OpenExchange(t, block);
+  RoundSyncBlock& own = OwnBlock(t);
+  own.kind = kSyncSeatDraw;
+  own.phase = kSyncPost;
+  own.step = kSeatDraw;
+  WriteSeatTable(own, stage, table);
+  Post(t);
 }
 
 // The pointer rests on a face-down tile: left and right step over the taken ones.
 void StepSeatCursor(tg_jyantaku& t, int step) {
   for (int k = 0; k < 3; ++k) {
-    t.seatCursor = (t.seatCursor + step) & 3;
-    if (!t.windTaken[t.seatCursor]) return;
+    t.bagime.cursor = (t.bagime.cursor + step) & 3;
+    if (!t.bagime.windTaken[t.bagime.cursor]) return;
   }
 }
 
 // The position the local player draws in this frame, or -1.
 int HumanSeatChoice(tg_jyantaku& t) {
-  if (t.windTaken[t.seatCursor]) {
+  if (t.bagime.windTaken[t.bagime.cursor]) {
     StepSeatCursor(t, 1);
   } else if (PressedOrRepeat(t, Pad::kLeft)) {
     StepSeatCursor(t, -1);
@@ -290,51 +302,40 @@ int HumanSeatChoice(tg_jyantaku& t) {
     StepSeatCursor(t, 1);
     PlayEffect(t, kEffectCursor);
   } else if (Circle(t)) {
-    return t.seatCursor;
+    return t.bagime.cursor;
   }
   return -1;
 }
 
-// The list index of the k-th seat that draws automatically (the humans draw with circle, each on
-// its own console).
+// The list index of the k-th seat that draws automatically: a seat with no player at this table
+// (a computer, or in ad-hoc play a player whose console has not drawn and is no longer received).
 int AutomaticDrawer(const tg_jyantaku& t, int k) {
   for (int i = 0; i < 4; ++i) {
-    if (!t.players.IsHumanSeat(i) && !(t.remotePicked >> i & 1) && k-- == 0) return i;
+    if (!t.players.IsHumanSeat(i) && !(t.bagime.remotePicked >> i & 1) && k-- == 0) return i;
   }
   return -1;
 }
 
-// Ad-hoc host: every player on another console still received has drawn with its own circle. A
-// tile another player took first is not given: that console's player draws again.
-bool RemotePicksTaken(tg_jyantaku& t) {
-  bool all = true;
-  for (int i = 0; i < 4; ++i) {
-    if (t.remotePicked >> i & 1) continue;
-    const int pick = RemoteSeatPick(t, i);
-    if (pick == kNoRemotePick) continue;
-    if (pick < 0 || t.windTaken[pick]) {
-      all = false;
-      continue;
-    }
-    TakeWindAt(t, i, pick);
-    t.remotePicked |= 1 << i;
-    PostSeatTable(t);
-  }
-  return all;
+// The computer's hand wanders 10 to 110 places along the row before it takes a tile.
+void AutomaticDraw(tg_jyantaku& t, int drawer) {
+  const int moves = 10 + static_cast<int>(int64_t{std::rand()} * 100 / 0x7fffffff);
+  TakeWind(t, drawer, moves);
+  ++t.bagime.automaticCount;
+  t.countdown = t.countdownReload;
 }
 
 // Ad-hoc client: the host's table as it stands; false before the first one (or for one no
 // console could post, which ends the game).
 bool MirrorSeatTable(tg_jyantaku& t) {
   const RoundSyncBlock& host = t.mirrors[0];
-  if (!IsSeatTablePost(host)) return t.seatTableSeen;
+  if (!IsSeatTablePost(host)) return t.bagime.seatTableSeen;
   const std::optional<SeatTable> table = ReadSeatTable(host);
   if (!table) {
     LoseConnection(t);
     return false;
   }
   for (int p = 0; p < 4; ++p) {
-    t.windRow[p] = table->winds[p];
+    t.bagime.windRow[p] = table->winds[p];
     if (table->owners[p] == SeatTable::kFreeWind) continue;
     const int i = t.players.IndexOf(t.players.FindById(table->owners[p]));
     if (i < 0) {
@@ -343,29 +344,16 @@ bool MirrorSeatTable(tg_jyantaku& t) {
     }
     TakeWindAt(t, i, p);
   }
-  t.seatTableSeen = 1;
+  t.bagime.seatTableSeen = 1;
   return true;
 }
 
 void SeatsFromWinds(tg_jyantaku& t) {
-  for (int i = 0; i < 4; ++i) t.players.GetPlayer(i)->SetSeat(t.drawnWind[i]);
+  for (int i = 0; i < 4; ++i) t.players.GetPlayer(i)->SetSeat(t.bagime.drawnWind[i]);
   t.players.SortBySeat();
   for (int s = 0; s < 4; ++s) t.seat[s] = t.players.GetPlayer(s);
   const int human = t.players.FindHuman();
   t.players.SetViewSeat(human >= 0 ? human : t.players.viewSeat);
-}
-
-// Ad-hoc play: the host hands out every seat's number by slot id, since the list order is each
-// console's own.
-void OpenSeatNumbers(tg_jyantaku& t) {
-  RoundSyncBlock block = RoundSyncBlock::Header(kSyncSeatDraw, kSyncPost, kSeatDraw);
-  int seatBySlot[4] = {0, 1, 2, 3};
-  for (int i = 0; i < 4; ++i) {
-    const int slot = Seat(t, i).adhocNumber;
-    if (slot >= 0 && slot < 4) seatBySlot[slot] = t.drawnWind[i];
-  }
-  WriteSeatNumbers(block, seatBySlot);
-  OpenExchange(t, block);
 }
 
 bool TakeSeatNumbers(tg_jyantaku& t, const RoundSyncBlock& host) {
@@ -374,88 +362,181 @@ bool TakeSeatNumbers(tg_jyantaku& t, const RoundSyncBlock& host) {
   for (int i = 0; i < 4; ++i) {
     const int slot = Seat(t, i).adhocNumber;
     if (slot < 0 || slot > 3) return false;
-    t.drawnWind[i] = (*seats)[slot];
+    t.bagime.drawnWind[i] = (*seats)[slot];
   }
   return true;
 }
 
-// A client waits for the seat numbers once its player holds a tile.
-void AwaitSeatNumbers(tg_jyantaku& t) {
-  OpenExchange(t, RoundSyncBlock{});
-  t.subStep = 3;
+void ClearAcks(RoundSyncBlock& block) { std::fill(std::begin(block.acks), std::end(block.acks), 0); }
+
+// The own block of the seat draw: an answer (phase `phase`) at `stage`, with its acknowledgement.
+void PostSeatAnswer(tg_jyantaku& t, uint8_t phase, uint8_t stage) {
+  RoundSyncBlock& own = OwnBlock(t);
+  own = RoundSyncBlock::Header(kSyncSeatDraw, phase, kSeatDraw);
+  SetPayloadByte(own, 0, stage);
+  own.acks[t.localMember] = 1;
+  Post(t);
 }
 
-// A client shows the host's table and draws its own player's tile on it; the host decides who
-// gets a tile that two consoles chose at once.
-void ClientSeatDraw(tg_jyantaku& t, int human) {
+// Ad-hoc host, stage 3: its own player draws with the pointer; the pick a player on another
+// console posts is given when the tile is still face down (else that player draws again). Once
+// every present player has drawn, the computers draw.
+void HostSeatDraws(tg_jyantaku& t) {
+  Bagime& b = t.bagime;
+  RoundSyncBlock& own = OwnBlock(t);
+  const int human = t.players.FindHuman();
+  if (human >= 0 && !b.humanPicked) {
+    const int p = HumanSeatChoice(t);
+    if (p >= 0) {
+      TakeWindAt(t, human, p);
+      b.humanPicked = 1;
+      PostSeatTable(t, kSeatHumanDraws);
+    }
+  }
+  const bool all = AllOthers(t, [&](const RoundSyncBlock& block, int m) {
+    if (own.acks[m]) return true;
+    if (!IsSeatPick(block)) return false;
+    const std::optional<int> pick = ReadSeatPick(block);
+    const int i = t.players.IndexOf(t.players.FindById(m));
+    if (!pick || i < 0) {
+      LoseConnection(t);
+      return false;
+    }
+    if (b.windTaken[*pick]) return false;
+    TakeWindAt(t, i, *pick);
+    b.remotePicked |= 1 << i;
+    own.acks[m] = 1;
+    PostSeatTable(t, kSeatHumanDraws);
+    return true;
+  });
+  if (!all || t.roundState != kSeatDraw || (human >= 0 && !b.humanPicked)) return;
+  t.countdown = t.countdownReload;
+  t.subStep = 5;
+}
+
+// Ad-hoc client, stage 3: the host's table as it stands, and its own player's pick, held until the
+// host gives the tile (step 4) or gives it to another player (the player draws again).
+void ClientSeatDraws(tg_jyantaku& t) {
+  Bagime& b = t.bagime;
   if (!MirrorSeatTable(t)) return;
-  if (human < 0 || t.drawnWind[human] >= 0) return AwaitSeatNumbers(t);
-  if (t.pendingPick >= 0) {
-    if (!t.windTaken[t.pendingPick]) return;  // not answered yet
-    t.pendingPick = -1;                       // another player was given it
-    t.humanPicked = 0;
+  const int human = t.players.FindHuman();
+  if (human < 0 || b.drawnWind[human] >= 0) {
+    t.subStep = 4;
+    return;
+  }
+  if (b.pendingPick >= 0) {
+    if (!b.windTaken[b.pendingPick]) return;  // not answered yet
+    b.pendingPick = -1;
+    b.humanPicked = 0;
   }
   const int p = HumanSeatChoice(t);
   if (p < 0) return;
-  t.pendingPick = p;
-  t.humanPicked = 1;
-  PostSeatPick(t, p);
+  b.pendingPick = p;
+  b.humanPicked = 1;
+  RoundSyncBlock& own = OwnBlock(t);
+  own = RoundSyncBlock::Header(kSyncSeatDraw, kSyncAcknowledge, kSeatDraw);
+  WriteSeatPick(own, p);
+  Post(t);
 }
 
-void SeatDraw(tg_jyantaku& t) {
-  if (t.subStep == 0) {
-    if (!CountdownExpired(t.countdown)) return;
-    for (int p = 0; p < 4; ++p) t.windRow[p] = p, t.windTaken[p] = 0, t.drawnWind[p] = -1;
-    FaceAll(t, kPortraitNeutral);
-    for (int p = 0; p < 3; ++p) std::swap(t.windRow[p], t.windRow[p + RandomBelow(4 - p)]);
-    t.humanPicked = t.remotePicked = t.seatTableSeen = 0;
-    t.seatCursor = 0;
-    t.pendingPick = -1;
-    PostSeatTable(t);
-    SetCountdown(t, t.stepDelay);
-    t.subStep = 1;
+// Ad-hoc client, step 4: the host's table until every tile is taken, then "all drawn"; on to the
+// seat numbers once the host hands them out.
+void ClientSeatsDrawn(tg_jyantaku& t) {
+  const RoundSyncBlock& host = t.mirrors[0];
+  if (host.phase == kSyncPost && SeatStage(host) == kSeatNumbersStage) {
+    ClearAcks(OwnBlock(t));
+    Post(t);
+    t.subStep = 7;
     return;
   }
-  if (t.subStep == 1) {
-    const int human = t.players.FindHuman();
-    if (t.link && t.localMember != 0) return ClientSeatDraw(t, human);
-    const bool remotesDone = !t.link || RemotePicksTaken(t);
-    if (human >= 0 && !t.humanPicked) {
-      const int p = HumanSeatChoice(t);
-      if (p < 0) return;
-      TakeWindAt(t, human, p);
-      t.humanPicked = 1;
-      PostSeatTable(t);
+  if (!MirrorSeatTable(t)) return;
+  const Bagime& b = t.bagime;
+  const bool allTaken = b.windTaken[0] && b.windTaken[1] && b.windTaken[2] && b.windTaken[3];
+  if (allTaken && SeatStage(OwnBlock(t)) != kSeatAllDrawn) PostSeatAnswer(t, kSyncAcknowledge, kSeatAllDrawn);
+}
+
+// Ad-hoc host, stage 6 to 8: once every present console has seen every tile drawn, the seat
+// numbers by slot id; once every console holds them, the finishing stage.
+void HostSeatNumbers(tg_jyantaku& t) {
+  RoundSyncBlock& own = OwnBlock(t);
+  if (t.subStep == 6) {
+    if (!AllOthers(t, [](const RoundSyncBlock& block, int) { return SeatStage(block) == kSeatAllDrawn; })) return;
+    int seatBySlot[4] = {0, 1, 2, 3};
+    for (int i = 0; i < 4; ++i) {
+      const int slot = Seat(t, i).adhocNumber;
+      if (slot >= 0 && slot < 4) seatBySlot[slot] = t.bagime.drawnWind[i];
     }
-    if (!remotesDone) return;
-    const int drawer = AutomaticDrawer(t, t.subCount);
-    if (drawer < 0) {
-      SetCountdown(t, 8 * t.stepDelay);
-      t.subStep = 2;
+    ClearAcks(own);
+    own.phase = kSyncPost;
+    WriteSeatNumbers(own, seatBySlot);
+    Post(t);
+    t.subStep = 7;
+    return;
+  }
+  const bool all = AllOthers(t, [&](const RoundSyncBlock& block, int m) {
+    if (block.phase != kSyncAcknowledge || SeatStage(block) != kSeatNumbersStage || !block.acks[m]) return false;
+    if (!own.acks[m]) {
+      own.acks[m] = 1;
+      Post(t);
+    }
+    return true;
+  });
+  if (!all) return;
+  SetPayloadByte(own, 0, kSeatFinishing);
+  Post(t);
+  SetCountdown(t, 4 * t.stepDelay);
+  t.subStep = 8;
+}
+
+// Ad-hoc client, step 7: the host's seat numbers, acknowledged; on once the host finishes (or has
+// gone on to the dealer decision).
+void ClientSeatNumbers(tg_jyantaku& t) {
+  const RoundSyncBlock& host = t.mirrors[0];
+  RoundSyncBlock& own = OwnBlock(t);
+  if (own.acks[t.localMember] && (SeatStage(host) == kSeatFinishing || host.kind != kSyncSeatDraw)) {
+    SetCountdown(t, 4 * t.stepDelay);
+    t.subStep = 8;
+    return;
+  }
+  if (own.acks[t.localMember] || host.phase != kSyncPost || SeatStage(host) != kSeatNumbersStage) return;
+  if (!TakeSeatNumbers(t, host)) return LoseConnection(t);
+  PostSeatAnswer(t, kSyncAcknowledge, kSeatNumbersStage);
+}
+
+// Both ad-hoc roles, step 1 (the client's step 2 too): the host posts the arrangement and waits
+// until every present console has taken it; a client takes it, then waits for the draws to open.
+void SeatArrangement(tg_jyantaku& t) {
+  const RoundSyncBlock& host = t.mirrors[0];
+  if (t.localMember == 0) {
+    if (!AllOthers(t, [](const RoundSyncBlock& block, int m) { return block.phase == kSyncConfirm && block.acks[m]; })) {
       return;
     }
-    if (!CountdownExpired(t.countdown)) return;
-    // The computer's hand wanders 10 to 110 places along the row before it takes a tile.
-    const int moves = 10 + static_cast<int>(int64_t{std::rand()} * 100 / 0x7fffffff);
-    TakeWind(t, drawer, moves);
-    PostSeatTable(t);
-    ++t.subCount;
-    t.countdown = t.countdownReload;
-    return;
+    ClearAcks(OwnBlock(t));
+    PostSeatTable(t, kSeatHumanDraws);
+    t.subStep = 3;
+  } else if (t.subStep == 1) {
+    if (!IsSeatTablePost(host) || SeatStage(host) != kSeatArrangement || !MirrorSeatTable(t)) return;
+    PostSeatAnswer(t, kSyncConfirm, kSeatArrangement);
+    t.subStep = 2;
+  } else if (IsSeatTablePost(host) && SeatStage(host) >= kSeatHumanDraws) {
+    OwnBlock(t).phase = kSyncReady;
+    Post(t);
+    t.subStep = 3;
   }
-  if (t.subStep == 2) {
-    if (!CountdownExpired(t.countdown)) return;
-    if (t.link) {
-      OpenSeatNumbers(t);
-      t.subStep = 3;
-      return;
-    }
-  } else if (t.localMember != 0 && IsSeatTablePost(t.mirrors[0])) {
-    MirrorSeatTable(t);  // the host is still seating the others
-    return;
-  } else if (!ExchangeAgreed(t, kSyncSeatDraw, kSeatDraw, TakeSeatNumbers)) {
-    return;
-  }
+}
+
+void StartSeatDraw(tg_jyantaku& t) {
+  t.bagime.Reset();
+  FaceAll(t, kPortraitNeutral);
+  t.bagime.Shuffle();
+  t.bagime.humanPicked = t.bagime.remotePicked = t.bagime.seatTableSeen = 0;
+  t.bagime.cursor = 0;
+  t.bagime.pendingPick = -1;
+  SetCountdown(t, t.stepDelay);
+  t.subStep = 1;
+}
+
+void EndSeatDraw(tg_jyantaku& t) {
   SeatsFromWinds(t);
   FaceAll(t, kPortraitNeutral);
   t.subStep = 0;
@@ -463,10 +544,87 @@ void SeatDraw(tg_jyantaku& t) {
   t.roundState = kDealerDecision;
 }
 
+}  // namespace
+
+void Bagime::Reset() {
+  for (int p = 0; p < 4; ++p) windRow[p] = p, windTaken[p] = 0, drawnWind[p] = -1;
+}
+
+void Bagime::Shuffle() {
+  for (int p = 0; p < 3; ++p) std::swap(windRow[p], windRow[p + RandomBelow(4 - p)]);
+}
+
+void Bagime::Update(tg_jyantaku& t) {
+  if (t.link) return UpdateAdhoc(t);
+  if (t.subStep == 0) {
+    if (CountdownExpired(t.countdown)) StartSeatDraw(t);
+    return;
+  }
+  if (t.subStep == 1) {
+    const int human = t.players.FindHuman();
+    if (human >= 0 && !t.bagime.humanPicked) {
+      const int p = HumanSeatChoice(t);
+      if (p < 0) return;
+      TakeWindAt(t, human, p);
+      t.bagime.humanPicked = 1;
+    }
+    const int drawer = AutomaticDrawer(t, t.bagime.automaticCount);
+    if (drawer < 0) {
+      SetCountdown(t, 8 * t.stepDelay);
+      t.subStep = 2;
+    } else if (CountdownExpired(t.countdown)) {
+      AutomaticDraw(t, drawer);
+    }
+    return;
+  }
+  if (CountdownExpired(t.countdown)) EndSeatDraw(t);
+}
+
+// Ad-hoc play: the host makes every random choice and hands out the table at each stage; each
+// player draws on its own console and the host gives the tile; the host hands out the seats.
+void Bagime::UpdateAdhoc(tg_jyantaku& t) {
+  switch (t.subStep) {
+    case 0:
+      if (!CountdownExpired(t.countdown)) return;
+      StartSeatDraw(t);
+      if (t.localMember == 0) {
+        OwnBlock(t) = RoundSyncBlock::Header(kSyncSeatDraw, kSyncPost, kSeatDraw);
+        PostSeatTable(t, kSeatArrangement);
+      }
+      return;
+    case 1:
+    case 2:
+      return SeatArrangement(t);
+    case 3:
+      return t.localMember == 0 ? HostSeatDraws(t) : ClientSeatDraws(t);
+    case 4:
+      return ClientSeatsDrawn(t);
+    case 5: {
+      const int drawer = AutomaticDrawer(t, t.bagime.automaticCount);
+      if (drawer < 0) {
+        PostSeatTable(t, kSeatAllDrawn);
+        t.subStep = 6;
+      } else if (CountdownExpired(t.countdown)) {
+        AutomaticDraw(t, drawer);
+        PostSeatTable(t, kSeatAutomaticDraws);
+      }
+      return;
+    }
+    case 6:
+      return HostSeatNumbers(t);
+    case 7:
+      return t.localMember == 0 ? HostSeatNumbers(t) : ClientSeatNumbers(t);
+    default:
+      if (CountdownExpired(t.countdown)) EndSeatDraw(t);
+  }
+}
+
+namespace {
+
 bool TakeDealerRolls(tg_jyantaku& t, const RoundSyncBlock& host) {
   const std::optional<DealerRolls> rolls = ReadDealerRolls(host);
   if (!rolls) return false;
-  for (int r = 0; r < 2; ++r) t.postedRolls[r] = PackRolls(rolls->rolls[r].first, rolls->rolls[r].second);
+  for (int r = 0; r < 2; ++r) t.oyagime.postedRolls[r] = PackRolls(rolls->rolls[r].first, rolls->rolls[r].second);
   return true;
 }
 
@@ -485,8 +643,10 @@ void OpenDealerRolls(tg_jyantaku& t) {
   OpenExchange(t, block);
 }
 
+}  // namespace
+
 // Two rolls: the first names who rolls the second, the second names the first dealer.
-void DealerDecision(tg_jyantaku& t) {
+void tg_Oyagime::Update(tg_jyantaku& t) {
   switch (t.subStep) {
     case 0:
       if (t.link && !ExchangeAgreed(t, kSyncDealerRolls, kDealerDecision, TakeDealerRolls)) return;
@@ -498,18 +658,17 @@ void DealerDecision(tg_jyantaku& t) {
       return;
     case 2:
     case 4:
-      t.dice[0] = Roll();
-      t.dice[1] = Roll();
+      t.saikoro.Roll();
       if (!CountdownExpired(t.countdown)) return;
       LandDice(t);
-      if (t.link) ShowPostedRoll(t, t.subStep == 2 ? 0 : 1);
-      if (t.subStep == 2) t.dealer = (t.dice[0] + t.dice[1] - 1) & 3;
+      if (t.link) ShowPostedRoll(t, t.oyagime.postedRolls[t.subStep == 2 ? 0 : 1]);
+      if (t.subStep == 2) t.dealer = (t.saikoro.dice[0] + t.saikoro.dice[1] - 1) & 3;
       SetCountdown(t, t.stepDelay);
       t.subStep = t.subStep == 2 ? 3 : 5;
       return;
     case 5:
       if (!CountdownExpired(t.countdown)) return;
-      t.dealer = (t.dice[0] + t.dice[1] + t.dealer - 1) & 3;
+      t.dealer = (t.saikoro.dice[0] + t.saikoro.dice[1] + t.dealer - 1) & 3;
       t.countdown = t.countdownReload;
       t.subStep = 6;
       return;
@@ -521,6 +680,8 @@ void DealerDecision(tg_jyantaku& t) {
       t.roundState = kNewHand;
   }
 }
+
+namespace {
 
 void NewHand(tg_jyantaku& t) {
   t.pendingRiichi = 0;
@@ -550,7 +711,7 @@ int BrokenSeat(const tg_jyantaku& t, int rollSum) { return RuleBit(t, 1, 4) ? (t
 bool TakeWallBreak(tg_jyantaku& t, const RoundSyncBlock& host) {
   const std::optional<WallBreak> values = ReadWallBreak(host);
   if (!values) return false;
-  t.postedRolls[0] = PackRolls(values->roll.first, values->roll.second);
+  t.yamagime.postedRoll = PackRolls(values->roll.first, values->roll.second);
   return values->brokenSeat == BrokenSeat(t, RollSum(values->roll));
 }
 
@@ -564,8 +725,10 @@ void OpenWallBreak(tg_jyantaku& t) {
   OpenExchange(t, block);
 }
 
+}  // namespace
+
 // The wall-break dice; with "ワレメ" the broken seat pays and takes double this hand.
-void Dice(tg_jyantaku& t) {
+void tg_Yamagime::Update(tg_jyantaku& t) {
   switch (t.subStep) {
     case 0:
       if (t.link && !ExchangeAgreed(t, kSyncWallBreak, 5, TakeWallBreak)) return;
@@ -573,27 +736,28 @@ void Dice(tg_jyantaku& t) {
       t.subStep = 2;
       return;
     case 2:
-      t.dice[0] = Roll();
-      t.dice[1] = Roll();
+      t.saikoro.Roll();
       if (!CountdownExpired(t.countdown)) return;
       LandDice(t);
-      if (t.link) ShowPostedRoll(t, 0);
+      if (t.link) ShowPostedRoll(t, t.yamagime.postedRoll);
       t.subStep = 3;
       return;
     case 3:
-      t.brokenSeat = BrokenSeat(t, t.dice[0] + t.dice[1]);
+      t.brokenSeat = BrokenSeat(t, t.saikoro.dice[0] + t.saikoro.dice[1]);
       SetCountdown(t, t.stepDelay);
       t.subStep = 4;
       return;
     default:
       if (!CountdownExpired(t.countdown)) return;
-      t.subCount = 0;
-      t.dealSeat = t.dealer;
-      t.subCountdown = 2 * t.stepDelay / 4;
+      t.haiKubari.steps = 0;
+      t.haiKubari.seat = t.dealer;
+      t.haiKubari.countdown = 2 * t.stepDelay / 4;
       if (t.link) OpenDeal(t);
       t.roundState = kDeal;
   }
 }
+
+namespace {
 
 // The host hands out the order of the tiles every console deals and of the dead wall; the live
 // tiles after the deal reach the others one by one as they are drawn.
@@ -638,23 +802,27 @@ HaiEntry TakeFromWall(tg_jyantaku& t) {
   return tile;
 }
 
+}  // namespace
+
 // Three rounds of four tiles, then two for the dealer and one for each other seat: 53 tiles.
-void Deal(tg_jyantaku& t) {
+void HaiKubari::Update(tg_jyantaku& t) {
   if (t.link && !ExchangeAgreed(t, kSyncDeal, kDeal, TakeDeal)) return;
-  if (!CountdownExpired(t.subCountdown)) return;
-  t.subCountdown = 2 * t.stepDelay / 4;
-  const int n = t.subCount;
+  if (!CountdownExpired(t.haiKubari.countdown)) return;
+  t.haiKubari.countdown = 2 * t.stepDelay / 4;
+  const int n = t.haiKubari.steps;
   if (n > 15) {
     SetCountdown(t, t.stepDelay / 4);
     t.roundState = 7;
     return;
   }
   const int tiles = n <= 11 ? 4 : n == 12 ? 2 : 1;
-  for (int k = 0; k < tiles; ++k) Seat(t, t.dealSeat).hand.Add(TakeFromWall(t));
+  for (int k = 0; k < tiles; ++k) Seat(t, t.haiKubari.seat).hand.Add(TakeFromWall(t));
   PlayEffect(t, kEffectTile);
-  t.dealSeat = (t.dealSeat + 1) & 3;
-  ++t.subCount;
+  t.haiKubari.seat = (t.haiKubari.seat + 1) & 3;
+  ++t.haiKubari.steps;
 }
+
+namespace {
 
 void OpenDora(tg_jyantaku& t) {
   YamaHai& w = *t.wall;
@@ -690,6 +858,7 @@ void AwaitHandStart(tg_jyantaku& t) {
 // ---- Turns (states 9-16, 22, 38, 39) ---------------------------------------------------------
 
 void StartTurn(tg_jyantaku& t) {
+  if (t.link && !TurnStartAgreed(t)) return;
   Seat(t, t.turnSeat).FacePortrait(kPortraitOnTurn);
   if (HumanPlayer* human = t.players.IsHuman(t.turnSeat)) {
     OpenOwnTurnMenu(t, *human);
@@ -700,9 +869,12 @@ void StartTurn(tg_jyantaku& t) {
   t.roundState = kAwaitTurn;
 }
 
+// A computer that decides at once still takes the step delay over its turn, so that the player can
+// follow the discards; in ad-hoc play the exchange between the consoles paces the turns instead.
 void WaitOwnTurn(tg_jyantaku& t) {
   if (!Seat(t, t.turnSeat).Query2()) return;
   if (!t.link) {
+    if (!CountdownExpired(t.countdown)) return;
     t.roundState = kApplyTurn;
   } else if (TurnDecisionTaken(t)) {
     t.roundState = kShareTurn;
@@ -1201,11 +1373,11 @@ Handler HandlerFor(int32_t state) {
   switch (state) {
     case 0: return NewGame;
     case 1: return AwaitGameStart;
-    case 2: return SeatDraw;
-    case 3: return DealerDecision;
+    case 2: return Bagime::Update;
+    case 3: return tg_Oyagime::Update;
     case 4: return NewHand;
-    case 5: return Dice;
-    case 6: return Deal;
+    case 5: return tg_Yamagime::Update;
+    case 6: return HaiKubari::Update;
     case 7: return HandStart;
     case 8: return AwaitHandStart;
     case 9: return StartTurn;

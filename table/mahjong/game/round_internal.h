@@ -2,8 +2,11 @@
 // what a seat may do, and the local player's menu handlers.
 #pragma once
 
+#include <algorithm>
+
 #include "table/mahjong/game/player.h"
 #include "table/mahjong/game/round_flow.h"
+#include "table/mahjong/game/round_link.h"
 #include "table/mahjong/game/table.h"
 
 class HumanPlayer;
@@ -87,6 +90,17 @@ void ChooseChiTiles(tg_jyantaku& t);
 
 // Ad-hoc play (the table has a link): posting the own block, the hand-shakes of the states.
 void Post(tg_jyantaku& t);
+inline RoundSyncBlock& OwnBlock(tg_jyantaku& t) { return t.mirrors[t.localMember]; }
+// Every other member still received passes the test (block, member index); at once when this
+// console plays alone.
+template <typename Test>
+bool AllOthers(tg_jyantaku& t, Test test) {
+  const int members = std::min(t.link->GetMemberCount(), 4);
+  for (int m = 0; m < members; ++m) {
+    if (m != t.localMember && !t.link->IsMemberLost(m) && !test(t.mirrors[m], m)) return false;
+  }
+  return true;
+}
 // This console leaves the game as after a lost connection.
 void LoseConnection(tg_jyantaku& t);
 // State 0: every mirror cleared, the own one posted.
@@ -114,14 +128,11 @@ void ConfirmAnswers(tg_jyantaku& t);
 void SyncReplacementDraw(tg_jyantaku& t);
 // Where a discard's answers go once given: shared first in ad-hoc play.
 inline int32_t AnswersState(const tg_jyantaku& t) { return t.link ? kGatherAnswers : kAnswers; }
-// Ad-hoc seat draw. A client posts the wind position its player draws; the host takes the
-// position a player on another console drew (kNoRemotePick for a seat it draws itself, -1 while
-// that console has not drawn).
-void PostSeatPick(tg_jyantaku& t, int position);
-constexpr int kNoRemotePick = -2;
-int RemoteSeatPick(tg_jyantaku& t, int listIndex);
 // State 1: every console has started the game.
 bool GameStartAgreed(tg_jyantaku& t);
+// State 9: every console has reached the turn: a client shows step 9 and goes on once the host
+// has reached it; the host waits for every present client's step 9 and then shows its own.
+bool TurnStartAgreed(tg_jyantaku& t);
 // State 7: the host posts the hand values; a client clears its acknowledgements.
 void PostHandValues(tg_jyantaku& t);
 // State 8: every console holds the host's hand values.

@@ -15,7 +15,7 @@ bool KnownKind(uint8_t kind) {
 }
 
 bool KnownPhase(uint8_t phase) {
-  return phase == kSyncIdle || phase == kSyncPost || phase == kSyncAcknowledge || phase == kSyncConfirm ||
+  return phase == kSyncIdle || phase == kSyncReady || phase == kSyncPost || phase == kSyncAcknowledge || phase == kSyncConfirm ||
          phase == kSyncRelease || phase == kSyncClose;
 }
 
@@ -157,12 +157,13 @@ std::optional<DealOrder> ReadDealOrder(const RoundSyncBlock& block) {
 }
 
 namespace {
-constexpr uint8_t kPickStage = 3, kTableStage = 5, kSeatsStage = 7;
-constexpr int kWindsByte = 2, kOwnersByte = 6, kSeatNumbersByte = 10;
+constexpr int kPickByte = 1, kWindsByte = 2, kOwnersByte = 6, kSeatNumbersByte = 10;
 }  // namespace
 
-void WriteSeatTable(RoundSyncBlock& block, const SeatTable& table) {
-  SetPayloadByte(block, 0, kTableStage);
+uint8_t SeatStage(const RoundSyncBlock& block) { return block.kind == kSyncSeatDraw ? PayloadByte(block, 0) : 0; }
+
+void WriteSeatTable(RoundSyncBlock& block, uint8_t stage, const SeatTable& table) {
+  SetPayloadByte(block, 0, stage);
   for (int p = 0; p < 4; ++p) {
     SetPayloadByte(block, kWindsByte + p, static_cast<uint8_t>(table.winds[p]));
     SetPayloadByte(block, kOwnersByte + p, static_cast<uint8_t>(table.owners[p]));
@@ -170,7 +171,9 @@ void WriteSeatTable(RoundSyncBlock& block, const SeatTable& table) {
 }
 
 bool IsSeatTablePost(const RoundSyncBlock& block) {
-  return block.kind == kSyncSeatDraw && block.phase == kSyncPost && PayloadByte(block, 0) == kTableStage;
+  const uint8_t stage = SeatStage(block);
+  return block.phase == kSyncPost && (stage == kSeatArrangement || stage == kSeatHumanDraws ||
+                                      stage == kSeatAutomaticDraws || stage == kSeatAllDrawn);
 }
 
 std::optional<SeatTable> ReadSeatTable(const RoundSyncBlock& block) {
@@ -190,28 +193,30 @@ std::optional<SeatTable> ReadSeatTable(const RoundSyncBlock& block) {
 }
 
 void WriteSeatPick(RoundSyncBlock& block, int position) {
-  SetPayloadByte(block, 0, kPickStage);
-  SetPayloadByte(block, 1, static_cast<uint8_t>(position));
+  SetPayloadByte(block, 0, kSeatHumanDraws);
+  SetPayloadByte(block, kPickByte, static_cast<uint8_t>(position));
+}
+
+bool IsSeatPick(const RoundSyncBlock& block) {
+  return block.phase == kSyncAcknowledge && SeatStage(block) == kSeatHumanDraws;
 }
 
 std::optional<int> ReadSeatPick(const RoundSyncBlock& block) {
-  if (block.kind != kSyncSeatDraw || block.phase != kSyncPost || PayloadByte(block, 0) != kPickStage) {
-    return std::nullopt;
-  }
-  const int position = PayloadByte(block, 1);
+  if (!IsSeatPick(block)) return std::nullopt;
+  const int position = PayloadByte(block, kPickByte);
   if (position > 3) return std::nullopt;
   return position;
 }
 
 void WriteSeatNumbers(RoundSyncBlock& block, const int seatBySlot[4]) {
-  SetPayloadByte(block, 0, kSeatsStage);
+  SetPayloadByte(block, 0, kSeatNumbersStage);
   for (int slot = 0; slot < 4; ++slot) {
     SetPayloadByte(block, kSeatNumbersByte + slot, static_cast<uint8_t>(seatBySlot[slot]));
   }
 }
 
 std::optional<std::array<int, 4>> ReadSeatNumbers(const RoundSyncBlock& block) {
-  if (block.kind != kSyncSeatDraw || PayloadByte(block, 0) != kSeatsStage) return std::nullopt;
+  if (SeatStage(block) != kSeatNumbersStage) return std::nullopt;
   std::array<int, 4> seats{};
   bool seen[4] = {};
   for (int slot = 0; slot < 4; ++slot) {

@@ -20,7 +20,7 @@ enum SyncKind : uint8_t {
   kSyncOwnTurn = 7, kSyncAnswer = 8, kSyncDrawnTile = 9
 };
 enum SyncPhase : uint8_t {
-  kSyncIdle = 0, kSyncPost = 2, kSyncAcknowledge = 3, kSyncConfirm = 4, kSyncRelease = 5, kSyncClose = 9
+  kSyncIdle = 0, kSyncReady = 1, kSyncPost = 2, kSyncAcknowledge = 3, kSyncConfirm = 4, kSyncRelease = 5, kSyncClose = 9
 };
 
 struct RoundSyncBlock {
@@ -97,23 +97,32 @@ void WriteDealOrder(RoundSyncBlock& block, const DealOrder& deal);
 // Nothing unless the flag is 0 or 1; the wall refuses indexes outside it or named twice.
 std::optional<DealOrder> ReadDealOrder(const RoundSyncBlock& block);
 
-// The seat draw (kind 1): a player on another console posts the wind position it draws (payload
-// byte 0 stage 3, byte 1 the position); the host hands out every seat's number by slot id (stage 7,
-// bytes 10-13).
+// The seat draw (kind 1, step 2) goes by stages in payload byte 0: the host posts the arrangement
+// (1), the players draw (3), the computers draw (5), every tile is drawn (6), the host hands out
+// the seat numbers (7) and finishes (8). Payload bytes 2-5 hold the wind lying at each position,
+// 6-9 the slot id of the player who took it, 10-13 every slot's seat number.
+enum SeatDrawStage : uint8_t {
+  kSeatArrangement = 1, kSeatHumanDraws = 3, kSeatAutomaticDraws = 5, kSeatAllDrawn = 6, kSeatNumbersStage = 7,
+  kSeatFinishing = 8
+};
+// Payload byte 0 of a seat-draw block; 0 for a block of another kind.
+uint8_t SeatStage(const RoundSyncBlock& block);
+// A player on another console draws the position in payload byte 1 (phase 3, stage 3).
 void WriteSeatPick(RoundSyncBlock& block, int position);
+bool IsSeatPick(const RoundSyncBlock& block);
+// Nothing unless the block is a pick of one of the four positions.
 std::optional<int> ReadSeatPick(const RoundSyncBlock& block);
 void WriteSeatNumbers(RoundSyncBlock& block, const int seatBySlot[4]);
 // Nothing unless the four numbers are the four seats, each once.
 std::optional<std::array<int, 4>> ReadSeatNumbers(const RoundSyncBlock& block);
-// The host's seat-draw table (stage 5), posted as the draw begins and after every tile taken: the
-// wind lying at each position (payload bytes 2-5) and the slot id of the player who took it
-// (bytes 6-9, kFreeWind while it lies face down).
+// The host's seat-draw table, posted at the stages 1, 3, 5 and 6: the wind lying at each position
+// and the slot id of the player who took it (kFreeWind while it lies face down).
 struct SeatTable {
   static constexpr int kFreeWind = 255;
   std::array<int, 4> winds{};
   std::array<int, 4> owners{};
 };
-void WriteSeatTable(RoundSyncBlock& block, const SeatTable& table);
+void WriteSeatTable(RoundSyncBlock& block, uint8_t stage, const SeatTable& table);
 // Nothing unless the winds are the four winds once each and no player took two tiles.
 std::optional<SeatTable> ReadSeatTable(const RoundSyncBlock& block);
 // The block posts a seat-draw table, whatever its values.

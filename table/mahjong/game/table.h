@@ -20,6 +20,66 @@
 #include "table/mahjong/hand_result.h"
 
 class Player;
+struct tg_jyantaku;
+
+// The sub-machines of a game's and a hand's start, each stepped once a frame in its round state
+// and keeping its own counts on the table.
+namespace RoundFlow {
+
+// The two dice the dealer decision and the wall break roll.
+struct Saikoro {
+  int32_t dice[2] = {1, 1};
+  void Roll();
+};
+
+// The seat draw (round state 2): the four winds lie face down in a shuffled row and every player
+// takes one.
+struct Bagime {
+  // One frame of the draw: Update at a single table, UpdateAdhoc (which Update hands ad-hoc play
+  // to) in step with the other consoles; finished when the round state moves on.
+  static void Update(tg_jyantaku& t);
+  static void UpdateAdhoc(tg_jyantaku& t);
+  // The winds in order, face down, none drawn.
+  void Reset();
+  // Each position but the last swaps with itself or one after it, chosen at random.
+  void Shuffle();
+
+  int32_t drawnWind[4] = {};    // the wind drawn per list index
+  int32_t windRow[4] = {};      // the face-down winds by position
+  uint8_t windTaken[4] = {};
+  int32_t cursor = 0;           // the position under the local player's pointer
+  int32_t automaticCount = 0;   // draws the computers have made
+  int32_t pendingPick = -1;     // ad-hoc client: the position its player drew, until the host answers
+  uint8_t seatTableSeen = 0;    // ad-hoc client: the host's seat-draw table has come
+  uint8_t humanPicked = 0;
+  uint8_t remotePicked = 0;     // ad-hoc host: bit i, list index i's player on another console has drawn
+};
+
+// The dealer decision (round state 3): two rolls of the dice.
+struct tg_Oyagime {
+  static void Update(tg_jyantaku& t);
+
+  int32_t postedRolls[2] = {};  // ad-hoc: the host's two rolls, first | second << 3
+};
+
+// The wall-break dice (round state 5).
+struct tg_Yamagime {
+  static void Update(tg_jyantaku& t);
+
+  int32_t postedRoll = 0;  // ad-hoc: the host's roll, first | second << 3
+};
+
+// The deal (round state 6).
+struct HaiKubari {
+  static void Update(tg_jyantaku& t);
+
+  int32_t seat = 0;       // the seat the deal gives to next
+  int32_t steps = 0;      // deal steps done
+  int32_t countdown = 0;  // frames to the next step
+};
+
+}  // namespace RoundFlow
+
 class Pad;
 class RoundLink;
 class HaiDrawList;
@@ -67,6 +127,8 @@ struct ActionLogEntry {
   uint8_t seat = 0;
   int32_t kind = 0;
 };
+// What the seats did in this hand, in order; the furiten scans read it.
+using ActionLog = std::vector<ActionLogEntry>;
 
 // One seat's place in the final ranking; all amounts in points.
 struct RankEntry {
@@ -195,18 +257,11 @@ struct tg_jyantaku {
   int32_t calledSeat = -1;      // the seat that has just called a pon or chi and discards undrawn
   int32_t discardTile = 0;      // its tile code
   int32_t subStep = 0;          // step of the seat draw, dealer decision, dice and deal records
-  int32_t subCount = 0;         // draws or deal steps done in that step
-  int32_t subCountdown = 0;     // frames
-  int32_t dice[2] = {1, 1};
-  int32_t drawnWind[4] = {};    // the seat draw's wind per list index
-  int32_t windRow[4] = {};      // the seat draw's face-down winds by position
-  uint8_t windTaken[4] = {};
-  int32_t seatCursor = 0;       // the seat draw's position under the local player's pointer
-  int32_t pendingPick = -1;     // ad-hoc client: the position its player drew, until the host answers
-  uint8_t seatTableSeen = 0;    // ad-hoc client: the host's seat-draw table has come
-  uint8_t humanPicked = 0;
-  uint8_t remotePicked = 0;     // ad-hoc host: bit i, list index i's player on another console has drawn
-  int32_t dealSeat = 0;         // the seat the deal gives to next
+  RoundFlow::Saikoro saikoro;   // the dice on the centre panel
+  RoundFlow::Bagime bagime;
+  RoundFlow::tg_Oyagime oyagime;
+  RoundFlow::tg_Yamagime yamagime;
+  RoundFlow::HaiKubari haiKubari;
   uint8_t neverWon[4] = {};     // the "焼き鳥" flags
   int32_t continueChoice = 0;   // 0 play again, 1 end
   // The application's sounds; null plays nothing. Effects (RoundFlow::Effect): 3 cursor,
@@ -219,7 +274,7 @@ struct tg_jyantaku {
   int32_t bestScore = 0;        // points; the local player's best final score
   uint8_t scoreRecord = 0;      // single play with the settings that may set a record
   BestScoreSave* bestSave = nullptr;  // not owned; null leaves a record unsaved
-  std::vector<ActionLogEntry> actionLog;
+  ActionLog actionLog;
   int32_t kanTile = -1;         // tile code of the own kan being answered (the added tile, or the quad's first)
   KanBefore kanBefore;
   // Ad-hoc play: the link to the other consoles (null in single play) and every member's last
@@ -227,7 +282,6 @@ struct tg_jyantaku {
   RoundLink* link = nullptr;
   RoundSyncBlock mirrors[4];
   uint8_t exchanged = 0;        // every console holds the values the host handed out in this step
-  int32_t postedRolls[2] = {};  // the host's rolls of this step, first | second << 3
   std::vector<WinRecord> winRecords;
   int32_t shownRecord = 0;
   int32_t winPage = 0;  // the win window's page: 0 the yaku, 1 the winning hand (triangle in state 41)

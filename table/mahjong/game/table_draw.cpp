@@ -103,7 +103,7 @@ void DrawDeadWall(tg_jyantaku& t) {
 void DrawDice(tg_jyantaku& t) {
   t.itemPicture.SetColor(kWhite);
   for (int k = 0; k < 2; ++k)
-    if (t.dice[k] >= 1 && t.dice[k] <= 6) t.itemPicture.DrawSprite(142 + 38 * k, 112, 18, 18, 127 + 18 * (t.dice[k] - 1), 32);
+    if (t.saikoro.dice[k] >= 1 && t.saikoro.dice[k] <= 6) t.itemPicture.DrawSprite(142 + 38 * k, 112, 18, 18, 127 + 18 * (t.saikoro.dice[k] - 1), 32);
 }
 
 // What a round state paints over the board, besides the centre panel that comes with the tiles.
@@ -192,7 +192,7 @@ void tg_jyantaku::DrawSeatDraw() {
   window.DrawFrame();
   window.box.SetColor(kWhite);
   window.box.DrawHLine(38, 104, 264);
-  if (humanPicked) {
+  if (bagime.humanPicked) {
     seatDrawText[2].Draw(kWhite);
   } else {
     seatDrawText[0].Draw(kWhite);
@@ -201,25 +201,25 @@ void tg_jyantaku::DrawSeatDraw() {
   for (int p = 0; p < 4; ++p) {
     const int x = 72 + 60 * p;
     HaiEntry tile;
-    tile.code = static_cast<HaiCode>(27 + (windRow[p] & 3));
-    tile.SetFaceUp(windTaken[p]);
+    tile.code = static_cast<HaiCode>(27 + (bagime.windRow[p] & 3));
+    tile.SetFaceUp(bagime.windTaken[p]);
     if (haiSprite) haiSprite->Draw(tile, x, 117);
     window.box.SetColor(kWhite);
     window.box.DrawFrame(x - 13, 160, 42, 42, 1);
     window.box.SetColor(0xFFB2B2B2);
     window.box.FillRect(x - 12, 161, 40, 40);
-    for (int i = 0; windTaken[p] && i < 4; ++i) {
+    for (int i = 0; bagime.windTaken[p] && i < 4; ++i) {
       Player* drawer = players.GetPlayer(i);
-      if (!drawer || drawnWind[i] != windRow[p]) continue;
+      if (!drawer || bagime.drawnWind[i] != bagime.windRow[p]) continue;
       window.box.SetColor(drawer->GetSeatColour());
       window.box.FillRect(x - 12, 161, 40, 40);
       if (TCharactor* portrait = drawer->GetPortrait()) portrait->Draw(x - 12, 161);
     }
   }
   // The pointer under the player's tile, moved on over taken ones as the next update moves it.
-  int cursor = seatCursor & 3;
-  for (int k = 0; k < 3 && windTaken[cursor]; ++k) cursor = (cursor + 1) & 3;
-  if (!humanPicked && !windTaken[cursor]) {
+  int cursor = bagime.cursor & 3;
+  for (int k = 0; k < 3 && bagime.windTaken[cursor]; ++k) cursor = (cursor + 1) & 3;
+  if (!bagime.humanPicked && !bagime.windTaken[cursor]) {
     itemPicture.SetColor(kWhite);
     itemPicture.DrawSprite(72 + 60 * cursor + 1, 117 + 29, 13, 8, 138, 62);
   }

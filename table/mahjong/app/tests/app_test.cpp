@@ -411,7 +411,7 @@ struct RoundMarks {
   bool operator==(const RoundMarks&) const = default;
 };
 RoundMarks Marks(const tg_jyantaku& t) {
-  return {t.roundState, t.subStep, t.subCount, t.subCountdown, t.countdown, t.turnSeat};
+  return {t.roundState, t.subStep, t.haiKubari.steps, t.haiKubari.countdown, t.countdown, t.turnSeat};
 }
 
 class MahjongSingle : public MahjongScenesTest {

@@ -17,11 +17,12 @@
 
 namespace {
 
-// Frames (vertical blanks): the lobby's presses end before kSweepFrom; the game (four hands) is
-// over and both consoles are back at the title between frames 11,000 and 11,600, so they quit at
-// kQuitFrame: every frame of two consoles on one clock costs the test real time. A change in the computers' play moves the
+// Frames (vertical blanks): the lobby's presses end before kSweepFrom; the game (five hands, each
+// turn begun only once both consoles have reached it) is over and both consoles are back at the
+// title between frames 16,500 and 17,500, so they quit at kQuitFrame: every frame of two consoles
+// on one clock costs the test real time. A change in the computers' play moves the
 // game's end: set the quit frame again from the logs' "mahjong final" (the run is deterministic).
-constexpr int kSweepFrom = 2400, kQuitFrame = 12000;
+constexpr int kSweepFrom = 2400, kQuitFrame = 18000;
 
 std::string Press(int frame, const char* button) {
   return std::to_string(frame) + "-" + std::to_string(frame + 1) + " pad " + button + "\n";

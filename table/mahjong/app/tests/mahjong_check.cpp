@@ -1,7 +1,7 @@
 // Checks a headless run of the mahjong module: its log (the game's start, each hand's end, the
 // final ranking, the hand-over), the screenshots at named pixels and the save.
 //
-//   mahjong_check first|quick|custom DIR     DIR holds log.txt, the screenshots and ms/
+//   mahjong_check first|quick|short|custom|sounds DIR     DIR holds log.txt, the screenshots and ms/
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -153,6 +153,8 @@ void CheckFollows(const Hand& h, const Hand& next, int index) {
             ", dealer " + std::to_string(next.dealer));
 }
 
+// The hands logged add up and follow each other. A game played to its end has one final ranking
+// and the save holds the human's final score when the course sets records, else nothing.
 void CheckGame(const std::string& log, const std::string& start) {
   Check(log.find(start) != std::string::npos, "the game starts: " + start);
   const std::vector<Hand> hands = Hands(log);
@@ -166,6 +168,9 @@ void CheckGame(const std::string& log, const std::string& start) {
     Check((h.kind == "win") == !h.winners.empty(), "hand " + std::to_string(i + 1) + ": winners match its kind");
     if (i + 1 < hands.size()) CheckFollows(h, hands[i + 1], int(i));
   }
+}
+
+void CheckFinal(const std::string& log, bool record) {
   static const std::regex finalLine(R"(mahjong final (\d):(-?\d+):(-?\d+) (\d):(-?\d+):(-?\d+) (\d):(-?\d+):(-?\d+) )"
                                     R"((\d):(-?\d+):(-?\d+) human (\d):(-?\d+))");
   std::smatch m;
@@ -177,7 +182,8 @@ void CheckGame(const std::string& log, const std::string& start) {
   Check(sum == 0, "the finals sum to 0 (" + std::to_string(sum) + ")");
   const int human = std::stoi(m[14]);
   const int best = SavedBest();
-  Check(best == std::max(0, human), "the save holds " + std::to_string(best) + " for the human's " + std::to_string(human));
+  const int expected = record ? std::max(0, human) : 0;
+  Check(best == expected, "the save holds " + std::to_string(best) + " for the human's " + std::to_string(human));
   Check(log.find("mahjong final", m.position(0) + 1) == std::string::npos, "one game only");
 }
 
@@ -241,7 +247,13 @@ void Quick(const std::string& log) {
   SettingsPage("config.png");
   TableInPlay("table.png");
   CheckGame(log, "mahjong start rules 0x386062AB seats 0 2 3 4 record 1");
+  Check(log.find("mahjong final") == std::string::npos, "the game of two wind rounds goes on past the run");
   ContactSheet();
+}
+
+void Short(const std::string& log) {
+  CheckGame(log, "mahjong start rules 0x386062AA seats 0 3 3 4 record 0");
+  CheckFinal(log, false);
 }
 
 void Custom(const std::string& log) {
@@ -296,7 +308,7 @@ void Sounds() {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: mahjong_check first|quick|custom DIR\n");
+    std::fprintf(stderr, "usage: mahjong_check first|quick|short|custom|sounds DIR\n");
     return 100;
   }
   const std::string form = argv[1];
@@ -306,6 +318,8 @@ int main(int argc, char** argv) {
     FirstStart(log);
   } else if (form == "quick") {
     Quick(log);
+  } else if (form == "short") {
+    Short(log);
   } else if (form == "custom") {
     Custom(log);
   } else if (form == "sounds") {

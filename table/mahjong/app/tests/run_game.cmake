@@ -2,9 +2,10 @@
 # checks the run with mahjong_check.
 #   -DPROGRAM (the installed module) -DCHECK (mahjong_check) -DDISC -DDIR -DFORM (First, Quick or Custom)
 # First: the first-start notice, the title, the help pages and the hand-over to the launcher.
-# Quick: the quick course played to its final ranking by circle every 8 frames and cross 4 frames
-# after; the real-time clock the round seeds from is fixed, so two runs at once must log the same
-# game and write the same save.
+# Quick: the quick course (a game of two wind rounds) through its first hands by circle every 8
+# frames and cross 4 frames after; the real-time clock the round seeds from is fixed, so two runs at
+# once must log the same hands and write the same save.
+# Short: a free game of one wind round played the same way to its final ranking.
 # Sounds: the quick course's first hand with its sound recorded.
 # Custom: a free game with chosen opponents and rules; in play the pause dialog, the help and
 # rules windows, and the pause dialog's way back to the title.
@@ -34,14 +35,14 @@ if(FORM STREQUAL "First")
        --screenshot 630:help-down.png --screenshot 850:back.png)
 elseif(FORM STREQUAL "Quick")
   # The title's first entry, the quick course, the first character, the confirmation; then circle
-  # every 8 frames and cross 4 frames after, always legal, until after the final ranking. The table
-  # is shot in the game's first hands: how long the game lasts follows the computers' play.
+  # every 8 frames and cross 4 frames after, always legal. The computers take their thinking time
+  # over every turn, so the run ends in the game's sixth hand; the table is shot in the first.
   keys(script 400:circle 600:circle 800:circle 1000:circle)
   foreach(f RANGE 1200 17000 8)
     math(EXPR cross "${f} + 4")
     keys(script ${f}:circle ${cross}:cross)
   endforeach()
-  module_runs("${script}" 17500 game again -- --screenshot 700:config.png --screenshot 6000:table.png)
+  module_runs("${script}" 17500 game again -- --screenshot 700:config.png --screenshot 4000:table.png)
   file(STRINGS ${DIR}/game/log.txt first REGEX "^mahjong")
   file(STRINGS ${DIR}/again/log.txt second REGEX "^mahjong")
   if(NOT first STREQUAL second)
@@ -54,6 +55,16 @@ elseif(FORM STREQUAL "Quick")
       message(FATAL_ERROR "the second run differs in ${file}")
     endif()
   endforeach()
+elseif(FORM STREQUAL "Short")
+  # The free course: character 0, opponents 3, 3 and 4; on the rules the first row's left makes the
+  # game one wind round; the confirmation; then as the quick game, until after the final ranking.
+  keys(script 400:circle 600:down 620:circle 700:circle 760:right 780:right 800:right 820:circle 840:circle
+       860:right 880:circle 900:circle 960:left 1000:circle 1050:circle)
+  foreach(f RANGE 1200 14000 8)
+    math(EXPR cross "${f} + 4")
+    keys(script ${f}:circle ${cross}:cross)
+  endforeach()
+  module_runs("${script}" 14500 game -- --screenshot 700:config.png)
 elseif(FORM STREQUAL "Sounds")
   keys(script 400:circle 600:circle 800:circle 1000:circle)
   foreach(f RANGE 1200 3000 8)

@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
   deal.lastLive = 121;
   WriteDealOrder(dealBlock, deal);
   Write(dir / "deal", dealBlock);
-  RoundSyncBlock pick = RoundSyncBlock::Header(kSyncSeatDraw, kSyncPost, 2);
+  RoundSyncBlock pick = RoundSyncBlock::Header(kSyncSeatDraw, kSyncAcknowledge, 2);
   WriteSeatPick(pick, 3);
   Write(dir / "seat_pick", pick);
   RoundSyncBlock seats = RoundSyncBlock::Header(kSyncSeatDraw, kSyncPost, 2);
@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
   WriteSeatNumbers(seats, seatBySlot);
   Write(dir / "seat_numbers", seats);
   RoundSyncBlock table = RoundSyncBlock::Header(kSyncSeatDraw, kSyncPost, 2);
-  WriteSeatTable(table, {{2, 0, 3, 1}, {SeatTable::kFreeWind, 1, SeatTable::kFreeWind, 0}});
+  WriteSeatTable(table, kSeatHumanDraws, {{2, 0, 3, 1}, {SeatTable::kFreeWind, 1, SeatTable::kFreeWind, 0}});
   Write(dir / "seat_table", table);
   RoundSyncBlock drawn = RoundSyncBlock::Header(kSyncDrawnTile, kSyncPost, 39);
   drawn.words[0] = 13 | kHaiRed;

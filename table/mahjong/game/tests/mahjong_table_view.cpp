@@ -169,10 +169,10 @@ int ProbeChoice(const Image& shot, tg_jyantaku& t) {
 void SeedSeatDraw(tg_jyantaku& t) {
   t.roundState = 2;
   t.subStep = 1;
-  t.humanPicked = 0;
+  t.bagime.humanPicked = 0;
   const int32_t row[4] = {2, 0, 3, 1};
-  for (int p = 0; p < 4; ++p) t.windRow[p] = row[p], t.windTaken[p] = p == 0, t.drawnWind[p] = -1;
-  t.drawnWind[1] = row[0];
+  for (int p = 0; p < 4; ++p) t.bagime.windRow[p] = row[p], t.bagime.windTaken[p] = p == 0, t.bagime.drawnWind[p] = -1;
+  t.bagime.drawnWind[1] = row[0];
 }
 
 int ProbeSeatDraw(const Image& shot, tg_jyantaku& t) {
@@ -358,8 +358,8 @@ int ProbeCallMenu(const Image& shot, tg_jyantaku&) {
 // The dealer's decision: the centre panel with two dice, a 3 and a 5.
 void SeedDice(tg_jyantaku& t) {
   t.actionDialog->Clear();
-  t.dice[0] = 3;
-  t.dice[1] = 5;
+  t.saikoro.dice[0] = 3;
+  t.saikoro.dice[1] = 5;
   t.roundState = 3;
 }
 

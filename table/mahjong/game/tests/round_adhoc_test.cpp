@@ -82,8 +82,8 @@ struct AdhocGame {
         if (seat->GetState() == J_Thread::kNone) seat->Create();
         seat->score = tg_jyantaku::kStartingPoints;
       }
-      for (int i = 0; i < 4; ++i) rt->table.drawnWind[i] = i;
-      rt->table.subStep = 2;
+      for (int i = 0; i < 4; ++i) rt->table.bagime.drawnWind[i] = i;
+      rt->table.subStep = 8;
       rt->table.countdown = 0;
       rt->table.roundState = RoundFlow::kSeatDraw;
     }
@@ -91,7 +91,25 @@ struct AdhocGame {
   void SetState(int32_t state) {
     for (auto& rt : tables) rt->table.roundState = state;
   }
+  // The seats drawn, the client (console 1) about to enter an exchange from `state` at `subStep`.
+  RoundTable& ClientEntering(int32_t state, int32_t subStep) {
+    AtSeatDrawEnd();
+    RoundTable& client = *tables[1];
+    client.table.roundState = state;
+    client.table.subStep = subStep;
+    client.table.countdown = 0;
+    return client;
+  }
 };
+
+// A deal of the wall's positions in order.
+DealOrder InOrderDeal() {
+  DealOrder deal;
+  for (int i = 0; i < DealOrder::kDealt; ++i) deal.dealt[i] = static_cast<uint8_t>(i);
+  for (int i = 0; i < DealOrder::kDead; ++i) deal.dead[i] = static_cast<uint8_t>(DealOrder::kDealt + i);
+  deal.lastLive = DealOrder::kDealt + DealOrder::kDead;
+  return deal;
+}
 
 SyncBytes Block(uint8_t kind, uint8_t phase, uint8_t step, int ackMember = -1) {
   RoundSyncBlock block = RoundSyncBlock::Header(kind, phase, step);
@@ -218,8 +236,8 @@ TEST(RoundAdhoc, ClientDealsTheHostsWall) {
     const tg_jyantaku& host = game.Table(0);
     const tg_jyantaku& client = game.Table(1);
     EXPECT_EQ(client.dealer, host.dealer);
-    EXPECT_EQ(client.dice[0], host.dice[0]);
-    EXPECT_EQ(client.dice[1], host.dice[1]);
+    EXPECT_EQ(client.saikoro.dice[0], host.saikoro.dice[0]);
+    EXPECT_EQ(client.saikoro.dice[1], host.saikoro.dice[1]);
     EXPECT_GE(host.brokenSeat, 0);
     EXPECT_EQ(client.brokenSeat, host.brokenSeat);
     for (int s = 0; s < 4; ++s) EXPECT_EQ(HandCodes(*client.seat[s]), HandCodes(*host.seat[s])) << s;
@@ -227,6 +245,99 @@ TEST(RoundAdhoc, ClientDealsTheHostsWall) {
       EXPECT_EQ(game.tables[1]->wall.At(p).code, game.tables[0]->wall.At(p).code) << p;
     }
     EXPECT_EQ(client.wall->next, host.wall->next);
+  });
+}
+
+// The host hands out the dealer's rolls, the wall break and the deal with payload byte 0 at 0 and
+// releases them by setting it to 2, still as a post; a client answers with its acknowledgement
+// and byte 0 at 0 and goes on only on that release (a drawn tile's release, phase 5, is not one).
+TEST(RoundAdhoc, RollsWallBreakAndDealAreReleasedInTheirFirstPayloadByte) {
+  struct Exchange {
+    const char* what;
+    int32_t enterState;
+    int32_t subStep;
+    RoundSyncBlock host;
+  };
+  std::vector<Exchange> exchanges;
+  RoundSyncBlock rolls = RoundSyncBlock::Header(kSyncDealerRolls, kSyncPost, RoundFlow::kDealerDecision);
+  WriteDealerRolls(rolls, {{{1, 1}, {1, 1}}, 2});
+  exchanges.push_back({"the dealer's rolls", RoundFlow::kDealerDecision, 0, rolls});
+  RoundSyncBlock wallBreak = RoundSyncBlock::Header(kSyncWallBreak, kSyncPost, 5);
+  WriteWallBreak(wallBreak, {{3, 4}, -1});
+  exchanges.push_back({"the wall break", RoundFlow::kNewHand, 0, wallBreak});
+  DealOrder deal = InOrderDeal();
+  RoundSyncBlock dealt = RoundSyncBlock::Header(kSyncDeal, kSyncPost, RoundFlow::kDeal);
+  WriteDealOrder(dealt, deal);
+  exchanges.push_back({"the deal", 5, 4, dealt});
+
+  OnConsole([&] {
+    for (const Exchange& e : exchanges) {
+      AdhocGame game(2);
+      RoundTable& client = game.ClientEntering(e.enterState, e.subStep);
+      auto frames = [&](const RoundSyncBlock& host) {
+        game.board.blocks[0] = WriteSyncBlock(host);
+        for (int f = 0; f < 10; ++f) {
+          client.Frame();
+          RoundFlow::SyncNetwork(client.table);
+        }
+      };
+      frames(e.host);
+      const RoundSyncBlock answer = game.Posted(1);
+      EXPECT_EQ(answer.kind, e.host.kind) << e.what;
+      EXPECT_EQ(answer.phase, kSyncAcknowledge) << e.what;
+      EXPECT_EQ(answer.step, e.host.step) << e.what;
+      EXPECT_EQ(answer.acks[1], 1) << e.what;
+      EXPECT_EQ(PayloadByte(answer, 0), 0) << e.what;
+      EXPECT_FALSE(client.table.exchanged) << e.what << ": held until the host releases it";
+
+      RoundSyncBlock phaseFive = e.host;
+      phaseFive.phase = kSyncRelease;
+      frames(phaseFive);
+      EXPECT_FALSE(client.table.exchanged) << e.what << ": a release of another kind";
+
+      RoundSyncBlock released = e.host;
+      SetPayloadByte(released, 0, 2);
+      frames(released);
+      EXPECT_TRUE(client.table.exchanged) << e.what;
+      EXPECT_NE(client.table.roundState, RoundFlow::kFinished) << e.what;
+    }
+  });
+}
+
+// A turn begins only once every console has reached it: a client shows step 9 and goes on when
+// the host's step is 9 or later; the host goes on only when every present client shows step 9,
+// and then shows its own.
+TEST(RoundAdhoc, ATurnStartsWhenEveryConsoleHasReachedIt) {
+  const std::string hands[4] = {"147m 258p 369s 1234z 3m", "123m 456p 789s 11z", "33m 147p 258p 369s 12z",
+                                "33m 147p 258p 369s 12z"};
+  OnConsole([&] {
+    AdhocGame host(1, 2);
+    host.tables[0]->StackHand(hands, "");
+    host.board.blocks[1] = Block(kSyncDrawnTile, kSyncAcknowledge, RoundFlow::kDraw, 1);
+    for (int f = 0; f < 10; ++f) host.Frame();
+    EXPECT_EQ(host.Table(0).roundState, RoundFlow::kTurnStart) << "the client is still at the draw";
+    EXPECT_NE(host.Posted(0).step, RoundFlow::kTurnStart);
+    host.board.blocks[1] = Block(kSyncDrawnTile, kSyncAcknowledge, RoundFlow::kTurnStart, 1);
+    host.Frame();
+    host.Frame();
+    EXPECT_EQ(host.Table(0).roundState, RoundFlow::kAwaitTurn);
+    EXPECT_EQ(host.Posted(0).step, RoundFlow::kTurnStart);
+
+    AdhocGame game(2);
+    RoundTable& client = *game.tables[1];
+    client.StackHand(hands, "");
+    auto frames = [&](uint8_t hostStep) {
+      game.board.blocks[0] = Block(kSyncHandValues, kSyncPost, hostStep);
+      for (int f = 0; f < 10; ++f) {
+        client.Frame();
+        RoundFlow::SyncNetwork(client.table);
+      }
+    };
+    frames(RoundFlow::kAwaitHandStart);
+    EXPECT_EQ(client.table.roundState, RoundFlow::kTurnStart) << "the host has not reached the turn";
+    EXPECT_EQ(game.Posted(1).step, RoundFlow::kTurnStart);
+    frames(RoundFlow::kTurnStart);
+    EXPECT_EQ(client.table.roundState, RoundFlow::kAwaitTurn);
   });
 }
 
@@ -249,10 +360,7 @@ TEST(RoundAdhoc, ForgedValuesEndTheGame) {
   RoundSyncBlock broken = block(kSyncWallBreak, 5);
   WriteWallBreak(broken, {{3, 4}, 2});  // these rules break no seat
   forgeries.push_back({"a broken seat the rules do not give", RoundFlow::kNewHand, 4, broken});
-  DealOrder deal;
-  for (int i = 0; i < DealOrder::kDealt; ++i) deal.dealt[i] = static_cast<uint8_t>(i);
-  for (int i = 0; i < DealOrder::kDead; ++i) deal.dead[i] = static_cast<uint8_t>(DealOrder::kDealt + i);
-  deal.lastLive = DealOrder::kDealt + DealOrder::kDead;
+  DealOrder deal = InOrderDeal();
   deal.dead[3] = 7;
   RoundSyncBlock twice = block(kSyncDeal, RoundFlow::kDeal);
   WriteDealOrder(twice, deal);
@@ -262,22 +370,18 @@ TEST(RoundAdhoc, ForgedValuesEndTheGame) {
   forgeries.push_back({"display flag 2", 5, 4, flag});
 
   RoundSyncBlock table = block(kSyncSeatDraw, RoundFlow::kSeatDraw);
-  WriteSeatTable(table, {{2, 0, 3, 1}, {1, 1, SeatTable::kFreeWind, SeatTable::kFreeWind}});
+  WriteSeatTable(table, kSeatArrangement, {{2, 0, 3, 1}, {1, 1, SeatTable::kFreeWind, SeatTable::kFreeWind}});
   forgeries.push_back({"a seat-draw table giving one player two tiles", RoundFlow::kSeatDraw, 1, table});
 
   RoundSyncBlock seats = block(kSyncSeatDraw, RoundFlow::kSeatDraw);
   const int seatTwice[4] = {0, 1, 1, 3};
   WriteSeatNumbers(seats, seatTwice);
-  forgeries.push_back({"a seat given twice", RoundFlow::kSeatDraw, 3, seats});
+  forgeries.push_back({"a seat given twice", RoundFlow::kSeatDraw, 7, seats});
 
   OnConsole([&] {
     for (const Forgery& f : forgeries) {
       AdhocGame game(2);
-      game.AtSeatDrawEnd();
-      RoundTable& client = *game.tables[1];
-      client.table.roundState = f.enterState;
-      client.table.subStep = f.subStep;
-      client.table.countdown = 0;
+      RoundTable& client = game.ClientEntering(f.enterState, f.subStep);
       game.board.blocks[0] = WriteSyncBlock(f.host);
       for (int frame = 0; frame < 5 && client.table.roundState < RoundFlow::kLeaving; ++frame) {
         client.Frame();
@@ -579,7 +683,9 @@ TEST(RoundAdhoc, HostGathersTheAnswersOfPresentMembers) {
 // The seat draw on two consoles, a player on each, both pressing circle in the same frames: the
 // client shows the host's table as it fills (the same winds where the host shows them, the same
 // player on each tile), its player's first tile goes to the host's player, who chose it in the
-// same frame, and it draws another; both end with the same tiles for every player.
+// same frame, and it draws another; both end with the same tiles for every player. The host's
+// posts go by its stages: the arrangement, the players' draws, the computers' draws, all drawn,
+// the seats and the finish.
 TEST(RoundAdhoc, ClientShowsTheHostsSeatDrawTable) {
   OnConsole([] {
     AdhocGame game(2, -1, [](int m) { return ConsoleSeats(2, m); }, kNoRules);
@@ -597,34 +703,47 @@ TEST(RoundAdhoc, ClientShowsTheHostsSeatDrawTable) {
     // The wind each console shows a player (by slot id) to hold, -1 none.
     auto windOf = [](const tg_jyantaku& t, int slot) {
       const Player* seat = t.players.FindById(slot);
-      return seat ? t.drawnWind[t.players.IndexOf(seat)] : -2;
+      return seat ? t.bagime.drawnWind[t.players.IndexOf(seat)] : -2;
     };
     bool differs = false, refused = false;
     int clientPicked = 0;
+    // The stages the host's posts go through, and the phases of the client's answers, each once.
+    std::vector<int> hostStages, clientPhases;
+    auto note = [](std::vector<int>& seen, int value) {
+      if (seen.empty() || seen.back() != value) seen.push_back(value);
+    };
     RunConsoles(game, 2000, [&] { return client.roundState == RoundFlow::kDealerDecision; }, [&](int m) {
+      const RoundSyncBlock posted = game.Posted(m);
+      if (posted.kind == kSyncSeatDraw && m == 0) note(hostStages, SeatStage(posted));
+      if (posted.kind == kSyncSeatDraw && m == 1) note(clientPhases, posted.phase);
       // (The host sorts its seats by wind as it leaves the draw.)
       if (m != 1 || client.roundState != RoundFlow::kSeatDraw || host.roundState != RoundFlow::kSeatDraw ||
-          !client.seatTableSeen) {
+          !client.bagime.seatTableSeen) {
         return;
       }
       for (int p = 0; p < 4; ++p) {
-        differs |= client.windRow[p] != host.windRow[p];
-        differs |= client.windTaken[p] && !host.windTaken[p];
+        differs |= client.bagime.windRow[p] != host.bagime.windRow[p];
+        differs |= client.bagime.windTaken[p] && !host.bagime.windTaken[p];
       }
       for (int slot = 0; slot < 4; ++slot) differs |= windOf(client, slot) >= 0 && windOf(client, slot) != windOf(host, slot);
-      refused |= clientPicked && !client.humanPicked;
-      clientPicked = client.humanPicked;
+      refused |= clientPicked && !client.bagime.humanPicked;
+      clientPicked = client.bagime.humanPicked;
     });
     ASSERT_EQ(client.roundState, RoundFlow::kDealerDecision);
+    EXPECT_EQ(hostStages, (std::vector<int>{kSeatArrangement, kSeatHumanDraws, kSeatAutomaticDraws, kSeatAllDrawn,
+                                            kSeatNumbersStage, kSeatFinishing}));
+    // The arrangement taken (4), ready for the draws (1), then its picks, "all drawn" and the seats
+    // taken (3).
+    EXPECT_EQ(clientPhases, (std::vector<int>{kSyncConfirm, kSyncReady, kSyncAcknowledge}));
     EXPECT_FALSE(differs) << "the client showed a tile the host did not";
     EXPECT_TRUE(refused) << "the tile both players chose went to the host's";
-    for (int p = 0; p < 4; ++p) EXPECT_EQ(client.windTaken[p], 1) << p;
+    for (int p = 0; p < 4; ++p) EXPECT_EQ(client.bagime.windTaken[p], 1) << p;
     for (int slot = 0; slot < 4; ++slot) {
       EXPECT_EQ(client.players.FindById(slot)->GetSeat(), host.players.FindById(slot)->GetSeat()) << slot;
     }
     // A seat's number is the wind its player drew.
-    EXPECT_EQ(host.players.FindById(0)->GetSeat(), host.windRow[0]) << "the host's player took the first tile";
-    EXPECT_EQ(host.players.FindById(1)->GetSeat(), host.windRow[1]) << "the client's player drew the next one";
+    EXPECT_EQ(host.players.FindById(0)->GetSeat(), host.bagime.windRow[0]) << "the host's player took the first tile";
+    EXPECT_EQ(host.players.FindById(1)->GetSeat(), host.bagime.windRow[1]) << "the client's player drew the next one";
   });
 }
 

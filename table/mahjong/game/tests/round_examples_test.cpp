@@ -238,6 +238,37 @@ TEST(RoundExamples, SeatDrawDealerAndDeal) {
   });
 }
 
+// A computer that throws what it drew decides at once; its turn still lasts the step delay after
+// the decision is ready, and only that long.
+void PlayComputerTurns() {
+    const uint8_t rules[4] = {};
+    const int kinds[4] = {0, 0, 0, 0};
+    for (int delay : {30, 4}) {
+      RoundTable r(5, rules, kinds);
+      r.table.stepDelay = delay;
+      const std::string hands[4] = {"147m 258p 369s 1234z 5z", "19m 19p 19s 1234567z", "19m 19p 19s 1234567z",
+                                    "19m 19p 19s 1234567z"};
+      r.StackHand(hands, "");
+      r.Frame();
+      ASSERT_EQ(r.table.roundState, RoundFlow::kAwaitTurn);
+      int readyFrames = 0, frames = 0;
+      while (r.table.roundState == RoundFlow::kAwaitTurn && frames < 1000) {
+        readyFrames += r.table.seat[0]->Query2() ? 1 : 0;
+        r.Frame();
+        ++frames;
+      }
+      EXPECT_EQ(r.table.roundState, RoundFlow::kApplyTurn) << delay;
+      EXPECT_EQ(readyFrames, delay + 1) << "frames the ready decision waits with a delay of " << delay;
+    }
+}
+
+TEST(RoundExamples, ComputerTurnsTakeTheStepDelay) {
+  runConsole([] {
+    PlayComputerTurns();
+    return 0;
+  });
+}
+
 TEST(RoundExamples, LastHandFlag) {
   struct Case { bool southToo; int roundIndex, dealer, firstDealer; bool last; };
   const Case cases[] = {{false, 3, 1, 2, true}, {false, 3, 2, 2, false}, {false, 7, 1, 2, false},

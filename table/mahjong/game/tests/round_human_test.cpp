@@ -284,12 +284,12 @@ TEST(RoundHuman, SeatDrawPointer) {
       r.table.countdown = 0;
       r.Frame();
       ASSERT_EQ(r.table.subStep, 1) << c.name;
-      if (c.taken >= 0) r.table.windTaken[c.taken] = 1;
+      if (c.taken >= 0) r.table.bagime.windTaken[c.taken] = 1;
       r.Frame();
       for (int button : c.taps) r.Tap(button);
-      EXPECT_EQ(r.table.humanPicked, 1) << c.name;
-      EXPECT_EQ(r.table.drawnWind[0], r.table.windRow[c.position]) << c.name;
-      EXPECT_EQ(r.table.windTaken[c.position], 1) << c.name;
+      EXPECT_EQ(r.table.bagime.humanPicked, 1) << c.name;
+      EXPECT_EQ(r.table.bagime.drawnWind[0], r.table.bagime.windRow[c.position]) << c.name;
+      EXPECT_EQ(r.table.bagime.windTaken[c.position], 1) << c.name;
     }
   });
 }

@@ -38,7 +38,7 @@ TEST(RoundSyncBlock, ByteLayout) {
 TEST(RoundSyncBlock, HeadersNoConsoleWritesAreRefused) {
   struct Case { const char* name; int offset; uint8_t value; };
   const Case cases[] = {
-      {"kind 6", 0, 6}, {"kind 10", 0, 10}, {"phase 1", 1, 1}, {"phase 6", 1, 6},
+      {"kind 6", 0, 6}, {"kind 10", 0, 10}, {"phase 6", 1, 6}, {"phase 7", 1, 7},
       {"a state past the last", 2, 66}, {"an acknowledgement of 2", 5, 2},
   };
   const SyncBytes good = WriteSyncBlock(Block(kSyncOwnTurn, kSyncPost, 9));
@@ -148,16 +148,18 @@ TEST(RoundSyncBlock, DealAndDealerRolls) {
   EXPECT_EQ(rolls->dealer, 2);
 }
 
-// The seat draw: a posted pick of a wind position, and every seat's number by slot, each seat once.
+// The seat draw: a player's pick of a wind position (its console's answer, phase 3), and every
+// seat's number by slot, each seat once.
 TEST(RoundSyncBlock, SeatDraw) {
   for (int position = 0; position < 6; ++position) {
-    RoundSyncBlock pick = Block(kSyncSeatDraw, kSyncPost, 2);
+    RoundSyncBlock pick = Block(kSyncSeatDraw, kSyncAcknowledge, 2);
     WriteSeatPick(pick, position);
     EXPECT_EQ(ReadSeatPick(pick).has_value(), position < 4) << position;
+    EXPECT_EQ(SeatStage(pick), kSeatHumanDraws);
   }
-  RoundSyncBlock acknowledged = Block(kSyncSeatDraw, kSyncAcknowledge, 2);
-  WriteSeatPick(acknowledged, 1);
-  EXPECT_FALSE(ReadSeatPick(acknowledged)) << "only a posted pick";
+  RoundSyncBlock posted = Block(kSyncSeatDraw, kSyncPost, 2);
+  WriteSeatPick(posted, 1);
+  EXPECT_FALSE(ReadSeatPick(posted)) << "the host's post is no pick";
 
   struct Case { int seats[4]; bool read; };
   const Case cases[] = {{{2, 0, 3, 1}, true}, {{0, 1, 1, 3}, false}, {{0, 1, 2, 4}, false}};
@@ -170,7 +172,7 @@ TEST(RoundSyncBlock, SeatDraw) {
       EXPECT_EQ(*seats, (std::array<int, 4>{2, 0, 3, 1}));
     }
   }
-  RoundSyncBlock pick = Block(kSyncSeatDraw, kSyncPost, 2);
+  RoundSyncBlock pick = Block(kSyncSeatDraw, kSyncAcknowledge, 2);
   WriteSeatPick(pick, 2);
   EXPECT_FALSE(ReadSeatNumbers(pick)) << "a pick hands out no seats";
 }
@@ -192,7 +194,7 @@ TEST(RoundSyncBlock, SeatDrawTable) {
   };
   for (const Case& c : cases) {
     RoundSyncBlock block = Block(kSyncSeatDraw, kSyncPost, 2);
-    WriteSeatTable(block, c.table);
+    WriteSeatTable(block, kSeatHumanDraws, c.table);
     const auto table = ReadSeatTable(block);
     ASSERT_EQ(table.has_value(), c.read) << c.what;
     if (table) {
@@ -201,11 +203,21 @@ TEST(RoundSyncBlock, SeatDrawTable) {
     }
     EXPECT_FALSE(ReadSeatNumbers(block)) << c.what << ": the table hands out no seats";
   }
-  RoundSyncBlock pick = Block(kSyncSeatDraw, kSyncPost, 2);
+  for (uint8_t stage : {kSeatArrangement, kSeatAutomaticDraws, kSeatAllDrawn}) {
+    RoundSyncBlock block = Block(kSyncSeatDraw, kSyncPost, 2);
+    WriteSeatTable(block, stage, cases[0].table);
+    EXPECT_TRUE(ReadSeatTable(block)) << int{stage};
+  }
+  for (uint8_t stage : {kSeatNumbersStage, kSeatFinishing}) {
+    RoundSyncBlock block = Block(kSyncSeatDraw, kSyncPost, 2);
+    WriteSeatTable(block, stage, cases[0].table);
+    EXPECT_FALSE(ReadSeatTable(block)) << int{stage} << ": no table at this stage";
+  }
+  RoundSyncBlock pick = Block(kSyncSeatDraw, kSyncAcknowledge, 2);
   WriteSeatPick(pick, 2);
   EXPECT_FALSE(ReadSeatTable(pick)) << "a pick is no table";
   RoundSyncBlock acknowledged = Block(kSyncSeatDraw, kSyncAcknowledge, 2);
-  WriteSeatTable(acknowledged, cases[0].table);
+  WriteSeatTable(acknowledged, kSeatHumanDraws, cases[0].table);
   EXPECT_FALSE(ReadSeatTable(acknowledged)) << "only a posted table";
 }
 

@@ -221,8 +221,8 @@ TEST_F(CentrePanel, RoundStatesPaintTheirParts) {
     viewer.hand.Add(e);
   }
   const HaiPos first = viewer.hand.Layout(0);
-  table.dice[0] = 3;
-  table.dice[1] = 6;
+  table.saikoro.dice[0] = 3;
+  table.saikoro.dice[1] = 6;
   for (const Case& c : cases) {
     table.roundState = c.state;
     const auto sprites = Frame();
@@ -242,8 +242,8 @@ TEST_F(CentrePanel, DiceOutsideOneToSixDrawNothing) {
   LoadSinglePlay();
   table.roundState = 4;
   for (const Case& c : cases) {
-    table.dice[0] = c.values[0];
-    table.dice[1] = c.values[1];
+    table.saikoro.dice[0] = c.values[0];
+    table.saikoro.dice[1] = c.values[1];
     std::vector<std::pair<int, int>> cells;
     for (const auto& s : Frame())
       if (s.dest.y == 112 && s.dest.height == 18 && s.src.y == 32 && (s.dest.x == 142 || s.dest.x == 180))
@@ -434,11 +434,11 @@ TEST_F(SeatDraw, BoxesPointerAndLinesFollowTheDraw) {
   const int32_t row[4] = {2, 0, 3, 1};
   for (const Case& c : cases) {
     table.subStep = c.subStep;
-    table.humanPicked = c.humanPicked;
-    for (int p = 0; p < 4; ++p) table.windRow[p] = row[p], table.windTaken[p] = c.taken[p], table.drawnWind[p] = -1;
+    table.bagime.humanPicked = c.humanPicked;
+    for (int p = 0; p < 4; ++p) table.bagime.windRow[p] = row[p], table.bagime.windTaken[p] = c.taken[p], table.bagime.drawnWind[p] = -1;
     // List index 1 (seat 1) took position 0's wind, the viewer (list index 0) position 2's.
-    if (c.taken[0]) table.drawnWind[1] = row[0];
-    if (c.taken[2]) table.drawnWind[0] = row[2];
+    if (c.taken[0]) table.bagime.drawnWind[1] = row[0];
+    if (c.taken[2]) table.bagime.drawnWind[0] = row[2];
     const auto sprites = Frame();
     const bool window = Has(sprites, {38, 55, 264, 162}, {0, 0}) ||
                         std::any_of(sprites.begin(), sprites.end(), [](const RecordedSprite& s) {
