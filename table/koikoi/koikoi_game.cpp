@@ -176,6 +176,7 @@ void SingleGame::SetStep(int step) {
 }
 
 bool SingleGame::Pressed(int button) const { return pad_[button].IsPressed(); }
+bool SingleGame::PressedOrRepeat(int button) const { return pad_[button].IsPressed() || pad_[button].IsRepeat(); }
 
 void SingleGame::Expressions(int human, int computer) {
   portraits_[0].SetDirection(human);
@@ -185,6 +186,7 @@ void SingleGame::Expressions(int human, int computer) {
 // ---- The flow --------------------------------------------------------------------------------
 
 void SingleGame::Flow() {
+  if (!Handshake()) return;
   switch (flow_) {
     case kStart: ChooseDealer(); break;
     case kDealerDraw: WaitForDealer(); break;
@@ -251,7 +253,7 @@ void SingleGame::Flow() {
     case kCapture: Capture(); break;
     case kRain: {
       const KoikoiYaku& record = yaku[current];
-      if (switches.rainWashes && (record.moonViewing || record.flowerViewing) && !record.rain &&
+      if (RainNotices() && switches.rainWashes && (record.moonViewing || record.flowerViewing) && !record.rain &&
           CardList::Holds(piles[current][kBright], cards::kRainMan)) {
         ShowPanel(kRainPanel);
         SetTimer(kNoticeFrames);
@@ -270,13 +272,7 @@ void SingleGame::Flow() {
     case kDetect: Detect(); break;
     case kAskKoikoi:
       roundPanel_.Update();
-      if (answer_ >= 0) KoikoiAnswered(answer_ == 0);
-      if (answer_ == 0) {
-        panel_ = kNoPanel;
-        flow_ = kNextPlayer;
-      } else if (answer_ > 0) {
-        Win(true);
-      }
+      if (answer_ >= 0) TurnEnded(answer_ == 0 ? kTurnKoikoi : kTurnStops);
       break;
     case kOpponentAnswer: {
       const int goesOn = OpponentAnswer();
@@ -304,7 +300,7 @@ void SingleGame::Flow() {
       BeginTurn();
       break;
     case kRoundOver:
-      if (Pressed(Pad::kCircle)) RoundOver();
+      if (Pressed(Pad::kCircle)) RoundConfirmed();
       break;
     case kNextRoundA: flow_ = kNextRoundB; break;
     case kNextRoundB: NextRound(); break;
@@ -357,7 +353,7 @@ void SingleGame::HandThree() {
     flow_ = kHandThreeNotice;
   } else {
     redealRequested_ = false;
-    BeginTurn();
+    StartPlay();
   }
 }
 
@@ -367,7 +363,10 @@ bool SingleGame::NextDrawn(TFuda*& card) {
 }
 
 void SingleGame::Deal() {
-  if (!DealRound()) return;
+  if (DealRound()) LayOutDeal();
+}
+
+void SingleGame::LayOutDeal() {
   for (int seat = 0; seat < kSeats; ++seat) {
     for (size_t i = 0; i < hands[seat].size(); ++i) {
       TFuda* c = hands[seat][i];
@@ -406,7 +405,7 @@ void SingleGame::DealShow() {
   if (!TimerRunsOut()) return;
   for (TFuda* c : hands[humanSeat_]) c->SetFaceDown(false);
   if (switches.handThree) flow_ = kHandThree;
-  else BeginTurn();
+  else StartPlay();
 }
 
 void SingleGame::BeginTurn() {
@@ -558,6 +557,7 @@ void SingleGame::DrawnLanding() {
     return;
   }
   app_->PlaySe(kSeCard);
+  DrawnChosen(how == Landing::kField ? 255 : 0);
   LandCard(drawn_, drawnMatch_, how, 0, kDrawnSlap, kDrawnToField);
 }
 
@@ -572,10 +572,9 @@ void SingleGame::Capture() {
 
 void SingleGame::Detect() {
   const bool human = HumansTurn();
-  if (DetectYaku()) {
-    if (hands[current].empty()) {
-      Win(human);
-    } else if (human) {
+  const bool newYaku = DetectYaku();
+  if (newYaku && !hands[current].empty()) {
+    if (human) {
       app_->PlaySe(kSeQuestion);
       MarkHeldYaku(yaku[current]);
       ShowPanel(kAsk);
@@ -586,11 +585,24 @@ void SingleGame::Detect() {
     }
     return;
   }
-  if (!hands[0].empty() || !hands[1].empty()) {
-    flow_ = kNextPlayer;
-    return;
+  const int end = newYaku ? kTurnStops : !hands[0].empty() || !hands[1].empty() ? kTurnPasses : kTurnPrivilege;
+  if (human) TurnEnded(end);
+  else EndTurn(end);
+}
+
+void SingleGame::EndTurn(int end) {
+  switch (end) {
+    case kTurnStops: Win(HumansTurn()); break;
+    case kTurnPrivilege: Privilege(); break;
+    default:
+      panel_ = kNoPanel;
+      flow_ = kNextPlayer;
+      break;
   }
-  // Nobody made a yaku: the dealer takes the round by privilege.
+}
+
+// Nobody made a yaku: the dealer takes the round by privilege.
+void SingleGame::Privilege() {
   yaku[0].dealersPrivilege = 1;
   markers = YakuMarkers{};
   markers.held[YakuMarkers::kPrivilege] = 1;

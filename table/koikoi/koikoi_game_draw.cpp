@@ -33,7 +33,9 @@ void SingleGame::Draw() {
   table_.BindTexture();
   table_.DrawSprite(0, 0, 480, 272, 0, 0);
   table_.DrawSprite(340, 184, 40, 12, 135, 272);
-  table_.DrawSprite(345, 118, 30, 12, 135, 284);
+  // Between two consoles the other person's caption is the local player's.
+  if (namedOpponent_) table_.DrawSprite(340, 118, 40, 12, 135, 272);
+  else table_.DrawSprite(345, 118, 30, 12, 135, 284);
   const bool lit[4] = {switches.rainFourBrights != 0, switches.viewing != 0, switches.rainWashes != 0,
                        switches.cupAsChaff != 0};
   for (int i = 0; i < 4; ++i) {
@@ -48,7 +50,7 @@ void SingleGame::Draw() {
   portraits_[0].Draw(340, 142);
   portraits_[1].Draw(340, 76);
   you_.Draw(kWhite);
-  names_[portraits_[1].GetCharacter()].Draw(kWhite);
+  (namedOpponent_ ? opponentName_ : names_[portraits_[1].GetCharacter()]).Draw(kWhite);
   DrawTotal(totals_[0], true);
   DrawTotal(totals_[1], false);
 

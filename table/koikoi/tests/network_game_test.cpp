@@ -19,7 +19,7 @@ namespace {
 
 // Frames (vertical blanks): the lobby runs from frame 1500; the sweep plays from kSweepFrom; the
 // consoles quit at kQuitFrame.
-constexpr int kLobbyFrom = 1500, kSweepFrom = 1800, kQuitFrame = 7000;
+constexpr int kLobbyFrom = 1500, kSweepFrom = 1800, kQuitFrame = 9000;
 
 std::string Press(int frame, const char* button) {
   return std::to_string(frame) + "-" + std::to_string(frame + 1) + " pad " + button + "\n";
