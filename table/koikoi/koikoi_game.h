@@ -77,6 +77,8 @@ class SingleGame : public TableScene, public PlayTable, public DialogOwner {
   int Round() const { return round_; }
   int RoundCount() const { return roundCount_; }
   int Total(bool human) const { return totals_[human ? 0 : 1]; }
+  // The portrait's expression: 0 neutral, 1 winner, 2 loser, 3 to play.
+  int Expression(bool human) const { return portraits_[human ? 0 : 1].GetDirection(); }
   int HumanSeat() const { return humanSeat_; }
   int ShownCards() const { return shown_; }
   int PanelShown() const { return panel_; }
