@@ -86,6 +86,8 @@ void SingleGame::Load() {
   digits_.SetText(font_, OptionTextSet::kDigits, 24);
   unit_.SetText(font_, koikoi_texts::kMonUnit, 24);
   unit_.SetPercent(70);
+  cardUnit_.SetText(font_, koikoi_texts::kCardUnit, 24);
+  cardUnit_.SetPercent(45);
 }
 
 // ---- The step machine ------------------------------------------------------------------------

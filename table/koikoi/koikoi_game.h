@@ -190,7 +190,7 @@ class SingleGame : public TableScene, public PlayTable, public DialogOwner {
   TFuda deckCard_{0};  // a back, drawn as the deck during the deal
   Fade fade_;
   TCharactor portraits_[2];  // human, computer
-  fontTexture names_[8], you_, matchLength_, roundNames_[12], digits_, unit_;
+  fontTexture names_[8], you_, matchLength_, roundNames_[12], digits_, unit_, cardUnit_;
   KoikoiDialog roundPanel_;
   HelpDialog help_;
   GameRuleDialog rules_;

@@ -133,7 +133,12 @@ void SingleGame::DrawPiles() {
     char digits[8];
     std::snprintf(digits, sizeof digits, "%d", static_cast<int>(chaff.size()));
     numbers_.BindTexture();
-    for (int i = 0; digits[i]; ++i) numbers_.DrawSprite(9 + 8 * i, human ? 259 : 120, 8, 9, 8 * (digits[i] - '0'), 0);
+    const int y = human ? 259 : 120;
+    int x = 9;
+    for (int i = 0; digits[i]; ++i, x += 8) numbers_.DrawSprite(x, y, 8, 9, 8 * (digits[i] - '0'), 0);
+    // The count says what it counts: the cards of the chaff pile above it.
+    cardUnit_.SetBox({x + 1, y - 1, 12, 11});
+    cardUnit_.Draw(kWhite);
     cardSheet_.BindTexture();
   }
 }
