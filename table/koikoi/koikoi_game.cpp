@@ -120,6 +120,7 @@ void SingleGame::Update() {
       break;
     }
     case 3:
+      if (FlowsBehindDialogs()) FlowBehindDialog();
       pause_.Update();
       Draw();
       pause_.Draw();
@@ -129,6 +130,7 @@ void SingleGame::Update() {
       if (!fade_.Step(0)) step_ = 6;
       break;
     case 5:
+      if (FlowsBehindDialogs()) FlowBehindDialog();
       help_.Update();
       help_.Draw();
       break;
@@ -177,8 +179,30 @@ void SingleGame::SetStep(int step) {
   pad_.Read();
 }
 
-bool SingleGame::Pressed(int button) const { return pad_[button].IsPressed(); }
-bool SingleGame::PressedOrRepeat(int button) const { return pad_[button].IsPressed() || pad_[button].IsRepeat(); }
+// Behind a dialog the pad is the dialog's.
+bool SingleGame::Pressed(int button) const { return !behindDialog_ && pad_[button].IsPressed(); }
+bool SingleGame::PressedOrRepeat(int button) const { return Pressed(button) || (!behindDialog_ && pad_[button].IsRepeat()); }
+
+void SingleGame::Choose(TPlayerBase& player) {
+  if (behindDialog_ && &player == &human_) {
+    player.done = player.cancel = 0;
+    return;
+  }
+  player.Select(pad_, *app_);
+}
+
+// The flow's passes while a dialog is open, its own choices waiting: the other console is still
+// answered.
+void SingleGame::FlowBehindDialog() {
+  behindDialog_ = true;
+  const int step = step_;
+  int before;
+  do {
+    before = flow_;
+    Flow();
+  } while (flow_ != before && step_ == step);
+  behindDialog_ = false;
+}
 
 void SingleGame::Expressions(int human, int computer) {
   portraits_[0].SetDirection(human);
@@ -208,7 +232,7 @@ void SingleGame::Flow() {
     case kPlayed: PlayedLanding(); break;
     case kChoosePlayed: {
       TPlayerBase& player = Seat(current);
-      player.Select(pad_, *app_);
+      Choose(player);
       if (player.cancel) {
         app_->PlaySe(kSeCancel);
         choosing_ = false;
@@ -240,7 +264,7 @@ void SingleGame::Flow() {
     case kDrawn: DrawnLanding(); break;
     case kChooseDrawn: {
       TPlayerBase& player = Seat(current);
-      player.Select(pad_, *app_);
+      Choose(player);
       if (player.done) {
         choosing_ = false;
         DrawnChosen(player.result);
@@ -273,7 +297,7 @@ void SingleGame::Flow() {
       break;
     case kDetect: Detect(); break;
     case kAskKoikoi:
-      roundPanel_.Update();
+      if (!behindDialog_) roundPanel_.Update();
       if (answer_ >= 0) TurnEnded(answer_ == 0 ? kTurnKoikoi : kTurnStops);
       break;
     case kOpponentAnswer: {
@@ -307,6 +331,7 @@ void SingleGame::Flow() {
     case kNextRoundA: flow_ = kNextRoundB; break;
     case kNextRoundB: NextRound(); break;
     case kMatchOver:
+      if (behindDialog_) break;
       matchEnd_.Update();
       if (matchEnd_.Done()) MatchOver();
       break;
@@ -424,7 +449,7 @@ void SingleGame::PointCurrent() {
 
 void SingleGame::TurnInput() {
   TPlayerBase& player = Seat(current);
-  player.Select(pad_, *app_);
+  Choose(player);
   selected_ = player.result;
   // L and R page through the non-empty piles of the human and of the computer.
   for (int side = 0; side < 2; ++side) {

@@ -127,6 +127,9 @@ class SingleGame : public TableScene, public PlayTable, public DialogOwner {
   virtual void EndOfFrame() {}
   // A flow state only the network game enters.
   virtual void NetworkFlow() {}
+  // Whether the flow goes on behind the pause and help dialogs (its choices wait).
+  virtual bool FlowsBehindDialogs() const { return false; }
+  bool BehindDialog() const { return behindDialog_; }
   virtual TPlayerBase& Opponent() { return npc_; }
   bool Pressed(int button) const;
   bool PressedOrRepeat(int button) const;
@@ -175,6 +178,9 @@ class SingleGame : public TableScene, public PlayTable, public DialogOwner {
   void SetTimer(int frames) { timer_ = timerStart_ = frames; }
   TPlayerBase& Seat(int seat) { return seat == humanSeat_ ? static_cast<TPlayerBase&>(human_) : Opponent(); }
 
+  void Choose(TPlayerBase& player);
+  void FlowBehindDialog();
+
   void Draw();
   void DrawCommon();
   void DrawHands();
@@ -211,6 +217,7 @@ class SingleGame : public TableScene, public PlayTable, public DialogOwner {
   int selected_ = 0;
   int browse_[2] = {-1, -1};  // browsed pile kind: the human's, the computer's
   bool choosing_ = false;
+  bool behindDialog_ = false;
   int answer_ = -1;
   bool privilegeRound_ = false;
   int round_ = 1, roundCount_ = 12;

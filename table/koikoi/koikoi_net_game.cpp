@@ -111,7 +111,7 @@ void AdhocGame::WaitForDealer() {
 
 void AdhocGame::HostPicks() {
   if (host_) {
-    if (!pickFixed_ && step_ == 2) {
+    if (!pickFixed_) {
       if (PressedOrRepeat(Pad::kLeft) || PressedOrRepeat(Pad::kRight)) {
         pick_ = (pick_ + (PressedOrRepeat(Pad::kLeft) ? 2 : 1)) % 3;
         dealerDraw_->SetPick(true, pick_);
@@ -150,7 +150,7 @@ void AdhocGame::ClientPicks() {
     dealerDraw_->Reveal(clientPick);
     Write(ex::kClientPick);
   } else {
-    if (OtherCode() != ex::kClientPick || step_ != 2) return;
+    if (OtherCode() != ex::kClientPick) return;
     if (PressedOrRepeat(Pad::kLeft) || PressedOrRepeat(Pad::kRight)) {
       const int step = PressedOrRepeat(Pad::kLeft) ? 2 : 1;
       pick_ = (pick_ + step) % 3;
@@ -396,6 +396,7 @@ void AdhocGame::NetworkFlow() {
       break;
     }
     case kOtherQuit:
+      if (BehindDialog()) break;
       matchEnd_.Update();
       if (!matchEnd_.Done()) break;
       flow_ = kLeaveAwaited;

@@ -56,6 +56,7 @@ class AdhocGame : public SingleGame {
   void EndOfFrame() override;
   TPlayerBase& Opponent() override { return remote_; }
   void NetworkFlow() override;
+  bool FlowsBehindDialogs() const override { return true; }
 
  private:
   // The other console's seat: its choices are the codes it wrote.

@@ -270,6 +270,33 @@ TEST_F(KoikoiNetGame, TurnsKeepBothTablesEqual) {
   });
 }
 
+// The host pauses while the client plays: the host's flow answers behind the dialog (it takes the
+// card, draws and sends the drawn card), so the client's turn ends with both tables equal.
+TEST_F(KoikoiNetGame, APauseDoesNotStopTheOtherPlayersTurn) {
+  WithApp([](App& app) {
+    Pair pair(app, 0x00);
+    AdhocGame &h = pair.Host(), &c = pair.Client();
+    auto clientsTurn = [&] {
+      return h.FlowState() == SingleGame::kTurn && c.FlowState() == SingleGame::kTurn && c.current == c.HumanSeat();
+    };
+    // The first turns, with circles, until the client is to play.
+    ASSERT_TRUE(pair.RunUntil(clientsTurn));
+    pair.Frame(0, 0);
+    pair.Frame(in::kStart, 0);
+    ASSERT_EQ(h.Step(), 3) << "the host's pause dialog is open";
+    const size_t cards = c.hands[c.current].size();
+    // Until the client's turn has passed its draw (or the turn has gone to the host).
+    for (int f = 0; f < 600 && c.FlowState() < SingleGame::kDetect && c.current == c.HumanSeat(); ++f)
+      pair.Frame(0, f % 4 == 0 ? in::kCircle : 0);
+    EXPECT_EQ(h.Step(), 3) << "still paused";
+    EXPECT_LT(c.hands[c.HumanSeat()].size(), cards);
+    EXPECT_TRUE(c.FlowState() >= SingleGame::kDetect || c.current != c.HumanSeat())
+        << c.FlowState() << ": the client's draw comes from the paused host";
+    EXPECT_EQ(h.deck.size(), c.deck.size());
+    EXPECT_EQ(Numbers(h.field.cards), Numbers(c.field.cards));
+  });
+}
+
 // What one console sends, forged on its way: the other takes none of it and ends on the error path.
 TEST_F(KoikoiNetGame, AForgedRecordEndsTheOthersGame) {
   struct Case {
