@@ -33,9 +33,7 @@ void SingleGame::Draw() {
   table_.BindTexture();
   table_.DrawSprite(0, 0, 480, 272, 0, 0);
   table_.DrawSprite(340, 184, 40, 12, 135, 272);
-  // Between two consoles the other person's caption is the local player's.
-  if (namedOpponent_) table_.DrawSprite(340, 118, 40, 12, 135, 272);
-  else table_.DrawSprite(345, 118, 30, 12, 135, 284);
+  table_.DrawSprite(345, 118, 30, 12, 135, 284);
   const bool lit[4] = {switches.rainFourBrights != 0, switches.viewing != 0, switches.rainWashes != 0,
                        switches.cupAsChaff != 0};
   for (int i = 0; i < 4; ++i) {
@@ -55,10 +53,12 @@ void SingleGame::Draw() {
   DrawTotal(totals_[1], false);
 
   const int s = flow_;
-  if (s <= kDealerDraw) {
+  // The dealer draw (its picks between consoles included), then nothing until the deal is known.
+  if (s < kDeal) {
     if (dealerDraw_) dealerDraw_->Draw();
     return;
   }
+  if (s < kDealShow) return;
   if (s == kDealShow) {
     DrawDeal();
     return;
