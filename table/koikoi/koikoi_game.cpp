@@ -146,7 +146,7 @@ void SingleGame::Update() {
 void SingleGame::HandleInput() {
   pad_.Read();
   const bool rulesOpen = RulesOpen();
-  if (!rulesOpen && flow_ != kSaving && Pressed(Pad::kStart)) {
+  if (!rulesOpen && PauseAllowed() && Pressed(Pad::kStart)) {
     app_->PlaySe(kSeDialog);
     step_ = 3;
     pause_.Reset();

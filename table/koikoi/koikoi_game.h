@@ -127,6 +127,8 @@ class SingleGame : public TableScene, public PlayTable, public DialogOwner {
   virtual void EndOfFrame() {}
   // A flow state only the network game enters.
   virtual void NetworkFlow() {}
+  // Whether START opens the pause menu now.
+  virtual bool PauseAllowed() const { return flow_ != kSaving; }
   // Whether the flow goes on behind the pause and help dialogs (its choices wait).
   virtual bool FlowsBehindDialogs() const { return false; }
   bool BehindDialog() const { return behindDialog_; }

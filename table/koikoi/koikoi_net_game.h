@@ -57,6 +57,8 @@ class AdhocGame : public SingleGame {
   TPlayerBase& Opponent() override { return remote_; }
   void NetworkFlow() override;
   bool FlowsBehindDialogs() const override { return true; }
+  // Once the match is over or being left, there is nothing to pause.
+  bool PauseAllowed() const override { return flow_ != kMatchOver && flow_ != kQuitting && flow_ != kOtherQuit; }
 
  private:
   // The other console's seat: its choices are the codes it wrote.

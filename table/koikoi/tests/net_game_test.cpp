@@ -374,6 +374,9 @@ TEST_F(KoikoiNetGame, QuittingThroughThePauseDialogShowsTheOtherTheNotice) {
     EXPECT_FALSE(pair.Host().ErrorShown());
     EXPECT_EQ(pair.Client().FlowState(), SingleGame::kLeaving) << "the client left once its message was answered";
     EXPECT_EQ(pair.Client().Step(), 4);
+    // The match is over: START opens no pause menu over the notice.
+    pair.Frame(in::kStart, 0);
+    EXPECT_EQ(pair.Host().Step(), 2);
     // Circle closes the notice and the host fades out for the title.
     pair.Frame(in::kCircle, 0);
     pair.Frame(0, 0);
