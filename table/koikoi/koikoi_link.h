@@ -13,7 +13,6 @@ class AdhocManager;
 // code the exchange expects next; the record holds the code until it is answered.
 namespace exchange {
 constexpr int kBytes = 48;
-using Record = std::array<uint8_t, kBytes>;
 constexpr int kCode = 0, kPick = 2, kDrawCards = 3, kFieldCards = 6, kHand0 = 14, kHand1 = 24, kPlayIndex = 34,
               kPlayChoice = 35, kDrawnCard = 36, kTurnEnd = 37;
 // Message codes.
@@ -28,6 +27,8 @@ constexpr int kRoundShown = kStopHeard;
 constexpr int kLastCode = kNextRound;
 constexpr uint8_t kNoPick = 255, kNoChoice = 255;
 }  // namespace exchange
+
+using ExchangeRecord = std::array<uint8_t, exchange::kBytes>;
 
 class KoikoiLink {
  public:

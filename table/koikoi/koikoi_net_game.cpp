@@ -194,7 +194,7 @@ bool AdhocGame::DealRound() {
     return false;
   }
   SingleGame::DealRound();
-  ex::Record deal = own_;
+  ExchangeRecord deal = own_;
   for (int i = 0; i < 2 * kHandCards; ++i) deal[size_t(ex::kHand0 + i)] = uint8_t(dealOrder_[size_t(i)]->card);
   for (int i = 0; i < kFieldCards; ++i)
     deal[size_t(ex::kFieldCards + i)] = uint8_t(dealOrder_[size_t(2 * kHandCards + i)]->card);

@@ -30,7 +30,6 @@ class AdhocGame : public SingleGame {
 
   bool IsHost() const { return host_; }
   bool ErrorShown() const { return errorShown_; }
-  const exchange::Record& OwnRecord() const { return own_; }
   const fontTexture& OpponentLabel() const { return opponentName_; }
 
   // The pause dialog's quit (4) tells the other console before leaving.
@@ -88,7 +87,7 @@ class AdhocGame : public SingleGame {
   void Fail(const std::string& why);
 
   std::unique_ptr<KoikoiLink> link_;
-  exchange::Record own_{}, other_{};
+  ExchangeRecord own_{}, other_{};
   RemoteSeat remote_;
   MsgDialog message_;
   char nickname_[32] = {};  // Shift-JIS, the label's text
