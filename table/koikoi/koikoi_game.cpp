@@ -46,6 +46,7 @@ SingleGame::SingleGame(App* app)
     names_[i].SetBox({385, 85, 60, 20});
     names_[i].SetPercent(90);
   }
+  opponentLabel_ = &names_[portraits_[1].GetCharacter()];
   you_.SetText(font_, koikoi_texts::kYou, 24);
   you_.SetBox({385, 152, 60, 20});
   you_.SetPercent(90);

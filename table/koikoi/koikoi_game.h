@@ -77,6 +77,7 @@ class SingleGame : public TableScene, public PlayTable, public DialogOwner {
   int Round() const { return round_; }
   int RoundCount() const { return roundCount_; }
   int Total(bool human) const { return totals_[human ? 0 : 1]; }
+  const fontTexture& OpponentLabel() const { return *opponentLabel_; }
   // The portrait's expression: 0 neutral, 1 winner, 2 loser, 3 to play.
   int Expression(bool human) const { return portraits_[human ? 0 : 1].GetDirection(); }
   int HumanSeat() const { return humanSeat_; }
@@ -156,8 +157,8 @@ class SingleGame : public TableScene, public PlayTable, public DialogOwner {
   bool redealRequested_ = false;
   std::unique_ptr<SelectParentDialog> dealerDraw_;  // until the dealer is known
   int totals_[2] = {};  // mon: human, computer
-  fontTexture opponentName_;    // the other person's nickname, in place of the character's name
-  bool namedOpponent_ = false;
+  // The opponent's name label: its character's, or between consoles the other person's nickname.
+  fontTexture* opponentLabel_ = nullptr;
 
  private:
   void Deal();

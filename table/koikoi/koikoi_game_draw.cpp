@@ -48,7 +48,7 @@ void SingleGame::Draw() {
   portraits_[0].Draw(340, 142);
   portraits_[1].Draw(340, 76);
   you_.Draw(kWhite);
-  (namedOpponent_ ? opponentName_ : names_[portraits_[1].GetCharacter()]).Draw(kWhite);
+  opponentLabel_->Draw(kWhite);
   DrawTotal(totals_[0], true);
   DrawTotal(totals_[1], false);
 

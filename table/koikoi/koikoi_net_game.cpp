@@ -45,11 +45,11 @@ AdhocGame::AdhocGame(App* app, std::unique_ptr<KoikoiLink> link)
   // The other's portrait carries its nickname (seven UTF-16 units at most, as the lobby kept it).
   uint16_t units[8] = {};
   std::copy_n(reinterpret_cast<const uint8_t*>(app->netName[1]), 14, reinterpret_cast<uint8_t*>(units));
-  Utf16ToSjis(nickname_, sizeof nickname_, units);
-  opponentName_.SetText(font_, nickname_, 24);
-  opponentName_.SetBox({385, 85, 60, 20});
-  opponentName_.SetPercent(90);
-  namedOpponent_ = true;
+  Utf16ToSjis(nicknameText_, sizeof nicknameText_, units);
+  nickname_.SetText(font_, nicknameText_, 24);
+  nickname_.SetBox({385, 85, 60, 20});
+  nickname_.SetPercent(90);
+  opponentLabel_ = &nickname_;
   // The host says hello; the client's record stays empty until its first step.
   if (host_) Write(ex::kHello);
   else link_->Send(own_.data());

@@ -30,7 +30,6 @@ class AdhocGame : public SingleGame {
 
   bool IsHost() const { return host_; }
   bool ErrorShown() const { return errorShown_; }
-  const fontTexture& OpponentLabel() const { return opponentName_; }
 
   // The pause dialog's quit (4) tells the other console before leaving.
   void SetStep(int step) override;
@@ -90,7 +89,8 @@ class AdhocGame : public SingleGame {
   ExchangeRecord own_{}, other_{};
   RemoteSeat remote_;
   MsgDialog message_;
-  char nickname_[32] = {};  // Shift-JIS, the label's text
+  fontTexture nickname_;
+  char nicknameText_[32] = {};  // Shift-JIS
   bool host_;
   bool errorShown_ = false;
   bool matchDone_ = false;  // the result is known: a lost link no longer matters
