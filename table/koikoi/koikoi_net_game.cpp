@@ -371,7 +371,10 @@ void AdhocGame::NetworkFlow() {
       if (OtherCode() == ex::kReady || OtherCode() == ex::kPlayed) BeginTurn();
       break;
     case kTurnEndAwaited:
-      if (OtherCode() == AnswerTo(turnEnd_)) EndTurn(turnEnd_);
+      // The host answers a round ended by the dealer's privilege and shows the result in one
+      // frame: its round-shown code stands for the answer then.
+      if (OtherCode() == AnswerTo(turnEnd_) || (turnEnd_ == kTurnPrivilege && OtherCode() == ex::kRoundShown))
+        EndTurn(turnEnd_);
       break;
     case kRoundAgreed: {
       const int code = OtherCode();

@@ -270,6 +270,59 @@ TEST_F(KoikoiNetGame, TurnsKeepBothTablesEqual) {
   });
 }
 
+// A round's result counts once both consoles have confirmed it: the first to press waits. The
+// round is short and the host deals, so that it mostly ends by the dealer's privilege after the
+// client's last card.
+TEST_F(KoikoiNetGame, TheRoundEndsWhenBothConfirmIt) {
+  WithApp([](App& app) {
+    Pair pair(app, 0x00);
+    AdhocGame &h = pair.Host(), &c = pair.Client();
+    auto shown = [](AdhocGame& g) { return g.FlowState() >= SingleGame::kRoundOver; };
+    // The host takes the card of the earliest month and deals, so the client plays the round's
+    // last card and the host answers a round ended by the dealer's privilege.
+    for (int f = 0; f < 400 && h.FlowState() != AdhocGame::kHostPicking; ++f) pair.Frame(0, 0);
+    ASSERT_EQ(h.FlowState(), AdhocGame::kHostPicking);
+    int earliest = 0;
+    for (int i = 1; i < 3; ++i)
+      if (h.DealerDraw()->Card(i)->month < h.DealerDraw()->Card(earliest)->month) earliest = i;
+    for (int i = 0; i < earliest; ++i) {
+      pair.Frame(in::kRight, 0);
+      pair.Frame(0, 0);
+    }
+    pair.Frame(in::kCircle, 0);
+    // A short round: at the first turn both consoles put the same eight cards of each hand away.
+    ASSERT_TRUE(pair.RunUntil([&] { return h.FlowState() == SingleGame::kDealShow && c.FlowState() == SingleGame::kDealShow; }));
+    ASSERT_EQ(h.HumanSeat(), 0);
+    for (int f = 0; f < 300 && !(h.FlowState() == SingleGame::kTurn && c.FlowState() == SingleGame::kTurn); ++f) pair.Frame(0, 0);
+    ASSERT_EQ(h.FlowState(), SingleGame::kTurn);
+    for (AdhocGame* g : {&h, &c}) {
+      for (FudaList& hand : g->hands) hand.resize(2);
+      g->Human().SetTurn(TPlayerBase::kPlayCard, 2, 0);
+    }
+    // Right then circle stops at the first yaku.
+    for (int f = 0; f < 3000 && !shown(h) && !shown(c); ++f) {
+      const uint32_t press = f % 8 < 4 ? in::kRight : in::kCircle;
+      pair.Frame(f % 4 == 0 ? press : 0, f % 4 == 2 ? press : 0);
+    }
+    // Until each console has seen the other show the result.
+    for (int f = 0; f < 10 || (f < 60 && !(shown(h) && shown(c))); ++f) pair.Frame(0, 0);
+    ASSERT_EQ(h.FlowState(), SingleGame::kRoundOver);
+    ASSERT_EQ(c.FlowState(), SingleGame::kRoundOver);
+    pair.Frame(in::kCircle, 0);
+    for (int f = 0; f < 30; ++f) pair.Frame(0, 0);
+    EXPECT_EQ(h.FlowState(), AdhocGame::kRoundAgreed);
+    EXPECT_EQ(h.Round(), 1) << "the host waits for the client's confirmation";
+    EXPECT_EQ(c.FlowState(), SingleGame::kRoundOver);
+    pair.Frame(0, in::kCircle);
+    for (int f = 0; f < 5; ++f) pair.Frame(0, 0);
+    EXPECT_EQ(h.Round(), 2);
+    EXPECT_EQ(c.Round(), 2);
+    EXPECT_EQ(h.Total(true), c.Total(false));
+    EXPECT_EQ(h.Total(false), c.Total(true));
+    EXPECT_GT(h.Total(true) + h.Total(false), 0);
+  });
+}
+
 // The host pauses while the client plays: the host's flow answers behind the dialog (it takes the
 // card, draws and sends the drawn card), so the client's turn ends with both tables equal.
 TEST_F(KoikoiNetGame, APauseDoesNotStopTheOtherPlayersTurn) {
