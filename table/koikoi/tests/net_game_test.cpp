@@ -2,7 +2,8 @@
 // application, each publishing its record into a pair of buffers the other reads. The rules come
 // from the packed byte, the codes each console writes follow the exchange's steps, the client picks
 // its own dealer-draw card and that pick decides the dealer on both, both consoles build one table
-// from the host's deal, the other portrait carries the other's nickname, a forged record from the
+// from the host's deal, the other portrait carries the other's nickname, a round counts once both
+// have confirmed it, a paused console still answers the other's turn, a forged record from the
 // other console ends the game on the network-error path, and a lost link ends it (with the message
 // on the host, without on the client).
 #include <gtest/gtest.h>
