@@ -172,6 +172,36 @@ void SelectParentDialog::Reset(TFuda* const cards[3]) {
   enemyPick_ = 0;
   playerIsDealer_ = false;
   done_ = false;
+  net_ = false;
+  hostPick_ = guestPick_ = -1;
+}
+
+void SelectParentDialog::UpdateNet(bool host) {
+  net_ = true;
+  host_ = host;
+  switch (state_) {
+    case 1:
+      hostPick_ = guestPick_ = -1;
+      state_ = kNetIntro;
+      break;
+    case kNetIntro:
+      if (!TimerExpires()) break;
+      timer_ = kResultFrames;
+      state_ = kHostPicks;
+      break;
+    case kNetReveal: {
+      if (!TimerExpires()) break;
+      const int own = host ? hostPick_ : guestPick_, other = host ? guestPick_ : hostPick_;
+      playerIsDealer_ = cards_[own]->card / 4 < cards_[other]->card / 4;
+      timer_ = kResultFrames;
+      state_ = kNetResult;
+      break;
+    }
+    case kNetResult:
+      if (TimerExpires()) done_ = true;
+      break;
+    default: break;
+  }
 }
 
 void SelectParentDialog::Update() {
@@ -231,7 +261,34 @@ void SelectParentDialog::DrawPanel(int x, int y, int width, int height) {
   boxes_.DrawFrame(x, y, width, height, 2);
 }
 
+void SelectParentDialog::DrawNet() {
+  if (state_ == kNetIntro || state_ == kNetResult) {
+    DrawPanel(160, 104, 160, 64);
+    texts_[state_ == kNetIntro ? 0 : playerIsDealer_ ? 4 : 5].Draw(kWhite);
+    return;
+  }
+  if (state_ < kHostPicks) return;
+  DrawPanel(134, 81, 212, 110);
+  for (auto [pick, colour] : {std::pair{hostPick_, 0xFF4482FFu}, {guestPick_, 0xFFFF8244u}}) {
+    if (pick < 0) continue;
+    boxes_.SetColor(colour);
+    boxes_.FillRect(180 + 42 * pick, 129, 36, 52);
+  }
+  for (int i = 0; i < 3; ++i) {
+    cards_[i]->BindPicture();
+    cards_[i]->DrawAt(182 + 42 * i, 131, false);
+  }
+  if (state_ == kNetReveal) return;
+  if ((state_ == kHostPicks) == host_) {
+    texts_[1].Draw(kWhite);
+    texts_[2].Draw(kWhite);
+  } else {
+    texts_[3].Draw(kWhite);
+  }
+}
+
 void SelectParentDialog::Draw() {
+  if (net_) return DrawNet();
   if (state_ == 1 || state_ == 6) {
     DrawPanel(160, 104, 160, 64);
     texts_[state_ == 1 ? 0 : playerIsDealer_ ? 4 : 5].Draw(kWhite);

@@ -71,6 +71,18 @@ class SelectParentDialog {
   void Update();
   void Draw();
 
+  // Between two consoles the flow moves the picks and the steps: 7 the introduction, 8 the host
+  // picks, 9 the guest picks, 10 both cards shown, 11 the result. `host` says this console hosts.
+  void UpdateNet(bool host);
+  enum NetStep { kNetIntro = 7, kHostPicks = 8, kGuestPicks = 9, kNetReveal = 10, kNetResult = 11 };
+  bool PicksOpen() const { return state_ >= kHostPicks; }
+  void SetNetStep(int step) { state_ = step; }
+  // A console's card (-1 none yet); a fixed pick shows its face.
+  void SetPick(bool host, int card) { (host ? hostPick_ : guestPick_) = card; }
+  int Pick(bool host) const { return host ? hostPick_ : guestPick_; }
+  void Reveal(int card) { cards_[card]->SetFaceDown(false); }
+  const TFuda* Card(int index) const { return cards_[index]; }
+
   bool Done() const { return done_; }
   bool PlayerIsDealer() const { return playerIsDealer_; }
   int State() const { return state_; }
@@ -84,6 +96,7 @@ class SelectParentDialog {
  private:
   bool TimerExpires() { return timer_ >= 0 && --timer_ < 0; }
   void DrawPanel(int x, int y, int width, int height);
+  void DrawNet();
 
   App* app_;
   Pad& pad_;
@@ -97,6 +110,8 @@ class SelectParentDialog {
   TFuda* cards_[3] = {};
   bool playerIsDealer_ = false;
   bool done_ = false;
+  bool net_ = false, host_ = false;
+  int hostPick_ = -1, guestPick_ = -1;
 };
 
 // The round panel: the koi-koi question (mode 1), the opponent's koi-koi (2), the round won (3) or

@@ -46,6 +46,7 @@ SingleGame::SingleGame(App* app)
     names_[i].SetBox({385, 85, 60, 20});
     names_[i].SetPercent(90);
   }
+  opponentLabel_ = &names_[portraits_[1].GetCharacter()];
   you_.SetText(font_, koikoi_texts::kYou, 24);
   you_.SetBox({385, 152, 60, 20});
   you_.SetPercent(90);
@@ -86,6 +87,8 @@ void SingleGame::Load() {
   digits_.SetText(font_, OptionTextSet::kDigits, 24);
   unit_.SetText(font_, koikoi_texts::kMonUnit, 24);
   unit_.SetPercent(70);
+  cardUnit_.SetText(font_, koikoi_texts::kCardUnit, 24);
+  cardUnit_.SetPercent(45);
 }
 
 // ---- The step machine ------------------------------------------------------------------------
@@ -118,6 +121,7 @@ void SingleGame::Update() {
       break;
     }
     case 3:
+      if (FlowsBehindDialogs()) FlowBehindDialog();
       pause_.Update();
       Draw();
       pause_.Draw();
@@ -127,6 +131,7 @@ void SingleGame::Update() {
       if (!fade_.Step(0)) step_ = 6;
       break;
     case 5:
+      if (FlowsBehindDialogs()) FlowBehindDialog();
       help_.Update();
       help_.Draw();
       break;
@@ -142,7 +147,7 @@ void SingleGame::Update() {
 void SingleGame::HandleInput() {
   pad_.Read();
   const bool rulesOpen = RulesOpen();
-  if (!rulesOpen && flow_ != kSaving && Pressed(Pad::kStart)) {
+  if (!rulesOpen && PauseAllowed() && Pressed(Pad::kStart)) {
     app_->PlaySe(kSeDialog);
     step_ = 3;
     pause_.Reset();
@@ -175,7 +180,30 @@ void SingleGame::SetStep(int step) {
   pad_.Read();
 }
 
-bool SingleGame::Pressed(int button) const { return pad_[button].IsPressed(); }
+// Behind a dialog the pad is the dialog's.
+bool SingleGame::Pressed(int button) const { return !behindDialog_ && pad_[button].IsPressed(); }
+bool SingleGame::PressedOrRepeat(int button) const { return Pressed(button) || (!behindDialog_ && pad_[button].IsRepeat()); }
+
+void SingleGame::Choose(TPlayerBase& player) {
+  if (behindDialog_ && &player == &human_) {
+    player.done = player.cancel = 0;
+    return;
+  }
+  player.Select(pad_, *app_);
+}
+
+// The flow's passes while a dialog is open, its own choices waiting: the other console is still
+// answered.
+void SingleGame::FlowBehindDialog() {
+  behindDialog_ = true;
+  const int step = step_;
+  int before;
+  do {
+    before = flow_;
+    Flow();
+  } while (flow_ != before && step_ == step);
+  behindDialog_ = false;
+}
 
 void SingleGame::Expressions(int human, int computer) {
   portraits_[0].SetDirection(human);
@@ -185,6 +213,7 @@ void SingleGame::Expressions(int human, int computer) {
 // ---- The flow --------------------------------------------------------------------------------
 
 void SingleGame::Flow() {
+  if (!Handshake()) return;
   switch (flow_) {
     case kStart: ChooseDealer(); break;
     case kDealerDraw: WaitForDealer(); break;
@@ -204,7 +233,7 @@ void SingleGame::Flow() {
     case kPlayed: PlayedLanding(); break;
     case kChoosePlayed: {
       TPlayerBase& player = Seat(current);
-      player.Select(pad_, *app_);
+      Choose(player);
       if (player.cancel) {
         app_->PlaySe(kSeCancel);
         choosing_ = false;
@@ -236,7 +265,7 @@ void SingleGame::Flow() {
     case kDrawn: DrawnLanding(); break;
     case kChooseDrawn: {
       TPlayerBase& player = Seat(current);
-      player.Select(pad_, *app_);
+      Choose(player);
       if (player.done) {
         choosing_ = false;
         DrawnChosen(player.result);
@@ -251,7 +280,7 @@ void SingleGame::Flow() {
     case kCapture: Capture(); break;
     case kRain: {
       const KoikoiYaku& record = yaku[current];
-      if (switches.rainWashes && (record.moonViewing || record.flowerViewing) && !record.rain &&
+      if (RainNotices() && switches.rainWashes && (record.moonViewing || record.flowerViewing) && !record.rain &&
           CardList::Holds(piles[current][kBright], cards::kRainMan)) {
         ShowPanel(kRainPanel);
         SetTimer(kNoticeFrames);
@@ -269,14 +298,8 @@ void SingleGame::Flow() {
       break;
     case kDetect: Detect(); break;
     case kAskKoikoi:
-      roundPanel_.Update();
-      if (answer_ >= 0) KoikoiAnswered(answer_ == 0);
-      if (answer_ == 0) {
-        panel_ = kNoPanel;
-        flow_ = kNextPlayer;
-      } else if (answer_ > 0) {
-        Win(true);
-      }
+      if (!behindDialog_) roundPanel_.Update();
+      if (answer_ >= 0) TurnEnded(answer_ == 0 ? kTurnKoikoi : kTurnStops);
       break;
     case kOpponentAnswer: {
       const int goesOn = OpponentAnswer();
@@ -304,11 +327,12 @@ void SingleGame::Flow() {
       BeginTurn();
       break;
     case kRoundOver:
-      if (Pressed(Pad::kCircle)) RoundOver();
+      if (Pressed(Pad::kCircle)) RoundConfirmed();
       break;
     case kNextRoundA: flow_ = kNextRoundB; break;
     case kNextRoundB: NextRound(); break;
     case kMatchOver:
+      if (behindDialog_) break;
       matchEnd_.Update();
       if (matchEnd_.Done()) MatchOver();
       break;
@@ -357,7 +381,7 @@ void SingleGame::HandThree() {
     flow_ = kHandThreeNotice;
   } else {
     redealRequested_ = false;
-    BeginTurn();
+    StartPlay();
   }
 }
 
@@ -367,7 +391,10 @@ bool SingleGame::NextDrawn(TFuda*& card) {
 }
 
 void SingleGame::Deal() {
-  if (!DealRound()) return;
+  if (DealRound()) LayOutDeal();
+}
+
+void SingleGame::LayOutDeal() {
   for (int seat = 0; seat < kSeats; ++seat) {
     for (size_t i = 0; i < hands[seat].size(); ++i) {
       TFuda* c = hands[seat][i];
@@ -406,7 +433,7 @@ void SingleGame::DealShow() {
   if (!TimerRunsOut()) return;
   for (TFuda* c : hands[humanSeat_]) c->SetFaceDown(false);
   if (switches.handThree) flow_ = kHandThree;
-  else BeginTurn();
+  else StartPlay();
 }
 
 void SingleGame::BeginTurn() {
@@ -423,7 +450,7 @@ void SingleGame::PointCurrent() {
 
 void SingleGame::TurnInput() {
   TPlayerBase& player = Seat(current);
-  player.Select(pad_, *app_);
+  Choose(player);
   selected_ = player.result;
   // L and R page through the non-empty piles of the human and of the computer.
   for (int side = 0; side < 2; ++side) {
@@ -558,6 +585,7 @@ void SingleGame::DrawnLanding() {
     return;
   }
   app_->PlaySe(kSeCard);
+  DrawnChosen(how == Landing::kField ? 255 : 0);
   LandCard(drawn_, drawnMatch_, how, 0, kDrawnSlap, kDrawnToField);
 }
 
@@ -572,10 +600,9 @@ void SingleGame::Capture() {
 
 void SingleGame::Detect() {
   const bool human = HumansTurn();
-  if (DetectYaku()) {
-    if (hands[current].empty()) {
-      Win(human);
-    } else if (human) {
+  const bool newYaku = DetectYaku();
+  if (newYaku && !hands[current].empty()) {
+    if (human) {
       app_->PlaySe(kSeQuestion);
       MarkHeldYaku(yaku[current]);
       ShowPanel(kAsk);
@@ -586,11 +613,24 @@ void SingleGame::Detect() {
     }
     return;
   }
-  if (!hands[0].empty() || !hands[1].empty()) {
-    flow_ = kNextPlayer;
-    return;
+  const int end = newYaku ? kTurnStops : !hands[0].empty() || !hands[1].empty() ? kTurnPasses : kTurnPrivilege;
+  if (human) TurnEnded(end);
+  else EndTurn(end);
+}
+
+void SingleGame::EndTurn(int end) {
+  switch (end) {
+    case kTurnStops: Win(HumansTurn()); break;
+    case kTurnPrivilege: Privilege(); break;
+    default:
+      panel_ = kNoPanel;
+      flow_ = kNextPlayer;
+      break;
   }
-  // Nobody made a yaku: the dealer takes the round by privilege.
+}
+
+// Nobody made a yaku: the dealer takes the round by privilege.
+void SingleGame::Privilege() {
   yaku[0].dealersPrivilege = 1;
   markers = YakuMarkers{};
   markers.held[YakuMarkers::kPrivilege] = 1;

@@ -46,6 +46,8 @@ class SingleGame : public TableScene, public PlayTable, public DialogOwner {
     kSeDecide = 3, kSeCancel = 4, kSeDialog = 6, kSeDeal = 7, kSeCard = 8, kSeQuestion = 10, kSeHumanWins = 11,
     kSeComputerKoikoi = 12, kSeComputerWins = 13, kSeSlap = 14, kSeLaid = 15
   };
+  // How a turn ends.
+  enum TurnEnd { kTurnKoikoi = 1, kTurnStops = 2, kTurnPrivilege = 3, kTurnPasses = 4 };
   // Round panels.
   enum Panel { kNoPanel = 0, kAsk = 1, kComputerCalls = 2, kHumanWon = 3, kComputerWon = 4, kHandThreePanel = 5, kRainPanel = 6 };
 
@@ -75,6 +77,9 @@ class SingleGame : public TableScene, public PlayTable, public DialogOwner {
   int Round() const { return round_; }
   int RoundCount() const { return roundCount_; }
   int Total(bool human) const { return totals_[human ? 0 : 1]; }
+  const fontTexture& OpponentLabel() const { return *opponentLabel_; }
+  // The portrait's expression: 0 neutral, 1 winner, 2 loser, 3 to play.
+  int Expression(bool human) const { return portraits_[human ? 0 : 1].GetDirection(); }
   int HumanSeat() const { return humanSeat_; }
   int ShownCards() const { return shown_; }
   int PanelShown() const { return panel_; }
@@ -93,17 +98,29 @@ class SingleGame : public TableScene, public PlayTable, public DialogOwner {
   virtual void WaitForDealer();
   // One deal into the hands and the field; false while it is not known yet.
   virtual bool DealRound();
+  // The hands, field and players set for the round's first turn, once the deal is known.
+  void LayOutDeal();
   virtual void HandThree();
   virtual void RedealConfirmed() {}
+  // The deal is shown (and no hand of three stops it): the first turn.
+  virtual void StartPlay() { BeginTurn(); }
+  // Before each pass of the flow: false holds the flow in its state (the other console has not
+  // answered yet).
+  virtual bool Handshake() { return true; }
   // The card the current player draws (null: the deck is empty); false while it is not known yet.
   virtual bool NextDrawn(TFuda*& card);
   // The hand index and field choice of the played card (0 first slot, 1 last, 255 to the field),
   // and the field choice of the drawn card, made by the current player.
   virtual void PlayedChosen(int, int) {}
   virtual void DrawnChosen(int) {}
-  // The local player's koi-koi answer (true: koi-koi); the opponent's: 1 koi-koi, 0 stop, -1 not yet.
-  virtual void KoikoiAnswered(bool) {}
+  // The local player's turn ended so (a TurnEnd); the opponent's koi-koi answer: 1 koi-koi, 0 stop,
+  // -1 not yet.
+  virtual void TurnEnded(int end) { EndTurn(end); }
   virtual int OpponentAnswer() { return npc_.WantsKoikoi() ? 1 : 0; }
+  // The rain's notice after a turn's captures.
+  virtual bool RainNotices() const { return true; }
+  // The round panel was confirmed.
+  virtual void RoundConfirmed() { RoundOver(); }
   // The score the match-end dialog shows: the quick game's rating.
   virtual int32_t MatchScore() const { return MatchRating(totals_[0]); }
   virtual void MatchOver();
@@ -111,8 +128,18 @@ class SingleGame : public TableScene, public PlayTable, public DialogOwner {
   virtual void EndOfFrame() {}
   // A flow state only the network game enters.
   virtual void NetworkFlow() {}
+  // Whether START opens the pause menu now.
+  virtual bool PauseAllowed() const { return flow_ != kSaving; }
+  // Whether the flow goes on behind the pause and help dialogs (its choices wait).
+  virtual bool FlowsBehindDialogs() const { return false; }
+  bool BehindDialog() const { return behindDialog_; }
   virtual TPlayerBase& Opponent() { return npc_; }
+  bool Pressed(int button) const;
+  bool PressedOrRepeat(int button) const;
   void BeginTurn();
+  void EndTurn(int end);
+  void RoundOver();
+  bool HumansTurn() const { return current == humanSeat_; }
   void StartFadeOut();
   void ShowPanel(int mode);
   void Expressions(int human, int computer);
@@ -130,6 +157,8 @@ class SingleGame : public TableScene, public PlayTable, public DialogOwner {
   bool redealRequested_ = false;
   std::unique_ptr<SelectParentDialog> dealerDraw_;  // until the dealer is known
   int totals_[2] = {};  // mon: human, computer
+  // The opponent's name label: its character's, or between consoles the other person's nickname.
+  fontTexture* opponentLabel_ = nullptr;
 
  private:
   void Deal();
@@ -146,13 +175,14 @@ class SingleGame : public TableScene, public PlayTable, public DialogOwner {
   void Capture();
   void Detect();
   void Win(bool human);
-  void RoundOver();
+  void Privilege();
   void NextRound();
   bool TimerRunsOut() { return --timer_ < 0; }
   void SetTimer(int frames) { timer_ = timerStart_ = frames; }
   TPlayerBase& Seat(int seat) { return seat == humanSeat_ ? static_cast<TPlayerBase&>(human_) : Opponent(); }
-  bool HumansTurn() const { return current == humanSeat_; }
-  bool Pressed(int button) const;
+
+  void Choose(TPlayerBase& player);
+  void FlowBehindDialog();
 
   void Draw();
   void DrawCommon();
@@ -169,7 +199,7 @@ class SingleGame : public TableScene, public PlayTable, public DialogOwner {
   TFuda deckCard_{0};  // a back, drawn as the deck during the deal
   Fade fade_;
   TCharactor portraits_[2];  // human, computer
-  fontTexture names_[8], you_, matchLength_, roundNames_[12], digits_, unit_;
+  fontTexture names_[8], you_, matchLength_, roundNames_[12], digits_, unit_, cardUnit_;
   KoikoiDialog roundPanel_;
   HelpDialog help_;
   GameRuleDialog rules_;
@@ -190,6 +220,7 @@ class SingleGame : public TableScene, public PlayTable, public DialogOwner {
   int selected_ = 0;
   int browse_[2] = {-1, -1};  // browsed pile kind: the human's, the computer's
   bool choosing_ = false;
+  bool behindDialog_ = false;
   int answer_ = -1;
   bool privilegeRound_ = false;
   int round_ = 1, roundCount_ = 12;

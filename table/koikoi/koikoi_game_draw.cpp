@@ -48,15 +48,17 @@ void SingleGame::Draw() {
   portraits_[0].Draw(340, 142);
   portraits_[1].Draw(340, 76);
   you_.Draw(kWhite);
-  names_[portraits_[1].GetCharacter()].Draw(kWhite);
+  opponentLabel_->Draw(kWhite);
   DrawTotal(totals_[0], true);
   DrawTotal(totals_[1], false);
 
   const int s = flow_;
-  if (s <= kDealerDraw) {
+  // The dealer draw (its picks between consoles included), then nothing until the deal is known.
+  if (s < kDeal) {
     if (dealerDraw_) dealerDraw_->Draw();
     return;
   }
+  if (s < kDealShow) return;
   if (s == kDealShow) {
     DrawDeal();
     return;
@@ -131,7 +133,12 @@ void SingleGame::DrawPiles() {
     char digits[8];
     std::snprintf(digits, sizeof digits, "%d", static_cast<int>(chaff.size()));
     numbers_.BindTexture();
-    for (int i = 0; digits[i]; ++i) numbers_.DrawSprite(9 + 8 * i, human ? 259 : 120, 8, 9, 8 * (digits[i] - '0'), 0);
+    const int y = human ? 259 : 120;
+    int x = 9;
+    for (int i = 0; digits[i]; ++i, x += 8) numbers_.DrawSprite(x, y, 8, 9, 8 * (digits[i] - '0'), 0);
+    // The count says what it counts: the cards of the chaff pile above it.
+    cardUnit_.SetBox({x + 1, y - 1, 12, 11});
+    cardUnit_.Draw(kWhite);
     cardSheet_.BindTexture();
   }
 }

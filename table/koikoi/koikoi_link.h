@@ -1,31 +1,34 @@
 // What the koi-koi network game uses of the ad-hoc manager, as one small interface (the game gives
-// the manager's, the tests a pair of records copied between two games), and the ordered exchange
-// of messages over the one 48-byte record each console publishes every frame.
+// the manager's, the tests a pair of records copied between two games), and the 48-byte record each
+// console publishes.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <deque>
-#include <string>
 
 class AdhocManager;
 
-// The exchange record's bytes.
+// The exchange record: each console writes only its own and reads the other's as it stood at the
+// end of the last frame. A step is one console writing a code and the other answering with the
+// code the exchange expects next; the record holds the code until it is answered.
 namespace exchange {
 constexpr int kBytes = 48;
-constexpr int kCode = 0, kSequence = 1, kPick = 2, kDrawCards = 3, kFieldCards = 6, kHand0 = 14, kHand1 = 24,
-              kPlayIndex = 34, kPlayChoice = 35, kDrawnCard = 36, kTurnEnd = 37, kAcknowledged = 38, kMark = 47;
-// Every game record carries it: until the other's does, its buffer still holds the lobby's record.
-constexpr uint8_t kGameMark = 0x4B;
+constexpr int kCode = 0, kPick = 2, kDrawCards = 3, kFieldCards = 6, kHand0 = 14, kHand1 = 24, kPlayIndex = 34,
+              kPlayChoice = 35, kDrawnCard = 36, kTurnEnd = 37;
 // Message codes.
 enum Code {
-  kDealer = 5, kDeal = 8, kRedeal = 10, kReady = 11, kPlayed = 12, kDrawn = 13, kDrawnPlaced = 14, kTurnOver = 15,
-  kLeaving = 20, kMatchOver = 24
+  kHello = 1, kDrawCardsSent = 3, kDrawCardsTaken = 4, kHostPick = 5, kClientPick = 6, kDrawShown = 7, kDeal = 8,
+  kDealRebuilt = 9, kRedeal = 10, kReady = 11, kPlayed = 12, kDrawn = 13, kDrawnPlaced = 14, kTurnOver = 15,
+  kPassHeard = 16, kKoikoiHeard = 17, kStopHeard = 18, kPrivilegeHeard = 19, kLeaving = 20, kLeaveHeard = 21,
+  kRoundConfirmed = 22, kNextPlayer = 23, kMatchOver = 24, kReadyToDraw = 25, kPlayedTaken = 26, kNextRound = 27
 };
-// Turn ends.
-constexpr uint8_t kKoikoi = 1, kStop = 2;
-constexpr uint8_t kNoChoice = 255;
+// The round-result step shares the stop's answer.
+constexpr int kRoundShown = kStopHeard;
+constexpr int kLastCode = kNextRound;
+constexpr uint8_t kNoPick = 255, kNoChoice = 255;
 }  // namespace exchange
+
+using ExchangeRecord = std::array<uint8_t, exchange::kBytes>;
 
 class KoikoiLink {
  public:
@@ -65,44 +68,4 @@ class AdhocKoikoiLink : public KoikoiLink {
 
  private:
   AdhocManager* manager_;
-};
-
-// Messages in order, none lost, over two records that each side overwrites every frame: a message
-// carries a sequence number (byte 1) and stays in the sender's record until the other side's
-// record acknowledges it (byte 38); only then does the next one go out. Received messages wait in
-// order until the game takes them.
-class MessageChannel {
- public:
-  using Record = std::array<uint8_t, exchange::kBytes>;
-
-  // Queues a message (its code and payload; the sequence bytes are the channel's).
-  void Post(const Record& message);
-  // One exchange: takes the other side's record (null: none yet) in and gives the own record to
-  // publish. False when the other's record is broken: a sequence that neither repeats nor follows.
-  bool Exchange(const uint8_t* other, Record& own);
-  // The oldest message not yet taken, if its code is `code`; null when none has arrived. A
-  // message of another code marks the channel broken (the flows of both sides run in step, so
-  // the next message is always the expected one).
-  const uint8_t* Peek(int code);
-  // The oldest message not yet taken, whatever its code.
-  const uint8_t* PeekAny() const { return inbox_.empty() ? nullptr : inbox_.front().data(); }
-  void Pop() { inbox_.pop_front(); }
-  // A message of that code has arrived, taken or not behind others.
-  bool Holds(int code) const;
-  // Everything sent has been acknowledged.
-  bool Idle() const { return outbox_.empty() && acked_; }
-  bool Broken() const { return !broken_.empty(); }
-  const std::string& Fault() const { return broken_; }
-  void Break(const std::string& why) {
-    if (broken_.empty()) broken_ = why;
-  }
-
- private:
-  static uint8_t Next(uint8_t sequence) { return sequence == 255 ? 1 : uint8_t(sequence + 1); }
-
-  std::deque<Record> outbox_, inbox_;
-  Record current_{};
-  uint8_t sent_ = 0, received_ = 0;
-  bool acked_ = true;
-  std::string broken_;
 };

@@ -1,7 +1,10 @@
 #include "table/koikoi/koikoi_net_game.h"
 
+#include <algorithm>
+
 #include "platform/kernel/log.h"
 #include "table/engine/koikoi_app.h"
+#include "table/engine/text_encoding.h"
 
 namespace {
 
@@ -23,156 +26,393 @@ App* TakeLobbyRules(App* app) {
   return app;
 }
 
+// The answer to each turn end: koi-koi, stop, the dealer's privilege, the turn passes.
+int AnswerTo(int turnEnd) {
+  switch (turnEnd) {
+    case SingleGame::kTurnKoikoi: return ex::kKoikoiHeard;
+    case SingleGame::kTurnStops: return ex::kStopHeard;
+    case SingleGame::kTurnPrivilege: return ex::kPrivilegeHeard;
+    default: return ex::kPassHeard;
+  }
+}
+
 }  // namespace
 
 AdhocGame::AdhocGame(App* app, std::unique_ptr<KoikoiLink> link)
-    : SingleGame(TakeLobbyRules(app)), link_(std::move(link)), remote_(channel_), host_(app->netOwnIndex == 0) {
+    : SingleGame(TakeLobbyRules(app)), link_(std::move(link)), remote_(*this), host_(app->netOwnIndex == 0) {
   platform::logf("koikoi: network game %s rules %d characters %d %d", host_ ? "host" : "client",
                  app->netRuleWord & 0xFF, options_.playerChara, options_.enemyChara);
+  // The other's portrait carries its nickname (seven UTF-16 units at most, as the lobby kept it).
+  uint16_t units[8] = {};
+  std::copy_n(reinterpret_cast<const uint8_t*>(app->netName[1]), 14, reinterpret_cast<uint8_t*>(units));
+  Utf16ToSjis(nicknameText_, sizeof nicknameText_, units);
+  nickname_.SetText(font_, nicknameText_, 24);
+  nickname_.SetBox({385, 85, 60, 20});
+  nickname_.SetPercent(90);
+  opponentLabel_ = &nickname_;
+  // The host says hello; the client's record stays empty until its first step.
+  if (host_) Write(ex::kHello);
+  else link_->Send(own_.data());
   // A round count of 3 names no match length: such rules can only come from a broken room.
-  if (options_.gameCount == 3) channel_.Break("rules " + std::to_string(app->netRuleWord & 0xFF));
+  if (options_.gameCount == 3) Fail("rules " + std::to_string(app->netRuleWord & 0xFF));
 }
 
 AdhocGame::~AdhocGame() = default;
 
-void AdhocGame::Post(int code, std::initializer_list<std::pair<int, int>> payload) {
-  MessageChannel::Record message{};
-  message[ex::kCode] = uint8_t(code);
-  for (const auto& [offset, value] : payload) message[size_t(offset)] = uint8_t(value);
-  channel_.Post(message);
+void AdhocGame::Write(int code, std::initializer_list<std::pair<int, int>> payload) {
+  own_[ex::kCode] = uint8_t(code);
+  for (const auto& [offset, value] : payload) own_[size_t(offset)] = uint8_t(value);
+  link_->Send(own_.data());
 }
 
-// ---- The host's draws and the other console's choices -----------------------------------------
+// ---- The dealer draw: the host's three cards, the host's pick, then the client's -----------------
 
 void AdhocGame::ChooseDealer() {
-  if (host_) {
+  if (!host_) return TakeDrawCards();
+  if (!dealerDraw_) {
     SingleGame::ChooseDealer();
-    return;
+    pickFixed_ = false;
+    Write(ex::kDrawCardsSent, {{ex::kPick, ex::kNoPick},
+                               {ex::kDrawCards, dealerDraw_->Card(0)->card},
+                               {ex::kDrawCards + 1, dealerDraw_->Card(1)->card},
+                               {ex::kDrawCards + 2, dealerDraw_->Card(2)->card}});
   }
-  redealRequested_ = false;
+  flow_ = kStart;
+  if (OtherCode() != ex::kDrawCardsTaken) return;
+  Write(ex::kDrawCardsTaken);
   flow_ = kDealerDraw;
 }
 
-void AdhocGame::WaitForDealer() {
-  if (host_) {
-    SingleGame::WaitForDealer();
-    if (flow_ == kDeal) Post(ex::kDealer, {{ex::kPick, humanSeat_}});
-    return;
+void AdhocGame::TakeDrawCards() {
+  if (!dealerDraw_ && OtherCode() == ex::kDrawCardsSent) {
+    TFuda* cards[3] = {};
+    for (int i = 0; i < 3; ++i) {
+      const int number = OtherByte(ex::kDrawCards + i);
+      cards[i] = CardByNumber(number);
+      for (int j = 0; j < i && cards[i]; ++j)
+        if (cards[j]->month == cards[i]->month) cards[i] = nullptr;
+      if (!cards[i]) return Fail("dealer-draw card " + std::to_string(number));
+    }
+    dealerDraw_ = std::make_unique<SelectParentDialog>(app_, font_);
+    dealerDraw_->Reset(cards);
+    pickFixed_ = false;
+    Write(ex::kDrawCardsTaken);
   }
-  const uint8_t* message = channel_.Peek(ex::kDealer);
-  if (!message) return;
-  if (message[ex::kPick] > 1) return channel_.Break("dealer " + std::to_string(message[ex::kPick]));
-  // The byte names the seat the host plays: the client has the other.
-  humanSeat_ = 1 - message[ex::kPick];
-  channel_.Pop();
+  if (dealerDraw_ && OtherCode() >= ex::kDrawCardsTaken) flow_ = kDealerDraw;
+}
+
+void AdhocGame::WaitForDealer() {
+  dealerDraw_->UpdateNet(host_);
+  if (!dealerDraw_->PicksOpen()) return;
+  pick_ = 0;
+  if (host_) dealerDraw_->SetPick(true, pick_);
+  flow_ = kHostPicking;
+}
+
+void AdhocGame::HostPicks() {
+  if (host_) {
+    if (!pickFixed_) {
+      if (PressedOrRepeat(Pad::kLeft) || PressedOrRepeat(Pad::kRight)) {
+        pick_ = (pick_ + (PressedOrRepeat(Pad::kLeft) ? 2 : 1)) % 3;
+        dealerDraw_->SetPick(true, pick_);
+        app_->PlaySe(SelectParentDialog::kEffectCursor);
+      } else if (Pressed(Pad::kCircle)) {
+        app_->PlaySe(SelectParentDialog::kEffectDecide);
+        dealerDraw_->Reveal(pick_);
+        pickFixed_ = true;
+        Write(ex::kHostPick, {{ex::kPick, pick_}});
+      }
+    }
+    if (!pickFixed_ || OtherCode() != ex::kHostPick) return;
+    Write(ex::kClientPick);
+  } else {
+    if (OtherCode() != ex::kHostPick) return;
+    const int hostPick = OtherByte(ex::kPick);
+    if (hostPick > 2) return Fail("host's pick " + std::to_string(hostPick));
+    dealerDraw_->SetPick(true, hostPick);
+    dealerDraw_->Reveal(hostPick);
+    pick_ = (hostPick + 1) % 3;
+    dealerDraw_->SetPick(false, pick_);
+    Write(ex::kHostPick);
+  }
+  pickFixed_ = false;
+  dealerDraw_->SetNetStep(SelectParentDialog::kGuestPicks);
+  flow_ = kClientPicking;
+}
+
+void AdhocGame::ClientPicks() {
+  const int hostPick = dealerDraw_->Pick(true);
+  if (host_) {
+    if (OtherCode() != ex::kClientPick) return;
+    const int clientPick = OtherByte(ex::kPick);
+    if (clientPick > 2 || clientPick == hostPick) return Fail("client's pick " + std::to_string(clientPick));
+    dealerDraw_->SetPick(false, clientPick);
+    dealerDraw_->Reveal(clientPick);
+    Write(ex::kClientPick);
+  } else {
+    if (OtherCode() != ex::kClientPick) return;
+    if (PressedOrRepeat(Pad::kLeft) || PressedOrRepeat(Pad::kRight)) {
+      const int step = PressedOrRepeat(Pad::kLeft) ? 2 : 1;
+      pick_ = (pick_ + step) % 3;
+      if (pick_ == hostPick) pick_ = (pick_ + step) % 3;
+      dealerDraw_->SetPick(false, pick_);
+      app_->PlaySe(SelectParentDialog::kEffectCursor);
+      return;
+    }
+    if (!Pressed(Pad::kCircle)) return;
+    app_->PlaySe(SelectParentDialog::kEffectDecide);
+    dealerDraw_->Reveal(pick_);
+    Write(ex::kClientPick, {{ex::kPick, pick_}});
+  }
+  dealerDraw_->SetNetStep(SelectParentDialog::kNetReveal);
+  flow_ = kDrawRevealed;
+}
+
+// Both consoles show the result before the deal: the host asks, the client answers.
+void AdhocGame::DrawRevealed() {
+  dealerDraw_->UpdateNet(host_);
+  if (!dealerDraw_->Done()) return;
+  if (host_) {
+    Write(ex::kDrawShown);
+    if (OtherCode() != ex::kDrawShown) return;
+  } else {
+    if (OtherCode() == ex::kDrawShown) Write(ex::kDrawShown);
+    if (OtherCode() < ex::kDeal) return;
+  }
+  humanSeat_ = dealerDraw_->PlayerIsDealer() ? 0 : 1;
+  platform::logf("koikoi: dealer draw host %d client %d: %s deals", dealerDraw_->Pick(true), dealerDraw_->Pick(false),
+                 humanSeat_ == 0 ? "human" : "computer");
+  dealerDraw_.reset();
   flow_ = kDeal;
 }
 
+// ---- The deal: the host's, rebuilt by the client ------------------------------------------------
+
 bool AdhocGame::DealRound() {
-  if (host_) {
-    SingleGame::DealRound();
-    MessageChannel::Record message{};
-    message[ex::kCode] = ex::kDeal;
-    for (int i = 0; i < 2 * kHandCards; ++i) message[size_t(ex::kHand0 + i)] = uint8_t(dealOrder_[size_t(i)]->card);
-    for (int i = 0; i < kFieldCards; ++i)
-      message[size_t(ex::kFieldCards + i)] = uint8_t(dealOrder_[size_t(2 * kHandCards + i)]->card);
-    channel_.Post(message);
-    return true;
+  if (!host_) {
+    flow_ = kDealAwaited;
+    return false;
   }
-  const uint8_t* message = channel_.Peek(ex::kDeal);
-  if (!message) return false;
-  uint8_t numbers[2 * kHandCards + kFieldCards];
-  std::copy(message + ex::kHand0, message + ex::kHand0 + 2 * kHandCards, numbers);
-  std::copy(message + ex::kFieldCards, message + ex::kFieldCards + kFieldCards, numbers + 2 * kHandCards);
-  channel_.Pop();
-  if (DealFrom(numbers, &dealOrder_)) return true;
-  channel_.Break("a deal of cards not in the deck");
+  SingleGame::DealRound();
+  ExchangeRecord deal = own_;
+  for (int i = 0; i < 2 * kHandCards; ++i) deal[size_t(ex::kHand0 + i)] = uint8_t(dealOrder_[size_t(i)]->card);
+  for (int i = 0; i < kFieldCards; ++i)
+    deal[size_t(ex::kFieldCards + i)] = uint8_t(dealOrder_[size_t(2 * kHandCards + i)]->card);
+  deal[ex::kCode] = ex::kDeal;
+  own_ = deal;
+  link_->Send(own_.data());
+  LayOutDeal();
+  flow_ = kDealRebuilt;
   return false;
 }
 
-void AdhocGame::HandThree() {
+void AdhocGame::RebuildDeal() {
   if (host_) {
-    SingleGame::HandThree();
-    if (flow_ != kHandThreeNotice) Post(ex::kReady);
+    if (OtherCode() != ex::kDealRebuilt) return;
+    Write(ex::kDealRebuilt);
+    flow_ = kDealShow;
     return;
   }
-  // Only the host is ever shown three of a month: it deals again silently when the client has them.
-  const uint8_t* message = channel_.PeekAny();
-  if (!message) return;
-  const int code = message[ex::kCode];
-  if (code != ex::kRedeal && code != ex::kReady) return channel_.Break("code " + std::to_string(code) + " after a deal");
-  channel_.Pop();
-  if (code == ex::kRedeal) {
-    flow_ = kDeal;
+  if (own_[ex::kCode] != ex::kDealRebuilt && OtherCode() == ex::kDeal) {
+    uint8_t numbers[2 * kHandCards + kFieldCards];
+    std::copy_n(other_.begin() + ex::kHand0, 2 * kHandCards, numbers);
+    std::copy_n(other_.begin() + ex::kFieldCards, kFieldCards, numbers + 2 * kHandCards);
+    if (!DealFrom(numbers, &dealOrder_)) return Fail("a deal of cards not in the deck");
+    LayOutDeal();
+    Write(ex::kDealRebuilt);
+    flow_ = kDealRebuilt;
+  }
+  if (own_[ex::kCode] == ex::kDealRebuilt && OtherCode() > ex::kDeal) flow_ = kDealShow;
+}
+
+// Only the host can be dealt three of a month (it deals the client's hand again): both consoles
+// show the notice, the host's cards face up on the host alone.
+void AdhocGame::HandThree() {
+  if (HasThreeOfMonth(hands[humanSeat_])) return SingleGame::HandThree();
+  if (HasThreeOfMonth(hands[1 - humanSeat_])) {
+    ShowPanel(kHandThreePanel);
+    flow_ = kHandThreeNotice;
     return;
   }
   redealRequested_ = false;
-  BeginTurn();
+  StartPlay();
 }
 
-void AdhocGame::RedealConfirmed() { Post(ex::kRedeal); }
-
-bool AdhocGame::NextDrawn(TFuda*& card) {
-  if (host_) {
-    SingleGame::NextDrawn(card);
-    Post(ex::kDrawn, {{ex::kDrawnCard, card ? card->card : ex::kNoChoice}});
-    return true;
-  }
-  const uint8_t* message = channel_.Peek(ex::kDrawn);
-  if (!message) return false;
-  const int number = message[ex::kDrawnCard];
-  channel_.Pop();
-  card = number == ex::kNoChoice && deck.empty() ? nullptr : Deck::TakeCard(deck, number);
-  if (card || deck.empty()) return true;
-  channel_.Break("drawn card " + std::to_string(number) + " not in the deck");
-  return false;
+void AdhocGame::RedealConfirmed() {
+  if (host_) Write(ex::kRedeal);
+  flow_ = kRedealAgreed;
 }
 
-// The local player's choices go out; the other's, read by its seat, are done with.
-void AdhocGame::PlayedChosen(int index, int choice) {
-  if (current == humanSeat_) Post(ex::kPlayed, {{ex::kPlayIndex, index}, {ex::kPlayChoice, choice}});
-  else channel_.Pop();
-}
-
-void AdhocGame::DrawnChosen(int choice) {
-  if (current == humanSeat_) Post(ex::kDrawnPlaced, {{ex::kPlayChoice, choice}});
-  else channel_.Pop();
-}
-
-void AdhocGame::KoikoiAnswered(bool goesOn) { Post(ex::kTurnOver, {{ex::kTurnEnd, goesOn ? ex::kKoikoi : ex::kStop}}); }
-
-int AdhocGame::OpponentAnswer() {
-  const uint8_t* message = channel_.Peek(ex::kTurnOver);
-  if (!message) return -1;
-  const int answer = message[ex::kTurnEnd];
-  if (answer != ex::kKoikoi && answer != ex::kStop) {
-    channel_.Break("turn end " + std::to_string(answer));
-    return -1;
-  }
-  channel_.Pop();
-  return answer == ex::kKoikoi ? 1 : 0;
-}
+// ---- The turns ------------------------------------------------------------------------------------
 
 void AdhocGame::RemoteSeat::Select(Pad&, App&) {
   done = 0;
   cancel = 0;
-  const uint8_t* message = channel_.Peek(mode == kChooseDrawnMatch ? ex::kDrawnPlaced : ex::kPlayed);
-  if (!message) return;
-  const int value = mode == kPlayCard ? message[ex::kPlayIndex] : message[ex::kPlayChoice];
-  if (value >= count) return channel_.Break((mode == kPlayCard ? "hand index " : "choice ") + std::to_string(value));
-  result = value;
+  if (mode != kPlayCard) {
+    // The field choice came with the card.
+    if (game_.playedChoice_ > 1) return game_.Fail("field choice " + std::to_string(game_.playedChoice_));
+    result = game_.playedChoice_;
+    done = 1;
+    return;
+  }
+  if (game_.OtherCode() != ex::kPlayed) return;
+  const int index = game_.OtherByte(ex::kPlayIndex);
+  if (index >= count) return game_.Fail("hand index " + std::to_string(index));
+  result = index;
+  game_.playedChoice_ = game_.OtherByte(ex::kPlayChoice);
+  game_.Write(game_.host_ ? ex::kPlayedTaken : ex::kReadyToDraw);
   done = 1;
 }
 
-// Both consoles know the result before either leaves: the other's end of the match must have
-// arrived and ours been taken, unless the link is already gone.
+void AdhocGame::PlayedChosen(int index, int choice) {
+  if (HumansTurn()) Write(ex::kPlayed, {{ex::kPlayIndex, index}, {ex::kPlayChoice, choice}});
+}
+
+void AdhocGame::DrawnChosen(int choice) {
+  if (HumansTurn()) Write(ex::kDrawnPlaced, {{ex::kPlayChoice, choice}});
+}
+
+// The host draws once the client has the played card; the client takes the host's card.
+bool AdhocGame::NextDrawn(TFuda*& card) {
+  if (host_) {
+    if (OtherCode() != ex::kReadyToDraw) return false;
+    SingleGame::NextDrawn(card);
+    Write(ex::kDrawn, {{ex::kDrawnCard, card ? card->card : ex::kNoChoice}});
+    return true;
+  }
+  if (OtherCode() == ex::kPlayed || OtherCode() == ex::kPlayedTaken) Write(ex::kReadyToDraw);
+  if (OtherCode() != ex::kDrawn) return false;
+  const int number = OtherByte(ex::kDrawnCard);
+  card = Deck::TakeCard(deck, number);
+  if (!card && !deck.empty()) {
+    Fail("drawn card " + std::to_string(number) + " not in the deck");
+    return false;
+  }
+  Write(ex::kDrawn);
+  return true;
+}
+
+// The waits in front of the flow's states: the other console's answer holds each.
+bool AdhocGame::Handshake() {
+  switch (flow_) {
+    case kDrawShow:  // the host shows its drawn card once the client has it
+      return !host_ || OtherCode() == ex::kDrawn || OtherCode() == ex::kDrawnPlaced;
+    case kDrawn:  // the other player's drawn card lands where it chose
+      if (HumansTurn()) return true;
+      if (OtherCode() != ex::kDrawnPlaced) return false;
+      playedChoice_ = OtherByte(ex::kPlayChoice);
+      Write(ex::kDrawnPlaced);
+      return true;
+    case kDetect:
+      if (HumansTurn()) return OtherCode() == ex::kDrawnPlaced;
+      if (OtherCode() != ex::kTurnOver) return false;
+      turnEnd_ = OtherByte(ex::kTurnEnd);
+      if (turnEnd_ < kTurnKoikoi || turnEnd_ > kTurnPasses) {
+        Fail("turn end " + std::to_string(turnEnd_));
+        return false;
+      }
+      Write(AnswerTo(turnEnd_));
+      return true;
+    case kNextPlayer:
+      if (!HumansTurn()) return OtherCode() == ex::kNextPlayer;
+      Write(ex::kNextPlayer);
+      return true;
+    case kRoundOver:  // both show the result before either confirms it
+      if (host_) {
+        if (own_[ex::kCode] != ex::kRoundShown) Write(ex::kRoundShown);
+        return OtherCode() == ex::kRoundShown || OtherCode() == ex::kRoundConfirmed;
+      }
+      if (OtherCode() != ex::kRoundShown && OtherCode() != ex::kRoundConfirmed) return false;
+      if (own_[ex::kCode] != ex::kRoundShown) Write(ex::kRoundShown);
+      return true;
+    case kNextRoundA: return OtherCode() == ex::kNextRound || OtherCode() == ex::kDeal;
+    case kMatchOver:
+      if (OtherCode() == ex::kMatchOver && !LinkGone()) link_->Leave();
+      return true;
+    default: return true;
+  }
+}
+
+void AdhocGame::TurnEnded(int end) {
+  turnEnd_ = end;
+  if (end == kTurnKoikoi) panel_ = kNoPanel;
+  if (end == kTurnStops) Expressions(1, 2);
+  Write(ex::kTurnOver, {{ex::kTurnEnd, end}});
+  flow_ = kTurnEndAwaited;
+}
+
+int AdhocGame::OpponentAnswer() {
+  if (turnEnd_ == kTurnKoikoi || turnEnd_ == kTurnStops) return turnEnd_ == kTurnKoikoi ? 1 : 0;
+  Fail("turn end " + std::to_string(turnEnd_) + " after a yaku");
+  return -1;
+}
+
+void AdhocGame::RoundConfirmed() {
+  Write(ex::kRoundConfirmed);
+  flow_ = kRoundAgreed;
+}
+
+void AdhocGame::NetworkFlow() {
+  switch (flow_) {
+    case kHostPicking: HostPicks(); break;
+    case kClientPicking: ClientPicks(); break;
+    case kDrawRevealed: DrawRevealed(); break;
+    case kDealAwaited:
+      if (OtherCode() == ex::kDeal) flow_ = kDealRebuilt;
+      break;
+    case kDealRebuilt: RebuildDeal(); break;
+    case kRedealAgreed:
+      if (OtherCode() != ex::kRedeal) break;
+      if (!host_) Write(ex::kRedeal);
+      flow_ = kDeal;
+      break;
+    case kReadyToPlay:
+      if (own_[ex::kCode] != ex::kReady) Write(ex::kReady);
+      if (OtherCode() == ex::kReady || OtherCode() == ex::kPlayed) BeginTurn();
+      break;
+    case kTurnEndAwaited:
+      // The host answers a round ended by the dealer's privilege and shows the result in one
+      // frame: its round-shown code stands for the answer then.
+      if (OtherCode() == AnswerTo(turnEnd_) || (turnEnd_ == kTurnPrivilege && OtherCode() == ex::kRoundShown))
+        EndTurn(turnEnd_);
+      break;
+    case kRoundAgreed: {
+      const int code = OtherCode();
+      if (code != ex::kRoundConfirmed && code != ex::kMatchOver && code != ex::kNextRound) break;
+      RoundOver();
+      if (flow_ != kMatchOver) {
+        Write(ex::kNextRound);
+        break;
+      }
+      matchDone_ = true;
+      if (step_ == 3) SingleGame::SetStep(2);
+      link_->SetControlFlag(0);
+      Write(ex::kMatchOver);
+      break;
+    }
+    case kQuitting: {
+      if (own_[ex::kCode] != ex::kLeaving) Write(ex::kLeaving);
+      link_->SetControlFlag(0);
+      if (!LinkGone() && OtherCode() != ex::kLeaveHeard && !link_->IsMemberLost(1 - link_->GetLocalIndex())) break;
+      if (!LinkGone()) link_->Leave();
+      flow_ = kLeaveAwaited;
+      break;
+    }
+    case kOtherQuit:
+      if (BehindDialog()) break;
+      matchEnd_.Update();
+      if (!matchEnd_.Done()) break;
+      flow_ = kLeaveAwaited;
+      break;
+    default: break;
+  }
+}
+
+// Both consoles know the result: the network is left, then the scene fades out.
 void AdhocGame::MatchOver() {
-  const bool gone = LinkGone();
-  if (!gone && (!channel_.Peek(ex::kMatchOver) || !channel_.Idle())) return;
   link_->SetControlFlag(0);
-  if (!gone) link_->Leave();
-  StartFadeOut();
-  flow_ = kLeaving;
+  if (!LinkGone()) link_->Leave();
+  flow_ = kLeaveAwaited;
 }
 
 bool AdhocGame::LinkGone() const {
@@ -182,35 +422,16 @@ bool AdhocGame::LinkGone() const {
 
 void AdhocGame::SetStep(int step) {
   if (step != 4 || matchDone_) return SingleGame::SetStep(step);
-  // The game goes on behind the closing dialog until the other console has taken the message.
+  // The game goes on behind the closing dialog until the other console has the message.
   SingleGame::SetStep(2);
-  Post(ex::kLeaving);
   matchDone_ = true;
   flow_ = kQuitting;
-}
-
-void AdhocGame::NetworkFlow() {
-  switch (flow_) {
-    case kQuitting:
-      if (!LinkGone() && !channel_.Idle() && !link_->IsMemberLost(1 - link_->GetLocalIndex())) return;
-      link_->SetControlFlag(0);
-      if (!LinkGone()) link_->Leave();
-      StartFadeOut();
-      flow_ = kLeaving;
-      break;
-    case kOtherQuit:
-      matchEnd_.Update();
-      if (!matchEnd_.Done()) return;
-      StartFadeOut();
-      flow_ = kLeaving;
-      break;
-    default: break;
-  }
 }
 
 void AdhocGame::OtherQuit() {
   platform::logf("koikoi: the other player quit");
   matchDone_ = true;
+  Write(ex::kLeaveHeard);
   link_->SetControlFlag(0);
   link_->Leave();
   SingleGame::SetStep(2);
@@ -235,14 +456,23 @@ void AdhocGame::EndOfFrame() {
   app_->EndFrame();
   app_->SetListOpen(0);
   link_->Update();
+  if (flow_ == kLeaving) return;
+  if (flow_ == kLeaveAwaited) {
+    if (link_->GetState() != KoikoiLink::kLeft) return;
+    StartFadeOut();
+    flow_ = kLeaving;
+    return;
+  }
   if (errorShown_) {
     message_.Update(1);
     if (message_.GetStatus() != 0) return;
     errorShown_ = false;
     StartFadeOut();
+    flow_ = kLeaving;
     return;
   }
-  if (flow_ == kLeaving || step_ >= 4) return;
+  // No exchange while the scene fades in or out.
+  if (step_ < 2 || step_ == 4) return;
   const int state = link_->GetState();
   if (state == KoikoiLink::kLeaving || state == KoikoiLink::kLeft) return;
   if (state == KoikoiLink::kLost) {
@@ -250,7 +480,7 @@ void AdhocGame::EndOfFrame() {
     // The client has no message of its own for a lost host: it leaves for the title.
     platform::logf("koikoi: network lost");
     link_->Leave();
-    StartFadeOut();
+    flow_ = kLeaveAwaited;
     return;
   }
   if (link_->IsBusy()) return;
@@ -259,14 +489,12 @@ void AdhocGame::EndOfFrame() {
 
 void AdhocGame::Exchange() {
   link_->Sync();
-  MessageChannel::Record own;
-  channel_.Exchange(link_->GetMember(1 - link_->GetLocalIndex()), own);
-  link_->Send(own.data());
-  if (flow_ == kMatchOver && !matchDone_) {
-    matchDone_ = true;
-    Post(ex::kMatchOver);
-  }
-  if (!matchDone_ && channel_.Holds(ex::kLeaving)) return OtherQuit();
-  if (channel_.Broken()) return Fail("broken record: " + channel_.Fault());
-  if (host_ && !matchDone_ && link_->IsMemberLost(1)) Fail("the other console is gone");
+  // The own record goes out again each frame: the other console reads whichever copy reaches it.
+  link_->Send(own_.data());
+  const uint8_t* other = link_->GetMember(1 - link_->GetLocalIndex());
+  if (other) std::copy_n(other, ex::kBytes, other_.begin());
+  if (matchDone_) return;
+  if (OtherCode() == ex::kLeaving) return OtherQuit();
+  if (OtherCode() > ex::kLastCode) return Fail("code " + std::to_string(OtherCode()));
+  if (host_ && link_->IsMemberLost(1)) Fail("the other console is gone");
 }

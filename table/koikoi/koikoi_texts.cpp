@@ -41,5 +41,6 @@ const char* const kRounds[kMaxRounds] = {
 };  // 第１回戦 .. 第１２回戦
 
 const char kMonUnit[] = "\x81@\x81@\x81@\x95\xB6";  // 　　　文
+const char kCardUnit[] = "\x96\x87";                     // 枚
 
 }  // namespace koikoi_texts

@@ -13,5 +13,6 @@ extern const char kYou[];
 extern const char* const kMatchLengths[3];  // by game count
 extern const char* const kRounds[kMaxRounds];
 extern const char kMonUnit[];
+extern const char kCardUnit[];  // after a count of cards
 
 }  // namespace koikoi_texts

@@ -1,12 +1,16 @@
 // The koi-koi network game over a fake link: two games, the host and the client, on one
 // application, each publishing its record into a pair of buffers the other reads. The rules come
-// from the packed byte, both consoles build one table from the host's deal, a forged or broken
-// record from the other console ends the game on the network-error path, and a lost link ends it
-// (with the message on the host, without on the client). The message channel underneath delivers
-// in order, one message at a time, and refuses sequences that skip.
+// from the packed byte, the codes each console writes follow the exchange's steps, the client picks
+// its own dealer-draw card and that pick decides the dealer on both, both consoles build one table
+// from the host's deal, the other portrait carries the other's nickname, a round counts once both
+// have confirmed it, a paused console still answers the other's turn, a forged record from the
+// other console ends the game on the network-error path, and a lost link ends it (with the message
+// on the host, without on the client).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -25,78 +29,6 @@ namespace {
 using platform::kernel::runConsole;
 namespace in = platform::input;
 namespace ex = exchange;
-using Record = MessageChannel::Record;
-
-// ---- The message channel ---------------------------------------------------------------------
-
-Record Message(int code, uint8_t payload = 0) {
-  Record r{};
-  r[ex::kCode] = uint8_t(code);
-  r[ex::kPlayIndex] = payload;
-  return r;
-}
-
-// Exchanges between two channels, a then b, `frames` times.
-void Swap(MessageChannel& a, MessageChannel& b, Record& ra, Record& rb, int frames) {
-  for (int f = 0; f < frames; ++f) {
-    a.Exchange(rb[ex::kMark] ? rb.data() : nullptr, ra);
-    b.Exchange(ra.data(), rb);
-  }
-}
-
-TEST(KoikoiMessages, ArriveInOrderOneAtATimeAndOnlyOnce) {
-  MessageChannel a, b;
-  Record ra{}, rb{};
-  for (int i = 0; i < 300; ++i) a.Post(Message(ex::kPlayed, uint8_t(i)));  // the sequence wraps past 255
-  Swap(a, b, ra, rb, 2000);
-  for (int i = 0; i < 300; ++i) {
-    const uint8_t* m = b.Peek(ex::kPlayed);
-    ASSERT_NE(m, nullptr) << i;
-    EXPECT_EQ(m[ex::kPlayIndex], uint8_t(i));
-    b.Pop();
-  }
-  EXPECT_EQ(b.PeekAny(), nullptr);
-  EXPECT_TRUE(a.Idle());
-  EXPECT_FALSE(a.Broken() || b.Broken());
-}
-
-TEST(KoikoiMessages, TheNextWaitsForTheAcknowledgement) {
-  MessageChannel a, b;
-  Record ra{}, rb{};
-  a.Post(Message(ex::kPlayed, 1));
-  a.Post(Message(ex::kPlayed, 2));
-  // The receiver's record is not published yet: the first message stays out, the second waits.
-  for (int f = 0; f < 5; ++f) a.Exchange(nullptr, ra);
-  EXPECT_EQ(ra[ex::kPlayIndex], 1);
-  EXPECT_FALSE(a.Idle());
-  Swap(a, b, ra, rb, 3);
-  EXPECT_TRUE(a.Idle());
-}
-
-TEST(KoikoiMessages, ASkippedSequenceOrAnUnexpectedCodeBreaksTheChannel) {
-  MessageChannel b;
-  Record own{}, forged = Message(ex::kPlayed);
-  forged[ex::kMark] = ex::kGameMark;
-  forged[ex::kSequence] = 3;
-  EXPECT_FALSE(b.Exchange(forged.data(), own));
-  EXPECT_TRUE(b.Broken());
-
-  MessageChannel c;
-  forged[ex::kSequence] = 1;
-  EXPECT_TRUE(c.Exchange(forged.data(), own));
-  EXPECT_EQ(c.Peek(ex::kDrawn), nullptr);
-  EXPECT_TRUE(c.Broken());
-}
-
-TEST(KoikoiMessages, TheLobbysRecordIsNotAMessage) {
-  MessageChannel b;
-  Record own{}, lobby{};
-  lobby[0] = 1;
-  lobby[ex::kSequence] = 16;
-  EXPECT_TRUE(b.Exchange(lobby.data(), own));
-  EXPECT_EQ(b.PeekAny(), nullptr);
-  EXPECT_FALSE(b.Broken());
-}
 
 // ---- Two games over a fake link ----------------------------------------------------------------
 
@@ -104,23 +36,29 @@ const KoikoiScenes kScenes = {
     kKoikoiPackage, kKoikoiPackage + kKoikoiPackage_size, nullptr, nullptr, nullptr,
 };
 
-// The two consoles' buffers; a filter may rewrite what the host publishes.
+// The two consoles' buffers, and the codes each console published, one entry per change; a filter
+// may rewrite what a console publishes.
 struct Wire {
   std::array<uint8_t, ex::kBytes> records[2] = {};
   bool lost[2] = {};
   int state[2] = {10, 10};
-  std::function<void(uint8_t*)> forge;
+  std::vector<int> codes[2];
+  std::function<void(int, uint8_t*)> forge;
 };
 
 class FakeLink : public KoikoiLink {
  public:
   FakeLink(Wire& wire, int index) : wire_(wire), index_(index) {}
-  void Update() override {}
+  void Update() override {
+    if (wire_.state[index_] == KoikoiLink::kLeaving) wire_.state[index_] = KoikoiLink::kLeft;
+  }
   int GetState() const override { return wire_.state[index_]; }
   void Sync() override {}
   void Send(const uint8_t* record) override {
     std::copy(record, record + ex::kBytes, wire_.records[index_].begin());
-    if (index_ == 0 && wire_.forge) wire_.forge(wire_.records[0].data());
+    if (wire_.forge) wire_.forge(index_, wire_.records[index_].data());
+    std::vector<int>& codes = wire_.codes[index_];
+    if (codes.empty() || codes.back() != record[ex::kCode]) codes.push_back(record[ex::kCode]);
   }
   const uint8_t* GetMember(int index) override { return wire_.records[index].data(); }
   int GetLocalIndex() const override { return index_; }
@@ -140,6 +78,10 @@ struct Pair {
       app.netOwnIndex = uint8_t(i);
       app.netSeat[0] = uint8_t(i);
       app.netSeat[1] = uint8_t(1 - i);
+      // Each console's lobby left the other's nickname as UTF-16.
+      const char16_t* other = i == 0 ? u"ゲスト" : u"ホストさん";
+      std::fill(std::begin(app.netName[1]), std::end(app.netName[1]), 0);
+      for (int u = 0; other[u]; ++u) std::memcpy(app.netName[1] + 2 * u, &other[u], 2);
       games[i] = std::make_unique<AdhocGame>(&app, std::make_unique<FakeLink>(wire, i));
       games[i]->Load();
     }
@@ -217,7 +159,90 @@ TEST_F(KoikoiNetGame, PackedRulesAndOneTableOnBothConsoles) {
   });
 }
 
-// Without and with the hand-three redeal (the host alone decides it and tells the client).
+// From the hello to the first turn, each console writes the codes of the exchange in its order:
+// the host's draw cards, both picks each answered by the other, the draw shown, the deal rebuilt
+// and ready to play. The first turn then goes card played, draw, drawn card placed, turn over,
+// each answered.
+TEST_F(KoikoiNetGame, EachConsoleWritesTheExchangesCodesInOrder) {
+  WithApp([](App& app) {
+    Pair pair(app, 0x00);
+    // Until the second turn begins.
+    ASSERT_TRUE(pair.RunUntil([&] { return pair.Host().FlowState() == SingleGame::kDealShow; }));
+    const int dealer = pair.Host().HumanSeat() == 0 ? 0 : 1;  // the console
+    ASSERT_TRUE(pair.RunUntil([&] { return pair.Host().current == 1 && pair.Host().FlowState() == SingleGame::kTurn; }));
+    std::vector<int> host = {1, 3, 4, 5, 6, 7, 8, 9, 11}, client = {0, 4, 5, 6, 7, 9, 11};
+    // A first turn cannot make a yaku: it passes (15, answered 16) and the player hands over (23).
+    if (dealer == 0) {
+      host.insert(host.end(), {12, 13, 14, 15, 23});
+      client.insert(client.end(), {25, 13, 14, 16});
+    } else {
+      client.insert(client.end(), {12, 25, 13, 14, 15, 23});
+      host.insert(host.end(), {26, 13, 14, 16});
+    }
+    EXPECT_EQ(pair.wire.codes[0], host);
+    EXPECT_EQ(pair.wire.codes[1], client);
+  });
+}
+
+// The host picks its card, then the client its own (the host's pick skipped): the cards' months
+// decide the dealer, the same on both consoles, for either card the client takes.
+TEST_F(KoikoiNetGame, TheClientsOwnPickDecidesTheDealerOnBoth) {
+  for (int rights = 0; rights < 2; ++rights) WithApp([rights](App& app) {
+    SCOPED_TRACE(rights);
+    Pair pair(app, 0x00);
+    AdhocGame &h = pair.Host(), &c = pair.Client();
+    ASSERT_TRUE(pair.RunUntil([&] { return h.FlowState() == AdhocGame::kHostPicking; }, 400)) << h.FlowState();
+    // Circles from the helper would pick for both; here each press is one console's.
+    for (int f = 0; f < 3; ++f) pair.Frame(0, 0);
+    pair.Frame(in::kCircle, 0);
+    for (int f = 0; f < 3 && c.FlowState() != AdhocGame::kClientPicking; ++f) pair.Frame(0, 0);
+    ASSERT_EQ(c.FlowState(), AdhocGame::kClientPicking);
+    for (int f = 0; f < 3; ++f) pair.Frame(0, 0);
+    EXPECT_EQ(c.FlowState(), AdhocGame::kClientPicking) << "the client waits for its own pick";
+    ASSERT_NE(h.DealerDraw(), nullptr);
+    const int hostPick = h.DealerDraw()->Pick(true);
+    EXPECT_EQ(c.DealerDraw()->Pick(true), hostPick);
+    for (int r = 0; r < rights; ++r) {
+      pair.Frame(0, in::kRight);
+      pair.Frame(0, 0);
+    }
+    pair.Frame(0, in::kCircle);
+    const int clientPick = c.DealerDraw()->Pick(false);
+    EXPECT_EQ(clientPick, (hostPick + 1 + rights) % 3);
+    for (int f = 0; f < 3; ++f) pair.Frame(0, 0);
+    ASSERT_EQ(h.FlowState(), AdhocGame::kDrawRevealed);
+    EXPECT_EQ(h.DealerDraw()->Pick(false), clientPick) << "the host shows the client's card";
+    const bool hostDeals = h.DealerDraw()->Card(hostPick)->month < h.DealerDraw()->Card(clientPick)->month;
+    ASSERT_TRUE(pair.RunUntil([&] { return h.FlowState() >= SingleGame::kDeal && c.FlowState() >= SingleGame::kDeal; }, 600));
+    EXPECT_EQ(h.HumanSeat(), hostDeals ? 0 : 1);
+    EXPECT_EQ(c.HumanSeat(), hostDeals ? 1 : 0);
+  });
+}
+
+// The other portrait's label is the other's nickname, not its character's name.
+TEST_F(KoikoiNetGame, TheOtherPlayerIsLabelledByItsNickname) {
+  WithApp([](App& app) {
+    Pair pair(app, 0x00);
+    FontFace font(0);
+    const struct {
+      AdhocGame* game;
+      const char* nickname;  // Shift-JIS
+      const char* character;
+    } cases[] = {{&pair.Host(), "\x83Q\x83X\x83g", "\x83" "A\x83T\x83~"},  // ゲスト, not アサミ (character 1)
+                 {&pair.Client(), "\x83z\x83X\x83g\x82\xB3\x82\xF1", "\x83n\x83W\x83\x81"}};  // ホストさん, not ハジメ
+    for (const auto& c : cases) {
+      fontTexture nickname, character;
+      nickname.SetText(font, c.nickname, 24);
+      character.SetText(font, c.character, 24);
+      const IRect& shown = c.game->OpponentLabel().GetExtent();
+      EXPECT_GT(shown.width, 0);
+      EXPECT_EQ(shown.width, nickname.GetExtent().width);
+      EXPECT_NE(shown.width, character.GetExtent().width);
+    }
+  });
+}
+
+// Without and with the hand-three redeal (the host alone is dealt it and both see the notice).
 TEST_F(KoikoiNetGame, TurnsKeepBothTablesEqual) {
   for (int rules : {0x00, 0x04}) WithApp([rules](App& app) {
     SCOPED_TRACE(rules);
@@ -246,27 +271,116 @@ TEST_F(KoikoiNetGame, TurnsKeepBothTablesEqual) {
   });
 }
 
-// What the host sends, forged on its way: the client takes none of it and ends on the error path.
-TEST_F(KoikoiNetGame, AForgedRecordEndsTheClientsGame) {
+// A round's result counts once both consoles have confirmed it: the first to press waits. The
+// round is short and the host deals, so that it mostly ends by the dealer's privilege after the
+// client's last card.
+TEST_F(KoikoiNetGame, TheRoundEndsWhenBothConfirmIt) {
+  WithApp([](App& app) {
+    Pair pair(app, 0x00);
+    AdhocGame &h = pair.Host(), &c = pair.Client();
+    auto shown = [](AdhocGame& g) { return g.FlowState() >= SingleGame::kRoundOver; };
+    // The host takes the card of the earliest month and deals, so the client plays the round's
+    // last card and the host answers a round ended by the dealer's privilege.
+    for (int f = 0; f < 400 && h.FlowState() != AdhocGame::kHostPicking; ++f) pair.Frame(0, 0);
+    ASSERT_EQ(h.FlowState(), AdhocGame::kHostPicking);
+    int earliest = 0;
+    for (int i = 1; i < 3; ++i)
+      if (h.DealerDraw()->Card(i)->month < h.DealerDraw()->Card(earliest)->month) earliest = i;
+    for (int i = 0; i < earliest; ++i) {
+      pair.Frame(in::kRight, 0);
+      pair.Frame(0, 0);
+    }
+    pair.Frame(in::kCircle, 0);
+    // A short round: at the first turn both consoles put the same eight cards of each hand away.
+    ASSERT_TRUE(pair.RunUntil([&] { return h.FlowState() == SingleGame::kDealShow && c.FlowState() == SingleGame::kDealShow; }));
+    ASSERT_EQ(h.HumanSeat(), 0);
+    for (int f = 0; f < 300 && !(h.FlowState() == SingleGame::kTurn && c.FlowState() == SingleGame::kTurn); ++f) pair.Frame(0, 0);
+    ASSERT_EQ(h.FlowState(), SingleGame::kTurn);
+    for (AdhocGame* g : {&h, &c}) {
+      for (FudaList& hand : g->hands) hand.resize(2);
+      g->Human().SetTurn(TPlayerBase::kPlayCard, 2, 0);
+    }
+    // Right then circle stops at the first yaku.
+    for (int f = 0; f < 3000 && !shown(h) && !shown(c); ++f) {
+      const uint32_t press = f % 8 < 4 ? in::kRight : in::kCircle;
+      pair.Frame(f % 4 == 0 ? press : 0, f % 4 == 2 ? press : 0);
+    }
+    // Until each console has seen the other show the result.
+    for (int f = 0; f < 10 || (f < 60 && !(shown(h) && shown(c))); ++f) pair.Frame(0, 0);
+    ASSERT_EQ(h.FlowState(), SingleGame::kRoundOver);
+    ASSERT_EQ(c.FlowState(), SingleGame::kRoundOver);
+    pair.Frame(in::kCircle, 0);
+    for (int f = 0; f < 30; ++f) pair.Frame(0, 0);
+    EXPECT_EQ(h.FlowState(), AdhocGame::kRoundAgreed);
+    EXPECT_EQ(h.Round(), 1) << "the host waits for the client's confirmation";
+    EXPECT_EQ(c.FlowState(), SingleGame::kRoundOver);
+    pair.Frame(0, in::kCircle);
+    for (int f = 0; f < 5; ++f) pair.Frame(0, 0);
+    EXPECT_EQ(h.Round(), 2);
+    EXPECT_EQ(c.Round(), 2);
+    EXPECT_EQ(h.Total(true), c.Total(false));
+    EXPECT_EQ(h.Total(false), c.Total(true));
+    EXPECT_GT(h.Total(true) + h.Total(false), 0);
+  });
+}
+
+// The host pauses while the client plays: the host's flow answers behind the dialog (it takes the
+// card, draws and sends the drawn card), so the client's turn ends with both tables equal.
+TEST_F(KoikoiNetGame, APauseDoesNotStopTheOtherPlayersTurn) {
+  WithApp([](App& app) {
+    Pair pair(app, 0x00);
+    AdhocGame &h = pair.Host(), &c = pair.Client();
+    auto clientsTurn = [&] {
+      return h.FlowState() == SingleGame::kTurn && c.FlowState() == SingleGame::kTurn && c.current == c.HumanSeat();
+    };
+    // The first turns, with circles, until the client is to play.
+    ASSERT_TRUE(pair.RunUntil(clientsTurn));
+    pair.Frame(0, 0);
+    pair.Frame(in::kStart, 0);
+    ASSERT_EQ(h.Step(), 3) << "the host's pause dialog is open";
+    const size_t cards = c.hands[c.current].size();
+    // Until the client's turn has passed its draw (or the turn has gone to the host).
+    for (int f = 0; f < 600 && c.FlowState() < SingleGame::kDetect && c.current == c.HumanSeat(); ++f)
+      pair.Frame(0, f % 4 == 0 ? in::kCircle : 0);
+    EXPECT_EQ(h.Step(), 3) << "still paused";
+    EXPECT_LT(c.hands[c.HumanSeat()].size(), cards);
+    EXPECT_TRUE(c.FlowState() >= SingleGame::kDetect || c.current != c.HumanSeat())
+        << c.FlowState() << ": the client's draw comes from the paused host";
+    EXPECT_EQ(h.deck.size(), c.deck.size());
+    EXPECT_EQ(Numbers(h.field.cards), Numbers(c.field.cards));
+  });
+}
+
+// What one console sends, forged on its way: the other takes none of it and ends on the error path.
+TEST_F(KoikoiNetGame, AForgedRecordEndsTheOthersGame) {
   struct Case {
     const char* what;
+    int from;  // the console whose record is forged
     std::function<void(uint8_t*)> forge;
   };
   const Case cases[] = {
-      {"dealer byte out of range", [](uint8_t* r) { if (r[ex::kCode] == ex::kDealer) r[ex::kPick] = 7; }},
-      {"a deal card twice", [](uint8_t* r) { if (r[ex::kCode] == ex::kDeal) r[ex::kHand1] = r[ex::kHand0]; }},
-      {"a deal card beyond the deck", [](uint8_t* r) { if (r[ex::kCode] == ex::kDeal) r[ex::kFieldCards] = 200; }},
-      {"an unknown code", [](uint8_t* r) { if (r[ex::kCode] == ex::kDeal) r[ex::kCode] = 99; }},
-      {"a skipped sequence", [](uint8_t* r) { if (r[ex::kCode] == ex::kDeal) r[ex::kSequence] += 2; }},
+      {"dealer-draw card beyond the deck", 0, [](uint8_t* r) { if (r[ex::kCode] == ex::kDrawCardsSent) r[ex::kDrawCards] = 200; }},
+      {"two dealer-draw cards of one month", 0,
+       [](uint8_t* r) { if (r[ex::kCode] == ex::kDrawCardsSent) r[ex::kDrawCards + 1] = uint8_t(r[ex::kDrawCards] + 1); }},
+      {"host's pick out of range", 0, [](uint8_t* r) { if (r[ex::kCode] == ex::kHostPick) r[ex::kPick] = 7; }},
+      {"client's pick out of range", 1, [](uint8_t* r) { if (r[ex::kCode] == ex::kClientPick) r[ex::kPick] = 3; }},
+      {"a deal card twice", 0, [](uint8_t* r) { if (r[ex::kCode] == ex::kDeal) r[ex::kHand1] = r[ex::kHand0]; }},
+      {"a deal card beyond the deck", 0, [](uint8_t* r) { if (r[ex::kCode] == ex::kDeal) r[ex::kFieldCards] = 200; }},
+      {"an unknown code", 0, [](uint8_t* r) { if (r[ex::kCode] == ex::kDeal) r[ex::kCode] = 99; }},
+      {"a hand index beyond the hand", 0, [](uint8_t* r) { if (r[ex::kCode] == ex::kPlayed) r[ex::kPlayIndex] = 10; }},
+      {"a turn end of no kind", 0, [](uint8_t* r) { if (r[ex::kCode] == ex::kTurnOver) r[ex::kTurnEnd] = 9; }},
   };
   for (const Case& c : cases) {
     WithApp([&](App& app) {
       Pair pair(app, 0x00);
-      pair.wire.forge = c.forge;
-      ASSERT_TRUE(pair.RunUntil([&] { return pair.Client().ErrorShown(); })) << c.what;
-      EXPECT_EQ(pair.Client().FlowState(), AdhocGame::kNetError) << c.what;
-      EXPECT_NE(pair.Client().FlowState(), SingleGame::kTurn) << c.what;
-      EXPECT_EQ(pair.wire.state[1], KoikoiLink::kLeaving) << c.what;
+      pair.wire.forge = [&](int index, uint8_t* r) {
+        if (index == c.from) c.forge(r);
+      };
+      AdhocGame& reader = *pair.games[1 - c.from];
+      // Either console may play first: run until the forged record has been read.
+      ASSERT_TRUE(pair.RunUntil([&] { return reader.ErrorShown(); }, 4000)) << c.what;
+      EXPECT_EQ(reader.FlowState(), AdhocGame::kNetError) << c.what;
+      EXPECT_NE(pair.wire.state[1 - c.from], 10) << c.what << ": the network is left";
     });
   }
 }
@@ -293,6 +407,8 @@ TEST_F(KoikoiNetGame, ALostLinkEndsTheGameWithTheMessageOnTheHostOnly) {
     EXPECT_TRUE(pair.Host().ErrorShown());
     EXPECT_EQ(pair.Host().FlowState(), AdhocGame::kNetError);
     EXPECT_FALSE(pair.Client().ErrorShown());
+    pair.Frame(0, 0);
+    EXPECT_FALSE(pair.Client().ErrorShown());
     EXPECT_EQ(pair.Client().Step(), 4) << "the client fades out for the title";
   });
 }
@@ -305,13 +421,19 @@ TEST_F(KoikoiNetGame, QuittingThroughThePauseDialogShowsTheOtherTheNotice) {
     pair.Client().SetStep(4);
     EXPECT_EQ(pair.Client().FlowState(), SingleGame::kQuitting);
     for (int f = 0; f < 5; ++f) pair.Frame(0, 0);
+    EXPECT_EQ(pair.wire.codes[1].back(), ex::kLeaving);
+    EXPECT_EQ(pair.wire.codes[0].back(), ex::kLeaveHeard);
     EXPECT_EQ(pair.Host().FlowState(), SingleGame::kOtherQuit);
     EXPECT_EQ(pair.Host().MatchEnd().GetPage(), GameEndDialog::kOpponentEnded);
     EXPECT_FALSE(pair.Host().ErrorShown());
-    EXPECT_EQ(pair.Client().FlowState(), SingleGame::kLeaving) << "the client left once its message was taken";
+    EXPECT_EQ(pair.Client().FlowState(), SingleGame::kLeaving) << "the client left once its message was answered";
     EXPECT_EQ(pair.Client().Step(), 4);
+    // The match is over: START opens no pause menu over the notice.
+    pair.Frame(in::kStart, 0);
+    EXPECT_EQ(pair.Host().Step(), 2);
     // Circle closes the notice and the host fades out for the title.
     pair.Frame(in::kCircle, 0);
+    pair.Frame(0, 0);
     EXPECT_EQ(pair.Host().FlowState(), SingleGame::kLeaving);
     EXPECT_EQ(pair.Host().Step(), 4);
   });

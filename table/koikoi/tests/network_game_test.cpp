@@ -19,7 +19,7 @@ namespace {
 
 // Frames (vertical blanks): the lobby runs from frame 1500; the sweep plays from kSweepFrom; the
 // consoles quit at kQuitFrame.
-constexpr int kLobbyFrom = 1500, kSweepFrom = 1800, kQuitFrame = 7000;
+constexpr int kLobbyFrom = 1500, kSweepFrom = 1800, kQuitFrame = 9000;
 
 std::string Press(int frame, const char* button) {
   return std::to_string(frame) + "-" + std::to_string(frame + 1) + " pad " + button + "\n";
@@ -195,11 +195,13 @@ TEST_F(KoikoiNetworkGame, ClientQuitsAndTheHostIsToldSoBothReachTheTitle) {
 // after 400 frames, the time it stays on the screen) and goes back to the title without a match
 // result.
 TEST_F(KoikoiNetworkGame, HostLosingTheClientShowsTheErrorAndReturnsToTheTitle) {
-  // Frames of the host's screenshots: its lobby's confirmation page, the match on both consoles,
-  // the match after the client has gone, the error message (shown from about frame 3560).
-  constexpr int kClientGone = 2600, kLobbyShot = 1400, kMatchShot = 2500, kGoneShot = 3300, kMessageShot = 3700;
+  // Frames of the host's screenshots: its lobby's confirmation page, the dealer draw while the
+  // client picks, the match on both consoles, the match after the client has gone, the error
+  // message (shown from about frame 3560).
+  constexpr int kClientGone = 2600, kLobbyShot = 1400, kDrawShot = 1870, kMatchShot = 2500, kGoneShot = 3300,
+                kMessageShot = 3700;
   auto host = StartHost(HostScript() + "answer message ok frames=400\n",
-                        {kLobbyShot, kMatchShot, kGoneShot, kMessageShot});
+                        {kLobbyShot, kDrawShot, kMatchShot, kGoneShot, kMessageShot});
   std::vector<std::string> words = net_test::ClockGroup(dir_, 2);
   words.insert(words.end(), {"--frames", std::to_string(kClientGone)});
   auto client = std::make_unique<net_test::ConsoleProcess>(KOIKOI_MODULE, dir_, 2, ClientScript(), dir_ / "ms2", words);
@@ -227,6 +229,15 @@ TEST_F(KoikoiNetworkGame, HostLosingTheClientShowsTheErrorAndReturnsToTheTitle) 
   // lower right, clear of the portraits) lit.
   ASSERT_TRUE(tools::pictures::readPng(Shot(kMatchShot), &match));
   ASSERT_TRUE(tools::pictures::readPng(Shot(kGoneShot), &gone));
+  // The dealer draw's panel over the table while the client picks: its dark ground beside the three
+  // cards, where the table's green shows once the match is under way.
+  constexpr uint32_t kDrawPanel = 0xFF4A241A;
+  tools::pictures::PngPicture draw;
+  ASSERT_TRUE(tools::pictures::readPng(Shot(kDrawShot), &draw));
+  for (auto [x, y] : {std::pair{150, 150}, {330, 120}}) {
+    EXPECT_TRUE(Near(draw.At(x, y), kDrawPanel)) << x << "," << y << std::hex << " " << draw.At(x, y);
+    EXPECT_FALSE(Near(match.At(x, y), kDrawPanel)) << x << "," << y;
+  }
   for (const auto* shot : {&match, &gone}) {
     for (int x : {170, 250, 360}) EXPECT_TRUE(Near(shot->At(x, 10), koikoi_members::kCardBack)) << x << std::hex << shot->At(x, 10);
     EXPECT_NE(Near(shot->At(460, 190), koikoi_members::kTurnPanel), Near(shot->At(460, 124), koikoi_members::kTurnPanel));

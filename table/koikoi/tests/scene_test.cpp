@@ -370,6 +370,34 @@ TEST_F(KoikoiScene, YakuWithAnEmptyHandWinsWithoutTheQuestion) {
   });
 }
 
+// The match's last result sets the faces: the one ahead the winner's (1), the other the loser's
+// (2); equal totals give neither the winner's face.
+TEST_F(KoikoiScene, TheMatchResultSetsTheFacesAndATieHasNoWinner) {
+  // Rounds ended with no points (empty yaku records) over the totals given.
+  struct Ending : SingleGame {
+    using SingleGame::SingleGame;
+    void EndMatch(int human, int computer) {
+      totals_[0] = human;
+      totals_[1] = computer;
+      while (FlowState() != kMatchOver) RoundOver();
+    }
+  };
+  const struct {
+    int human, computer, humanFace, computerFace;
+  } cases[] = {{12, 12, 2, 2}, {0, 0, 2, 2}, {13, 12, 1, 2}, {5, 30, 2, 1}};
+  for (const auto& c : cases) {
+    WithApp([&](App& app) {
+      Options().Store(app);
+      Ending game(&app);
+      game.Load();
+      game.EndMatch(c.human, c.computer);
+      EXPECT_EQ(game.Total(true), c.human);
+      EXPECT_EQ(game.Expression(true), c.humanFace) << c.human << " to " << c.computer;
+      EXPECT_EQ(game.Expression(false), c.computerFace) << c.human << " to " << c.computer;
+    });
+  }
+}
+
 // With the hand-three rule, three of a month in the human's dealt hand shows the notice; circle
 // deals again.
 TEST_F(KoikoiScene, HandThreeNoticeRepeatsTheDeal) {
