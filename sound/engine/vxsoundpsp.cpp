@@ -158,9 +158,11 @@ int newBank(uint8_t flag) {
   return i;
 }
 
+// The slot no longer names the bank when its reference goes, so the release counts only the others.
 void releaseSlotBank(vlibSoundSlot& s) {
-  if (s.bank >= 0) vlibSoundReleaseBank(s.bank);
+  const int bank = s.bank;
   s.bank = -1;
+  if (bank >= 0) vlibSoundReleaseBank(bank);
 }
 
 void freeSlot(vlibSoundSlot& s) {
@@ -176,6 +178,31 @@ void silence(int sound) {
   tonxSndSetWet(sound, -128);
   tonxSndPause(sound, 0);
   tonxSndStopNow(sound, 0);
+}
+
+// Whether the bank's data is its own: a file it loads by name and unloads after its last reference.
+// An archive entry, a handle or a block of memory stays its caller's, who may free it as soon as
+// the bank is let go; a voice still sounding from it would then read freed memory through its fade
+// or its release.
+bool ownsData(const vlibSoundBank& b) { return b.name[0] != 0 && (b.dataHandle >> 16) == 0; }
+
+int slotsHolding(int bank) {
+  return int(std::count_if(std::begin(vlibSoundSlots), std::end(vlibSoundSlots),
+                           [bank](const vlibSoundSlot& s) { return s.bank == bank; }));
+}
+
+// Every slot playing, fading or waiting to start the bank ends at once, its reference dropped with
+// it; closing the bank then takes the voices off the data. Returns how many ended.
+int endSlotsOf(int bank) {
+  int ended = 0;
+  for (vlibSoundSlot& s : vlibSoundSlots) {
+    if (s.bank != bank) continue;
+    if (s.sound >= 0) silence(s.sound);
+    s.bank = -1;
+    freeSlot(s);
+    ++ended;
+  }
+  return ended;
 }
 
 void startRequested(vlibSoundSlot& s) {
@@ -474,7 +501,12 @@ int vlibSoundFindBankByData(const void* data) {
 int vlibSoundReleaseBank(int bank) {
   if (!validBank(bank) || vlibSoundBanks[bank].refCount == 0) return 0;
   vlibSoundBank& b = vlibSoundBanks[bank];
-  if (--b.refCount > 0) return 1;
+  --b.refCount;
+  // When the caller lets go of data that stays its own and only sounds still hold the bank, they
+  // end now and the bank closes with them, before the caller frees the data.
+  const bool soundsOnly = b.refCount > 0 && !ownsData(b) && b.refCount == slotsHolding(bank);
+  if (b.refCount > 0 && !soundsOnly) return 1;
+  if (soundsOnly) b.refCount -= endSlotsOf(bank);
   tonxResClose(b.resource);
   if (b.dataHandle != 0) vlibDataUnload(b.dataHandle);
   clearBank(b);

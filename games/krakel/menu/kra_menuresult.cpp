@@ -28,6 +28,7 @@ constexpr int kCharacters = 10;
 constexpr float kIconX[kResultColumns] = {195, 228, 261, 294, 327};  // pixels
 constexpr float kIconSide = 34;
 constexpr float kCupX = 325, kCupStepX = 68, kCupY = -110, kCupStepY = 92, kCupZ = 1000;  // world units
+constexpr int kResultMusic = 2;  // menu music bank
 // The rows end short of the cups: the layer draws over every model, and the first cup stands at
 // x 378 on the screen.
 constexpr float kRowX = 40, kRowWidth = 328, kRowHeight = 38, kFrameCell = 8;  // pixels
@@ -86,6 +87,9 @@ void kra_menuResult::Init(vlib::graphics::v3dWorld* world, bool, int winner, int
   }
   MenuRenderFrames4(frame_, frameArg_);
   m_BattleCol = (battle % kResultColumns + kResultColumns) % kResultColumns;
+  // The menus' versus tune, from the music archive the series loaded for the screen.
+  kra_menuBgmLoad(kResultMusic);
+  MenuBgmPlay();
   m_HostLost = WaitVsItemNet();
   Exchange();
   if (m_HostLost) return;
@@ -275,4 +279,6 @@ void kra_menuResult::Term() {
     if (light != nullptr) vlibObjectRelease(light), light = nullptr;
   layer_ = nullptr, m_Back = nullptr;
   std::fill(m_Cup, m_Cup + kResultMaxCups, nullptr);
+  // Letting the tune go ends it with its bank: the series unloads its archive right after.
+  MenuBgmDrop();
 }
