@@ -73,7 +73,7 @@ void kra_menuResult::Init(vlib::graphics::v3dWorld* world, bool, int winner, int
   if (gRoomPort != nullptr) gRoomPort->GameEnd();
   layer_ = MenuScreenLayer(world);
   // The link's waits and messages over the result draw on its layer, as on the room's screens.
-  RoomMessageLayerSet(layer_, owner_);
+  SetMenu2DLayer(layer_, owner_);
   if (layer_ != nullptr) kra_menuBrack(layer_);
   MenuRenderFrames4(frame_, frameArg_);
   m_Winner = winner;
@@ -267,7 +267,7 @@ void kra_menuResult::DrawRow(int member) const {
 
 void kra_menuResult::Term() {
   if (layer_ != nullptr) layer_->ClearSprites(), kra_menuBrack(layer_);
-  RoomMessageLayerDrop(layer_);
+  MenuScreenLayerUnset(layer_);
   vlib::graphics::vlibObject* shown[2 + kResultMaxCups] = {layer_, m_Back};
   std::copy(m_Cup, m_Cup + kResultMaxCups, shown + 2);
   for (vlib::graphics::vlibObject* frame : shown)
