@@ -158,11 +158,13 @@ int newBank(uint8_t flag) {
   return i;
 }
 
-// The slot no longer names the bank when its reference goes, so the release counts only the others.
+int dropReference(int bank, bool callerLetsGo);
+
+// A slot's own reference: the bank stays for the other sounds that hold it.
 void releaseSlotBank(vlibSoundSlot& s) {
   const int bank = s.bank;
   s.bank = -1;
-  if (bank >= 0) vlibSoundReleaseBank(bank);
+  if (bank >= 0) dropReference(bank, false);
 }
 
 void freeSlot(vlibSoundSlot& s) {
@@ -498,13 +500,16 @@ int vlibSoundFindBankByData(const void* data) {
   return -1;
 }
 
-int vlibSoundReleaseBank(int bank) {
+namespace {
+
+// One reference less. When a caller lets go of data that stays its own and only sounds still hold
+// the bank, they end now and the bank closes with them, before the caller frees the data; the
+// references of the sounds themselves and of a play by name keep the bank until its sounds end.
+int dropReference(int bank, bool callerLetsGo) {
   if (!validBank(bank) || vlibSoundBanks[bank].refCount == 0) return 0;
   vlibSoundBank& b = vlibSoundBanks[bank];
   --b.refCount;
-  // When the caller lets go of data that stays its own and only sounds still hold the bank, they
-  // end now and the bank closes with them, before the caller frees the data.
-  const bool soundsOnly = b.refCount > 0 && !ownsData(b) && b.refCount == slotsHolding(bank);
+  const bool soundsOnly = callerLetsGo && b.refCount > 0 && !ownsData(b) && b.refCount == slotsHolding(bank);
   if (b.refCount > 0 && !soundsOnly) return 1;
   if (soundsOnly) b.refCount -= endSlotsOf(bank);
   tonxResClose(b.resource);
@@ -512,6 +517,10 @@ int vlibSoundReleaseBank(int bank) {
   clearBank(b);
   return 1;
 }
+
+}  // namespace
+
+int vlibSoundReleaseBank(int bank) { return dropReference(bank, true); }
 
 int vlibSoundPlay(int bank, int slot, uint8_t isBgm, int cue) {
   if (!validBank(bank) || slot >= kVlibSoundSlots || startPending(bank, cue)) return -1;
@@ -544,7 +553,7 @@ int vlibSoundPlayName(const char* name, int slot, uint8_t isBgm) {
     return -1;
   }
   const int r = vlibSoundPlay(bank, slot, isBgm, 0);
-  vlibSoundReleaseBank(bank);
+  dropReference(bank, false);
   return r;
 }
 

@@ -463,10 +463,11 @@ void hostFrame(int n = 1) {
   }
 }
 
-// A game lets its music go while the music fades out: the tune of an archive the game holds (whose
-// memory goes with the archive right after) ends at once, its voice off the data, so nothing reads
-// the freed memory (a sanitizer build reports any read); the tune of a file the bank loaded itself
-// fades on and its file goes with the bank once the fade is over.
+// A game lets its tune go while it fades out, played as music and once more by name: the tune of
+// an archive the game holds (whose memory goes with the archive right after) ends at once, its
+// voices off the data, so nothing reads the freed memory (a sanitizer build reports any read); the
+// tune of a file the bank loaded itself fades on and its file goes with the bank once the fade is
+// over. A play by name, letting go of its own reference at once, never ends its sound.
 class BankRelease : public SoundEngineFixture {};
 
 TEST_F(BankRelease, MusicLetGoWhileFadingNeverReadsFreedData) {
@@ -488,13 +489,19 @@ TEST_F(BankRelease, MusicLetGoWhileFadingNeverReadsFreedData) {
           EXPECT_EQ(vlibSoundBanks[bank].dataHandle >> 16 != 0, c.fromArchive) << "an archive entry's handle";
           const vlibDataHandle own = vlibSoundBanks[bank].dataHandle;
           const int slot = vlibSoundPlay(bank, -1, 1, 0);
+          hostFrame();
+          // The same tune by name as an effect: the play's own reference goes at once, the sound stays.
+          const int byName = vlibSoundPlayName(c.bank, -1, 0);
+          ASSERT_GE(byName, 0);
           hostFrame(10);
           EXPECT_GT(audio.TakePeak(), 1000) << "the tune sounds";
+          EXPECT_EQ(vlibSoundSlots[byName].state, kVlibSoundPlay);
 
-          vlibSoundBgmStop();
+          vlibSoundStopAll();  // both fade
           EXPECT_EQ(vlibSoundReleaseBank(bank), 1);
           if (c.fromArchive) {
             EXPECT_EQ(vlibSoundSlots[slot].state, kVlibSoundFree) << "the fade ends with the game's release";
+            EXPECT_EQ(vlibSoundSlots[byName].state, kVlibSoundFree);
             EXPECT_EQ(vlibSoundBanks[bank].refCount, 0);
             EXPECT_EQ(vlibSoundBanks[bank].resource, -1);
             vlibDataUnload(archive);
@@ -504,6 +511,7 @@ TEST_F(BankRelease, MusicLetGoWhileFadingNeverReadsFreedData) {
             EXPECT_EQ(audio.TakePeak(), 0) << "silent, and no voice reads the archive's freed memory";
           } else {
             EXPECT_EQ(vlibSoundSlots[slot].state, kVlibSoundStop) << "the bank's own data lets the fade go on";
+            EXPECT_EQ(vlibSoundSlots[byName].state, kVlibSoundStop);
             hostFrame(4);
             EXPECT_GT(audio.TakePeak(), 1000) << "the fade still sounds";
             hostFrame(kVlibSoundFadeFrames);
