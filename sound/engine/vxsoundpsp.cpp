@@ -158,9 +158,13 @@ int newBank(uint8_t flag) {
   return i;
 }
 
+int dropReference(int bank, bool callerLetsGo);
+
+// A slot's own reference: the bank stays for the other sounds that hold it.
 void releaseSlotBank(vlibSoundSlot& s) {
-  if (s.bank >= 0) vlibSoundReleaseBank(s.bank);
+  const int bank = s.bank;
   s.bank = -1;
+  if (bank >= 0) dropReference(bank, false);
 }
 
 void freeSlot(vlibSoundSlot& s) {
@@ -176,6 +180,31 @@ void silence(int sound) {
   tonxSndSetWet(sound, -128);
   tonxSndPause(sound, 0);
   tonxSndStopNow(sound, 0);
+}
+
+// Whether the bank's data is its own: a file it loads by name and unloads after its last reference.
+// An archive entry, a handle or a block of memory stays its caller's, who may free it as soon as
+// the bank is let go; a voice still sounding from it would then read freed memory through its fade
+// or its release.
+bool ownsData(const vlibSoundBank& b) { return b.name[0] != 0 && (b.dataHandle >> 16) == 0; }
+
+int slotsHolding(int bank) {
+  return int(std::count_if(std::begin(vlibSoundSlots), std::end(vlibSoundSlots),
+                           [bank](const vlibSoundSlot& s) { return s.bank == bank; }));
+}
+
+// Every slot playing, fading or waiting to start the bank ends at once, its reference dropped with
+// it; closing the bank then takes the voices off the data. Returns how many ended.
+int endSlotsOf(int bank) {
+  int ended = 0;
+  for (vlibSoundSlot& s : vlibSoundSlots) {
+    if (s.bank != bank) continue;
+    if (s.sound >= 0) silence(s.sound);
+    s.bank = -1;
+    freeSlot(s);
+    ++ended;
+  }
+  return ended;
 }
 
 void startRequested(vlibSoundSlot& s) {
@@ -471,15 +500,27 @@ int vlibSoundFindBankByData(const void* data) {
   return -1;
 }
 
-int vlibSoundReleaseBank(int bank) {
+namespace {
+
+// One reference less. When a caller lets go of data that stays its own and only sounds still hold
+// the bank, they end now and the bank closes with them, before the caller frees the data; the
+// references of the sounds themselves and of a play by name keep the bank until its sounds end.
+int dropReference(int bank, bool callerLetsGo) {
   if (!validBank(bank) || vlibSoundBanks[bank].refCount == 0) return 0;
   vlibSoundBank& b = vlibSoundBanks[bank];
-  if (--b.refCount > 0) return 1;
+  --b.refCount;
+  const bool soundsOnly = callerLetsGo && b.refCount > 0 && !ownsData(b) && b.refCount == slotsHolding(bank);
+  if (b.refCount > 0 && !soundsOnly) return 1;
+  if (soundsOnly) b.refCount -= endSlotsOf(bank);
   tonxResClose(b.resource);
   if (b.dataHandle != 0) vlibDataUnload(b.dataHandle);
   clearBank(b);
   return 1;
 }
+
+}  // namespace
+
+int vlibSoundReleaseBank(int bank) { return dropReference(bank, true); }
 
 int vlibSoundPlay(int bank, int slot, uint8_t isBgm, int cue) {
   if (!validBank(bank) || slot >= kVlibSoundSlots || startPending(bank, cue)) return -1;
@@ -512,7 +553,7 @@ int vlibSoundPlayName(const char* name, int slot, uint8_t isBgm) {
     return -1;
   }
   const int r = vlibSoundPlay(bank, slot, isBgm, 0);
-  vlibSoundReleaseBank(bank);
+  dropReference(bank, false);
   return r;
 }
 

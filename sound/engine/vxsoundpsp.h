@@ -63,6 +63,9 @@ int vlibSoundLoadBankFromMemory(const void* data, uint8_t flag);
 int vlibSoundFindBank(const char* name);
 int vlibSoundFindBankByHandle(vlibDataHandle handle);
 int vlibSoundFindBankByData(const void* data);
+// Drops the caller's reference; each sound holds one of its own until it ends. When the data is the
+// caller's (an archive entry, a handle, memory) and only sounds still hold the bank, they end at
+// once and the bank closes, so the caller may free the data right after.
 int vlibSoundReleaseBank(int bank);
 
 int vlibSoundPlay(int bank, int slot, uint8_t isBgm, int cue);

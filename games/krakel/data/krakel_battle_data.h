@@ -24,6 +24,11 @@ struct ArchiveTable {
 
 std::vector<ArchiveTable> BattleArchives();
 
+// The characters' names as the menus and scenes write them, by base id: red, blue, yellow, green,
+// pink; a hero's name is "ヒーロー" before it.
+inline constexpr const char* kCharaNames[5] = {"レッド", "ブルー", "イエロー", "グリーン", "ピンク"};
+inline constexpr const char* kHeroWord = "ヒーロー";
+
 // A motion that turns node "spin" from -angle to angle and back (radians) over `seconds`: the
 // to-and-fro of the menus' and the cutscenes' placeholder poses.
 Bytes SwayMotion(float angle, float seconds);

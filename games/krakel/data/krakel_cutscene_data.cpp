@@ -158,7 +158,7 @@ void EndingScene(Canvas& c, int n) {
 Bytes HeroPicture(std::uint32_t colour, const std::string& name) {
   Canvas c(512, 256, colour);
   c.Outline(8, 8, 496, 240, 4, Rgba(255, 255, 255));
-  c.TextCentred(0, 180, 512, 60, 36, Rgba(255, 255, 255), name + " CLEAR");
+  c.TextCentred(0, 180, 512, 60, 36, Rgba(255, 255, 255), kHeroWord + name + " クリア");
   return c.Gim();
 }
 
@@ -362,9 +362,9 @@ std::vector<Member> HeroPictures() {
     const char* file;
     std::uint32_t colour;
     const char* name;
-  } heroes[] = {{"endR", Rgba(230, 40, 40), "RED"},    {"endB", Rgba(50, 100, 240), "BLUE"},
-                {"endY", Rgba(240, 215, 40), "YELLOW"}, {"endG", Rgba(50, 200, 80), "GREEN"},
-                {"endP", Rgba(255, 130, 190), "PINK"}};
+  } heroes[] = {{"endR", Rgba(230, 40, 40), kCharaNames[0]},   {"endB", Rgba(50, 100, 240), kCharaNames[1]},
+                {"endY", Rgba(240, 215, 40), kCharaNames[2]}, {"endG", Rgba(50, 200, 80), kCharaNames[3]},
+                {"endP", Rgba(255, 130, 190), kCharaNames[4]}};
   std::vector<Member> out;
   for (const auto& h : heroes) out.push_back({std::string(h.file) + ".gim", [h] { return HeroPicture(h.colour, h.name); }});
   return out;

@@ -131,8 +131,8 @@ Bytes OptionParts() {
     c.Outline(kPieceCap.x + shift, kPieceCap.y, kPieceCap.w, kPieceCap.h, 3, Rgba(200, 220, 255));
     c.Fill(kPieceMiddle.x + shift, kPieceMiddle.y, kPieceMiddle.w, kPieceMiddle.h, colour);
   }
-  const char* const labels[8] = {"RECORDS", "NAME ENTRY", "CUSTOMIZE", "SAVE / LOAD / DELETE", "EXIT",
-                                 "SAVE",    "LOAD",       "DELETE"};
+  const char* const labels[8] = {"きろく", "なまえ入力", "カスタマイズ", "セーブ／ロード／さくじょ", "もどる",
+                                 "セーブ", "ロード",     "さくじょ"};
   for (int i = 0; i < 8; ++i) {
     SheetPiece p = kPieceLabel[i];
     Piece(c, p, plain, labels[i], 14);
@@ -247,7 +247,7 @@ void ResultParts(Canvas& c) {
 // The challenge menu's labels, lit and plain, and the question mark of a locked challenge.
 Bytes ChallengeParts() {
   Canvas c(kChallengeWidth, kChallengeHeight);
-  const char* const labels[5] = {"CLASSIC", "ARRANGE", "BOSS", "EXIT", "CHALLENGE"};
+  const char* const labels[5] = {"クラシック", "アレンジ", "ボス", "もどる", "チャレンジ"};
   for (int i = 0; i < 5; ++i) {
     SheetPiece p = kPieceChallengeLabel[i];
     Piece(c, p, Rgba(200, 60, 40), labels[i], 12);

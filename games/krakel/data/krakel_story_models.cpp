@@ -158,9 +158,9 @@ std::vector<Member> StoryMenuModels() {
     const char* label;
     std::uint32_t colour;
     float x;
-  } panels[3] = {{"m05_area01", "AREA 1", Rgba(220, 110, 30), -kAreaX},
+  } panels[3] = {{"m05_area01", "エリア1", Rgba(220, 110, 30), -kAreaX},
                  {"m05_area02", "？", Rgba(80, 80, 90), kAreaX},
-                 {"m05_area03", "AREA 2", Rgba(40, 110, 220), kAreaX}};
+                 {"m05_area03", "エリア2", Rgba(40, 110, 220), kAreaX}};
   std::vector<Member> out;
   for (const auto& p : panels) {
     const std::string stem = "menuStage/" + std::string(p.stem);

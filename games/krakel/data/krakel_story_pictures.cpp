@@ -192,10 +192,10 @@ Bytes PageParts() {
 Bytes NameParts() {
   Canvas c(512, 128, Rgba(0, 0, 0, 0));
   const int x[10] = {0, 0, 0, 0, 328, 144, 144, 144, 144, 328}, y[10] = {0, 32, 64, 96, 64, 0, 32, 64, 96, 96};
-  const char* const names[10] = {"RED", "BLUE", "YELLOW", "GREEN", "PINK", "HERO RED", "HERO BLUE", "HERO YELLOW",
-                                 "HERO GREEN", "HERO PINK"};
-  for (int chara = 0; chara < 10; ++chara)
-    Labelled(c, x[chara], y[chara], chara < 5 ? 144 : 184, 32, kIconColours[chara < 5 ? chara : chara + 1], names[chara], 18);
+  for (int chara = 0; chara < 10; ++chara) {
+    const std::string name = chara < 5 ? kCharaNames[chara] : std::string(kHeroWord) + kCharaNames[chara - 5];
+    Labelled(c, x[chara], y[chara], chara < 5 ? 144 : 184, 32, kIconColours[chara < 5 ? chara : chara + 1], name.c_str(), 18);
+  }
   return c.Gim();
 }
 

@@ -21,7 +21,6 @@ const std::uint32_t kWhite = Rgba(255, 255, 255), kGold = Rgba(230, 204, 77);
 // By base id: red, blue, yellow, green, pink.
 const std::uint32_t kCharaColours[5] = {Rgba(220, 50, 50), Rgba(50, 100, 240), Rgba(240, 210, 50), Rgba(50, 200, 80),
                                         Rgba(240, 130, 190)};
-const char* const kCharaNames[5] = {"レッド", "ブルー", "イエロー", "グリーン", "ピンク"};
 const char* const kCharaLetters[5] = {"赤", "青", "黄", "緑", "桃"};
 
 

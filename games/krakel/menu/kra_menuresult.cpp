@@ -28,6 +28,7 @@ constexpr int kCharacters = 10;
 constexpr float kIconX[kResultColumns] = {195, 228, 261, 294, 327};  // pixels
 constexpr float kIconSide = 34;
 constexpr float kCupX = 325, kCupStepX = 68, kCupY = -110, kCupStepY = 92, kCupZ = 1000;  // world units
+constexpr int kResultMusic = 2;  // menu music bank
 // The rows end short of the cups: the layer draws over every model, and the first cup stands at
 // x 378 on the screen.
 constexpr float kRowX = 40, kRowWidth = 328, kRowHeight = 38, kFrameCell = 8;  // pixels
@@ -72,7 +73,7 @@ void kra_menuResult::Init(vlib::graphics::v3dWorld* world, bool, int winner, int
   if (gRoomPort != nullptr) gRoomPort->GameEnd();
   layer_ = MenuScreenLayer(world);
   // The link's waits and messages over the result draw on its layer, as on the room's screens.
-  RoomMessageLayerSet(layer_, owner_);
+  SetMenu2DLayer(layer_, owner_);
   if (layer_ != nullptr) kra_menuBrack(layer_);
   MenuRenderFrames4(frame_, frameArg_);
   m_Winner = winner;
@@ -86,6 +87,9 @@ void kra_menuResult::Init(vlib::graphics::v3dWorld* world, bool, int winner, int
   }
   MenuRenderFrames4(frame_, frameArg_);
   m_BattleCol = (battle % kResultColumns + kResultColumns) % kResultColumns;
+  // The menus' versus tune, from the music archive the series loaded for the screen.
+  kra_menuBgmLoad(kResultMusic);
+  MenuBgmPlay();
   m_HostLost = WaitVsItemNet();
   Exchange();
   if (m_HostLost) return;
@@ -263,7 +267,7 @@ void kra_menuResult::DrawRow(int member) const {
 
 void kra_menuResult::Term() {
   if (layer_ != nullptr) layer_->ClearSprites(), kra_menuBrack(layer_);
-  RoomMessageLayerDrop(layer_);
+  MenuScreenLayerUnset(layer_);
   vlib::graphics::vlibObject* shown[2 + kResultMaxCups] = {layer_, m_Back};
   std::copy(m_Cup, m_Cup + kResultMaxCups, shown + 2);
   for (vlib::graphics::vlibObject* frame : shown)
@@ -275,4 +279,6 @@ void kra_menuResult::Term() {
     if (light != nullptr) vlibObjectRelease(light), light = nullptr;
   layer_ = nullptr, m_Back = nullptr;
   std::fill(m_Cup, m_Cup + kResultMaxCups, nullptr);
+  // Letting the tune go ends it with its bank: the series unloads its archive right after.
+  MenuBgmDrop();
 }

@@ -38,23 +38,25 @@ void RoomGlowStep(float& value, float& direction) {
   value = float(v);
 }
 
-void RoomMessageLayerSet(vlib::graphics::v2dBase* layer, const std::int32_t* textureIds) {
-  NetSetMessageLayer(layer, WindowSheetOf(textureIds));
+void SetMenu2DLayer(vlib::graphics::v2dBase* layer, const std::int32_t* textureIds) {
+  NetSetMessageLayer(layer, layer != nullptr ? WindowSheetOf(textureIds) : -1);
 }
 
-void RoomMessageLayerDrop(vlib::graphics::v2dBase* layer) {
-  if (layer != nullptr && NetMessageLayer() == layer) NetSetMessageLayer(nullptr, -1);
+vlib::graphics::v2dBase* GetMenu2DLayer() { return NetMessageLayer(); }
+
+void MenuScreenLayerUnset(vlib::graphics::v2dBase* layer) {
+  if (layer != nullptr && GetMenu2DLayer() == layer) SetMenu2DLayer(nullptr);
 }
 
 void RoomScreen::Open(vlib::graphics::v3dWorld* world, const char* captionUtf8) {
   world_ = world;
   layer_ = MenuScreenLayer(world);
-  RoomMessageLayerSet(layer_, owner_);
+  SetMenu2DLayer(layer_, owner_);
   MenuCaptionStart(captionUtf8);
 }
 
 void RoomScreen::Close() {
-  RoomMessageLayerDrop(layer_);
+  MenuScreenLayerUnset(layer_);
   MenuScreenLayerRelease(world_, layer_);
 }
 

@@ -31,10 +31,13 @@ struct RoomKeys {
   MenuPadRepeat v_, h_;
 };
 
-// The screen of an open room that shows now: the link's waits draw on its layer, with the
-// message window sheet of `textureIds` (the running menu's when null); gone with the screen.
-void RoomMessageLayerSet(vlib::graphics::v2dBase* layer, const std::int32_t* textureIds);
-void RoomMessageLayerDrop(vlib::graphics::v2dBase* layer);
+// The menu's current 2D layer, the layer of the screen that shows now: the link's waits draw on
+// it, with the message window sheet of `textureIds` (the running menu's when null); none (null)
+// when no screen shows. A screen at its end sets none only while its layer is still the current
+// one.
+void SetMenu2DLayer(vlib::graphics::v2dBase* layer, const std::int32_t* textureIds = nullptr);
+vlib::graphics::v2dBase* GetMenu2DLayer();
+void MenuScreenLayerUnset(vlib::graphics::v2dBase* layer);
 
 // The two alpha oscillators of the lobby: rise by 0.1 to 1.0, fall by 0.05 to 0.4.
 void RoomGlowStep(float& value, float& direction);

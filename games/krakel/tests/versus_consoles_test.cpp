@@ -26,6 +26,7 @@
 #include "platform/net/tests/console_process.h"
 #include "tools/contact_sheet/contact_sheet.h"
 #include "tools/headless/headless_run.h"
+#include "tools/headless/wav_peak.h"
 
 namespace {
 
@@ -464,14 +465,17 @@ TEST_F(Consoles, VersusScreensShowTheirPictures) {
 
 // The versus result: two consoles go straight into a series from the formed room (fresh blocks:
 // stage 0, both red, decided by its first battle) and stand still until the time limit's pressure
-// blocks end the battle; the winner's cup stands beside its row on both consoles.
+// blocks end the battle; the winner's cup stands beside its row on both consoles, and the host's
+// recording holds the menus' versus tune's top note (its root's octave, 440 Hz, a note no battle
+// tune holds) while the result is shown.
 TEST_F(Consoles, VersusResultShowsTheWinnersCup) {
   const fs::path folder = fs::current_path() / "versus_result_shots";
   fs::remove_all(folder);
   fs::create_directories(folder);
   const std::string hostShot = (folder / "result_host.png").string(), guestShot = (folder / "result_client.png").string();
+  const std::string wav = (dir_ / "host.wav").string();
   const auto logs = RunWith({"", ""}, 18, 0, 5400, 0, {},
-                            {{"--screenshot", "5300:" + hostShot}, {"--screenshot", "5300:" + guestShot}});
+                            {{"--audio-out", wav, "--screenshot", "5300:" + hostShot}, {"--screenshot", "5300:" + guestShot}});
   ASSERT_EQ(logs.size(), 2u);
   ASSERT_NE(logs[0].find("krakel: result battle 0 winner"), std::string::npos) << logs[0];
   EXPECT_TRUE(tools::contact_sheet::WriteModuleSheet("krakel-versus-result", folder.string()));
@@ -486,4 +490,14 @@ TEST_F(Consoles, VersusResultShowsTheWinnersCup) {
     EXPECT_GT(gold(winner), 40) << png;
     EXPECT_EQ(gold(1 - winner), 0) << png;
   }
+  // The loudest 440 Hz over the battle and its end, then over the result (from vertical blank
+  // 4800 on, once the battle's judge has passed).
+  const auto loudest = [&](int from, int to) {
+    int most = 0;
+    for (int v = from; v < to; v += 4) most = std::max(most, headless::ToneAfter(wav, v, 440.0));
+    return most;
+  };
+  const int battle = loudest(0, 4800), result = loudest(4800, 5400);
+  EXPECT_LT(battle, 400) << "no battle tune holds the note";
+  EXPECT_GT(result, 800) << "the versus tune over the result (the battle's loudest " << battle << ")";
 }

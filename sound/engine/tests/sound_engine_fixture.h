@@ -40,11 +40,11 @@ class SoundEngineFixture : public ::testing::Test {
   }
 
   // Runs the body as the console's main thread with the loader and the sound interface started,
-  // banks in "disc0:/data/wave/".
-  void run(const std::function<void()>& body) {
+  // banks in "disc0:/data/wave/"; the library plays over the scripted platform unless given another.
+  void run(const std::function<void()>& body, tonxPlatform* services = nullptr) {
     platform::kernel::runConsole([&] {
       vlibLoaderStart();
-      tonxPlatform* previous = tonxSetPlatform(&fake);
+      tonxPlatform* previous = tonxSetPlatform(services != nullptr ? services : &fake);
       vlibSoundInit();
       EXPECT_TRUE(vlibSoundIsStarted());
       vlibSoundSetWaveDir("disc0:/data/wave/");

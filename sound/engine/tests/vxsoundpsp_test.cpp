@@ -4,15 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/system/vlibsystem.h"
 #include "sound/engine/tests/sound_engine_fixture.h"
+#include "sound/tonx/host/tonxhost.h"
 #include "sound/tonx/tests/tonx_fixtures.h"
 #include "sound/tonx/tonxres.h"
 #include "sound/tonx/tonxsnd.h"
+#include "tools/archive_writer.h"
+#include "tools/tnxd/tnxdtone.h"
 
 namespace {
 
@@ -417,6 +423,105 @@ TEST_F(SoundInterface, ShutdownStopsEverythingAndReleasesSlotReferences) {
     vlibSoundInit();
     EXPECT_EQ(vlibSoundBanks[bank].refCount, 0);  // a new start clears the table
   });
+}
+
+// The library over the host layer's voice core, its output blocks taken in time but kept: the
+// loudest sample since the last look.
+class RecordingAudio : public tonxHostServices {
+ public:
+  int WaveInit() override { return 0; }
+  int WaveExit() override { return 0; }
+  int WaveSetSampleCount(int, int samples) override { return samples_ = samples, 0; }
+  int WaveSetVolume(int, int, int) override { return 0; }
+  int WaveSetStereo(int) override { return 0; }
+  int WaveOutputPannedBlocking(int, int, int, const int16_t* block) override {
+    for (int i = 0; i < samples_ * 2; ++i) peak_ = std::max(peak_, std::abs(int(block[i])));
+    DelayThread(uint32_t(samples_) * 1000000u / 44100u);
+    return 0;
+  }
+  int TakePeak() { return std::exchange(peak_, 0); }
+
+ private:
+  int samples_ = 256;
+  int peak_ = 0;
+};
+
+// A looping tune of one loud 440 Hz note, a second long.
+std::vector<uint8_t> loudTune() {
+  std::vector<int16_t> pcm;
+  tnxd::addTone(pcm, 0, tnxd::kToneRate, 440.0, 20000.0, 1.0);
+  return tnxd::writeToneBank(pcm, true);
+}
+
+// One game frame on the host's clock: the loader, the data upkeep and the sound update; the
+// library's output threads render meanwhile.
+void hostFrame(int n = 1) {
+  for (int i = 0; i < n; ++i) {
+    sceKernelDelayThread(33367);
+    vlibDataUpdate();
+    vlibSoundUpdate();
+  }
+}
+
+// A game lets its tune go while it fades out, played as music and once more by name: the tune of
+// an archive the game holds (whose memory goes with the archive right after) ends at once, its
+// voices off the data, so nothing reads the freed memory (a sanitizer build reports any read); the
+// tune of a file the bank loaded itself fades on and its file goes with the bank once the fade is
+// over. A play by name, letting go of its own reference at once, never ends its sound.
+class BankRelease : public SoundEngineFixture {};
+
+TEST_F(BankRelease, MusicLetGoWhileFadingNeverReadsFreedData) {
+  writeFile("data/wave/music.arc", tools::writeArchive({{"tune.tnd", loudTune(), false}}));
+  writeFile("data/wave/own.tnd", loudTune());
+  static RecordingAudio audio;
+  struct Case {
+    const char* bank;
+    bool fromArchive;
+  };
+  for (const Case c : {Case{"tune", true}, Case{"own", false}}) {
+    SCOPED_TRACE(c.bank);
+    run(
+        [&] {
+          const vlibDataHandle archive = c.fromArchive ? vlibDataLoad("disc0:/data/wave/music.arc", 1) : 0;
+          const int bank = vlibSoundLoadBank(c.bank, 0);
+          for (int i = 0; i < 50 && vlibSoundBanks[bank].resource < 0; ++i) hostFrame();
+          ASSERT_GE(vlibSoundBanks[bank].resource, 0);
+          EXPECT_EQ(vlibSoundBanks[bank].dataHandle >> 16 != 0, c.fromArchive) << "an archive entry's handle";
+          const vlibDataHandle own = vlibSoundBanks[bank].dataHandle;
+          const int slot = vlibSoundPlay(bank, -1, 1, 0);
+          hostFrame();
+          // The same tune by name as an effect: the play's own reference goes at once, the sound stays.
+          const int byName = vlibSoundPlayName(c.bank, -1, 0);
+          ASSERT_GE(byName, 0);
+          hostFrame(10);
+          EXPECT_GT(audio.TakePeak(), 1000) << "the tune sounds";
+          EXPECT_EQ(vlibSoundSlots[byName].state, kVlibSoundPlay);
+
+          vlibSoundStopAll();  // both fade
+          EXPECT_EQ(vlibSoundReleaseBank(bank), 1);
+          if (c.fromArchive) {
+            EXPECT_EQ(vlibSoundSlots[slot].state, kVlibSoundFree) << "the fade ends with the game's release";
+            EXPECT_EQ(vlibSoundSlots[byName].state, kVlibSoundFree);
+            EXPECT_EQ(vlibSoundBanks[bank].refCount, 0);
+            EXPECT_EQ(vlibSoundBanks[bank].resource, -1);
+            vlibDataUnload(archive);
+            hostFrame();
+            audio.TakePeak();  // a block rendered before the release may still go out
+            hostFrame(20);
+            EXPECT_EQ(audio.TakePeak(), 0) << "silent, and no voice reads the archive's freed memory";
+          } else {
+            EXPECT_EQ(vlibSoundSlots[slot].state, kVlibSoundStop) << "the bank's own data lets the fade go on";
+            EXPECT_EQ(vlibSoundSlots[byName].state, kVlibSoundStop);
+            hostFrame(4);
+            EXPECT_GT(audio.TakePeak(), 1000) << "the fade still sounds";
+            hostFrame(kVlibSoundFadeFrames);
+            EXPECT_EQ(vlibSoundSlots[slot].state, kVlibSoundFree);
+            EXPECT_EQ(vlibSoundBanks[bank].refCount, 0);
+            EXPECT_EQ(vlibDataGetStatus(own), 1) << "the file went after the fade";
+          }
+        },
+        &audio);
+  }
 }
 
 }  // namespace

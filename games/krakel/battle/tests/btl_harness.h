@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -161,6 +163,18 @@ class BattleOnDisc : public ::testing::Test {
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   }
 
+  // The loader is stopped between its disc calls: the stage's picture requests still queued (the
+  // missing ones take a directory lookup each) are let go through first, as a loader ended inside
+  // a disc call would keep the disc's lock for ever.
+  static void LoaderSettle() {
+    const auto busy = [] {
+      return std::any_of(std::begin(vlibFileRequests), std::end(vlibFileRequests), [](const vlibFileRequest& r) {
+        return r.state == kVlibRequestQueued || r.state == kVlibRequestReading;
+      });
+    };
+    for (int i = 0; i < 1000 && busy(); ++i) sceKernelDelayThread(1000);
+  }
+
   // Runs the body on the console's main thread with the loader started and a battle described.
   void Run(int mode, int type, const std::function<void()>& body) {
     platform::kernel::runConsole([&] {
@@ -188,6 +202,7 @@ class BattleOnDisc : public ::testing::Test {
       BtlStageSetSteps(nullptr);
       BtlSetupFree();
       vlibSoundShutdown();
+      LoaderSettle();
       vlibLoaderStop();
       return 0;
     });

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "games/framework/tests/net_fake.h"
 #include "games/krakel/battle/gamedata.h"
@@ -115,6 +117,25 @@ TEST_F(Result, EachConsoleReportsAfter121FramesAndAllEndTogether) {
   port_.member[1][2] = 1;
   Frames(3);
   EXPECT_EQ(s_.m_Done, 1);
+}
+
+// The screen plays the menus' versus tune (music bank 2) from its Init, during the wait for the
+// blocks too, and stops it and lets the bank go at its end.
+TEST_F(Result, PlaysTheVersusTuneWhileShown) {
+  static std::vector<std::string> calls;
+  calls.clear();
+  gMenuServices.soundLoadBank = [](const char* name) { return calls.push_back(std::string("load ") + name), 7; };
+  gMenuServices.soundPlay = [](std::int32_t bank, int music) {
+    return calls.push_back("play " + std::to_string(bank) + (music ? " music" : "")), 1;
+  };
+  gMenuServices.soundStopMusic = [] { calls.push_back("stop"); };
+  gMenuServices.soundReleaseBank = [](std::int32_t bank) { calls.push_back("release " + std::to_string(bank)); };
+  port_.presentAfter = 3;
+  Init();
+  EXPECT_EQ(calls, (std::vector<std::string>{"load krbg03", "play 7 music"})) << "from its Init";
+  Frames(130);
+  s_.Term();
+  EXPECT_EQ(calls, (std::vector<std::string>{"load krbg03", "play 7 music", "stop", "release 7"}));
 }
 
 TEST_F(Result, NamesAreReadWithinSixteenBytesAndTheOwnGoesOut) {
