@@ -302,7 +302,7 @@ TEST(Headless, PuzzleStageOne) {
 // that starts on an odd blank and lasts two blanks a frame is held for exactly those frames.
 constexpr int kBlanksPerFrame = 2;
 
-std::string SolvedStageScript(int stage, int& frames) {
+std::string SolvedStageScript(int stage, int& selected, int& frames) {
   const char* kNames[5] = {"", "up", "right", "down", "left"};
   std::string script = std::string("answer message yes\n") +
                        "300-303 pad circle\n650-653 pad right\n700-703 pad right\n750-753 pad circle\n";
@@ -312,6 +312,7 @@ std::string SolvedStageScript(int stage, int& frames) {
   };
   for (int i = 0; i < (stage - 1) / 4; ++i, t += 30) press("down", t, 4);
   for (int i = 0; i < (stage - 1) % 4; ++i, t += 30) press("right", t, 4);
+  selected = t + 25;  // the stage built in the list, before CIRCLE
   press("circle", t + 30, 4);
   t += 430;  // the start, the walker's drop and the STAGE caption
   const StageSolution& solution = kFixedSolutions[stage - 1];
@@ -330,15 +331,15 @@ class PuzzleSolved : public ::testing::TestWithParam<int> {};
 TEST_P(PuzzleSolved, TheSolversMovesClearTheStageWithNoStepLeft) {
   const int stage = GetParam();
   DicerRun run("puzzle_solved_" + std::to_string(stage));
-  int frames = 0;
-  const std::string script = SolvedStageScript(stage, frames);
-  const std::string log = run.Start(script, frames, {frames - 250}, "RETURN");
+  int selected = 0, frames = 0;
+  const std::string script = SolvedStageScript(stage, selected, frames);
+  const std::string log = run.Start(script, frames, {selected, frames - 250}, "RETURN");
   const std::string start = "dicer: puzzle stage " + std::to_string(stage) + " set 0 play";
   EXPECT_NE(log.find(start), std::string::npos) << log;
   const std::vector<std::string> ends = LinesWith(log, "dicer: puzzle end ");
   ASSERT_EQ(ends.size(), 1u) << log;
   EXPECT_EQ(ends[0], "dicer: puzzle end kind 16 steps left 0") << log;
-  if (stage == 100) Keep(run, {{frames - 250, "24 PUZZLE stage 100 cleared"}});
+  if (stage == 100) Keep(run, {{selected, "24 PUZZLE stage 100 in the list"}, {frames - 250, "25 PUZZLE stage 100 cleared"}});
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, PuzzleSolved, ::testing::Values(1, 10, 50, 100));
