@@ -2,9 +2,10 @@
 // timings, played through the real field rules by a planner that searches ahead: every few
 // frames each walker takes the input whose next choices, played ahead through the same rules,
 // score most, a vanishing die counting for a little (a chain kept going). New dice come from a
-// schedule the generator draws as it plays: beside a vanishing group and showing its face when
-// there is one (a chain to feed), else in a free cell showing the face most dice show; the game
-// plays the schedule back in place of the random spawner. The best of a few drawn plays is kept.
+// schedule the generator draws as it plays (the one-player round's 17 early, the two-player
+// round's 125 evenly): beside a vanishing group and showing its face when there is one
+// (a chain to feed), else in a free cell showing the face most dice show; the game plays the
+// schedule back in place of the random spawner. The best of a few drawn plays is kept.
 // The header stores the score the round reached, so a playback that follows the same rules ends
 // with it.
 //
@@ -30,6 +31,8 @@ constexpr int kDemoFrames = 10800;   // play frames of a demonstration
 constexpr int kFirstSpawn = 60;      // frames
 constexpr int kDecideEvery = 12;     // frames between the planner's choices
 constexpr int kSide = 7, kPlayers = 2, kTrialDiceRecords = 52;
+constexpr int kFieldDice = kSide * kSide;
+constexpr int kFeedWait = 1500;  // frames
 constexpr std::uint8_t kRecordedOn[kDemoDateBytes] = {0xEA, 0x07, 12, 1, 12, 0, 0};  // 2026-12-01 12:00:00
 enum : std::uint8_t { kUp = 0x01, kRight = 0x02, kDown = 0x04, kLeft = 0x08 };
 
@@ -69,14 +72,14 @@ int CommonFace() {
 
 // The generator's spawn hook: at the planned frames a die rises in a free cell, and the schedule
 // keeps the entry for the game.
-constexpr int kSpawnEarly[2] = {10000, 0}, kSpawnWait[2] = {700, 0};  // frames, for few and for many spawns
 
 int ScheduleSpawn() {
   Generated& g = *current;
   const int f = fieldContext.frame;
   const int made = int(g.spawns.size());
   if (made >= spawnEntries || f >= kDemoScheduleFrames) return 0;
-  const int due = kFirstSpawn + made * ((kDemoFrames - 100) / spawnEntries) - kSpawnEarly[spawnEntries > 20];
+  // A short list rises whole at the start, a field of dice to chain; a long one comes evenly.
+  const int due = spawnEntries > kFieldDice ? kFirstSpawn + made * ((kDemoFrames - 100) / spawnEntries) : kFirstSpawn;
   if (f < due) return 0;
   std::vector<std::pair<int, int>> free;
   for (int y = 1; y <= kSide; ++y)
@@ -91,8 +94,8 @@ int ScheduleSpawn() {
       const DiceRecord& next = DieRecord(CellAt(x + kStepX[d], y + kStepY[d]).die);
       if (next.state == kDieSinkEarly) beside.push_back({x, y}), face = kDieTop(next.code);
     }
-  // A die due early waits for a chain to feed, up to half a spawn interval.
-  if (beside.empty() && f < due + kSpawnWait[spawnEntries > 20]) return 0;
+  // The short list's dice wait a while for a chain to feed before they rise anywhere.
+  if (beside.empty() && spawnEntries <= kFieldDice && f < kFirstSpawn + kFeedWait) return 0;
   const std::vector<std::pair<int, int>>& from = beside.empty() ? free : beside;
   const auto [x, y] = from[spawnDraw.Next(int(from.size()))];
   const DemoSpawn s{std::uint8_t(x - 1), std::uint8_t(y - 1), std::uint8_t(spawnDraw.Next(4)), std::uint8_t(face - 1)};
