@@ -158,7 +158,7 @@ constexpr double kKeepAlive[kDemoCount] = {1.0, 5.0};
 constexpr int kDepth[kDemoCount] = {3, 3};
 int plans = 0, depth = 0;  // 5 to the depth
 double keepAlive = 0;
-constexpr int kAttempts[kDemoCount] = {8, 3};
+constexpr int kAttempts[kDemoCount] = {8, 1};
 
 std::uint8_t Plan(int p, int f, std::uint8_t (&held)[kPlayers], Lcg& draw) {
   static RoundCopy now;
