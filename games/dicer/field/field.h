@@ -179,6 +179,8 @@ struct FieldHooks {
   void (*placeWalker)(int walker) = nullptr;       // WRplaceWalker
   int (*playerSpeed)(int player) = nullptr;        // TRplayerSpeed / BTplayerSpeed
   int (*demoSpawn)() = nullptr;                    // the demonstration's spawn schedule
+  // A stand-in for the random stream: a search that plays ahead leaves the round's own untouched.
+  int (*random)(int n) = nullptr;
 };
 
 extern FieldContext fieldContext;

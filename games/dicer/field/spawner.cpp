@@ -94,7 +94,7 @@ void FieldSetCell(int x, int y, int type) { FieldCellSetType(x + 1, y + 1, type)
 
 // The stream is the kit's twister, which belongs to this module's own kit build.
 void RandomSeed(std::uint32_t seed) { kitMtSeed(seed); }
-int RandomInt(int n) { return int(kitMtRand(n)); }
+int RandomInt(int n) { return fieldHooks.random != nullptr ? fieldHooks.random(n) : int(kitMtRand(n)); }
 
 std::uint16_t SpawnTableGet(int row, int column) {
   if (row < 0 || row > 3 || column < 0 || column > 5) return kOrientationTable[0][0];

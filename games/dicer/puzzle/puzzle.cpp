@@ -6,6 +6,10 @@
 
 PuzzleState puzzle;
 
+const std::uint16_t kPuzzleCodes[24] = {0x123, 0x135, 0x154, 0x142, 0x214, 0x246, 0x263, 0x231,
+                                        0x312, 0x326, 0x365, 0x351, 0x415, 0x456, 0x462, 0x421,
+                                        0x513, 0x536, 0x564, 0x541, 0x624, 0x645, 0x653, 0x632};
+
 namespace {
 
 constexpr int kHole = 3;  // cell type of a hole
@@ -29,7 +33,9 @@ void PrepareField() {
   DiceInitAll();
 }
 
-void Build(const PuzzleStage& s) {
+}  // namespace
+
+void PuzzleBuild(const PuzzleStage& s) {
   PrepareField();
   for (int y = 0; y < kPuzzleSide; ++y)
     for (int x = 0; x < kPuzzleSide; ++x)
@@ -42,6 +48,8 @@ void Build(const PuzzleStage& s) {
   while (count < kDiceRecords && diceRecords[count].cellX > 0) ++count;
   fieldContext.diceRecords = count;
 }
+
+namespace {
 
 int& ResultOfSelected() {
   if (puzzle.set == 1) {
@@ -114,6 +122,20 @@ PuzzleStage PuzzleDecodeRecord(const std::uint8_t* record) {
   return s;
 }
 
+void PuzzleEncodeRecord(const PuzzleStage& s, std::uint8_t* record) {
+  auto cell = [](int x, int y) { return std::uint8_t((kPuzzleSide - 1 - y) * kPuzzleSide + x); };
+  for (int y = 0; y < kPuzzleSide; ++y) record[kPuzzleSide - 1 - y] = s.floor[y];
+  for (int i = 0; i < 9; ++i) {
+    std::uint8_t orientation = 0;
+    for (int c = 0; i < s.diceCount && c < 24; ++c)
+      if (kPuzzleCodes[c] == s.dice[i].code) orientation = std::uint8_t(c / 4 * 5 + (s.dice[i].kind == 4 ? 4 : c % 4));
+    record[7 + 2 * i] = i < s.diceCount ? cell(s.dice[i].x, s.dice[i].y) : 127;
+    record[8 + 2 * i] = orientation;
+  }
+  record[25] = cell(s.startX, s.startY);
+  record[26] = std::uint8_t(s.steps);
+}
+
 int PuzzleResultMerge(int old, int stepsLeft) {
   if (stepsLeft > 0) return old == 0 || old == 2 || -stepsLeft < old ? -stepsLeft : old;
   return old < 0 ? old : 2;
@@ -136,16 +158,7 @@ void PuzzleSetHint(int face, int count) {
   puzzle.stepTotal = walkers[0].stepsLeft;
 }
 
-void PZbuildFixed(int stage) { Build(PuzzleFixedStage(stage)); }
-void PZbuildToday(int record) { Build(PuzzleDecodeRecord(PuzzleTodayRecord(record))); }
-
-void PuzzleBuildSelected() {
-  if (puzzle.set == 1)
-    PZbuildToday(puzzle.today[puzzle.stage >= 1 && puzzle.stage <= kTodayStages ? puzzle.stage - 1 : 0]);
-  else
-    PZbuildFixed(puzzle.stage);
-  puzzle.shownResult = ResultOfSelected();
-}
+int PuzzleSelectedResult() { return ResultOfSelected(); }
 
 bool PuzzleCursorStep(int direction) {
   PuzzleState& p = puzzle;
@@ -182,11 +195,16 @@ void PuzzleRoundStart() {
   walkers[0].idleCount = 0;
 }
 
+int PuzzleEndKind() {
+  if (DiceCountState(kMaskVanishing) + DiceCountState(0) == fieldContext.diceRecords) return 16;
+  return walkers[0].stepsLeft <= 0 ? 32 : 0;
+}
+
 int PuzzleRoundCheck() {
-  if (DiceCountState(kMaskVanishing) + DiceCountState(0) == fieldContext.diceRecords) {
+  const int end = PuzzleEndKind();
+  if (end == 16) {
     int& result = ResultOfSelected();
     result = PuzzleResultMerge(result, walkers[0].stepsLeft);
-    return 16;
   }
-  return walkers[0].stepsLeft <= 0 ? 32 : 0;
+  return end;
 }

@@ -9,6 +9,7 @@ constexpr int kPuzzleStages = 100;       // the fixed set
 constexpr int kTodayRecords = 120;       // TODAY records, numbered 1 to 120
 constexpr int kTodayStages = 10;         // stages in the day's list
 constexpr int kTodayRecordBytes = 27;
+constexpr int kPuzzleDice = 9;           // dice a stage may hold
 constexpr int kPuzzleSide = 7;           // cells per side of the PUZZLE field
 constexpr int kPuzzleMaxSteps = 20;      // the step gauge's cells
 constexpr int kPuzzleWalkerSpeed = 130;  // world units per frame
@@ -26,7 +27,7 @@ struct PuzzleDie {
 };
 struct PuzzleStage {
   std::uint8_t floor[kPuzzleSide];  // bit x of byte y: floor (clear: hole)
-  PuzzleDie dice[9];
+  PuzzleDie dice[kPuzzleDice];
   int diceCount;
   int startX, startY;
   int steps;
@@ -59,19 +60,26 @@ struct StageCase {
 StageCase PuzzleStageCase(int stage);
 const PuzzleStage& PuzzleFixedStage(int stage);  // 1 to 100; stage 1 outside
 PuzzleStage PuzzleDecodeRecord(const std::uint8_t* record);
+// The inverse for a TODAY stage: kinds other than 4 are written as 0, the hint is dropped.
+void PuzzleEncodeRecord(const PuzzleStage& s, std::uint8_t* record);
 
 // A better result replaces a worse: -k cleared with k steps left, 2 with none, 0 never cleared.
 int PuzzleResultMerge(int old, int stepsLeft);
 void PZreset(std::uint32_t dateValue);
 void PuzzleSetHint(int face, int count);
+// The field, dice, walker and hint of a stage; the mode's record count from its dice.
+void PuzzleBuild(const PuzzleStage& s);
 void PZbuildFixed(int stage);
 void PZbuildToday(int record);
 void PuzzleBuildSelected();  // the selected stage of the current set; its result shown
+int PuzzleSelectedResult();
 // A held direction of the stage select (1 UP, 2 RIGHT, 3 DOWN, 4 LEFT; 0 none): true when the
 // cursor moved (the caller cues and reloads).
 bool PuzzleCursorStep(int direction);
 void PuzzleSwitchSet();
 // The round's start: walker 0 at full life and PUZZLE's speed, idle.
 void PuzzleRoundStart();
-// The round's end test: 16 cleared (result stored), 32 failed, 0 still playing.
+// The round's end test: 16 cleared (every die vanishing or gone), 32 out of steps, 0 still playing.
+int PuzzleEndKind();
+// The same test, a clear's result stored for the selected stage.
 int PuzzleRoundCheck();

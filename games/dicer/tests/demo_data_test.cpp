@@ -36,7 +36,9 @@ TEST(DemoData, ImagesHoldTheirHeadersDatesAndWholeTracks) {
     ReplayRecording r;
     ASSERT_TRUE(DemoImageRead(image, h, r));
     EXPECT_EQ(h.resultValue, I32(image + 96));
-    EXPECT_GT(h.resultValue, 0);
+    // Planned play of chains, not wandering: the one-player round passes a thousand, the
+    // two-player round fifty thousand.
+    EXPECT_GT(h.resultValue, n == 0 ? 1000 : 50000);
     EXPECT_EQ(r.seed, kDemoSeeds[n]);
     // The tracks are whole: frames past a saved replay's 5,400 come through.
     EXPECT_EQ(std::memcmp(r.tracks[0], image + kDemoHeaderBytes, kRecordFrames), 0);

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "games/dicer/puzzle/stage_data.h"
 #include "games/dicer/tests/puzzle_script.h"
 #include "games/dicer/tests/sheet_shots.h"
 #include "platform/net/tests/free_ports.h"
@@ -292,6 +293,56 @@ TEST(Headless, PuzzleStageOne) {
   unsetenv("COLLECTION_DRAW_ALL");
   for (int shot : kPuzzleShots) EXPECT_EQ(FileBytes(run.Shot(shot)), FileBytes(again.Shot(shot))) << shot;
 }
+
+// A fixed stage chosen in the list and played with the solver's moves as pad presses: from
+// stage 1 the cursor goes down a row per 4 stages and right for the rest, CIRCLE starts, and
+// each move holds its direction for the frames the solver held it and waits out its settling and
+// a little more. The run ends some frames after the last move.
+// The game steps once every two vertical blanks, its frames starting on the odd ones: a press
+// that starts on an odd blank and lasts two blanks a frame is held for exactly those frames.
+constexpr int kBlanksPerFrame = 2;
+
+std::string SolvedStageScript(int stage, int& selected, int& frames) {
+  const char* kNames[5] = {"", "up", "right", "down", "left"};
+  std::string script = std::string("answer message yes\n") +
+                       "300-303 pad circle\n650-653 pad right\n700-703 pad right\n750-753 pad circle\n";
+  int t = 1150;  // vertical blanks: the stage list takes input
+  auto press = [&](const char* button, int from, int count) {
+    script += std::to_string(from) + "-" + std::to_string(from + count - 1) + " pad " + button + "\n";
+  };
+  for (int i = 0; i < (stage - 1) / 4; ++i, t += 30) press("down", t, 4);
+  for (int i = 0; i < (stage - 1) % 4; ++i, t += 30) press("right", t, 4);
+  selected = t + 25;  // the stage built in the list, before CIRCLE
+  press("circle", t + 30, 4);
+  t += 430;  // the start, the walker's drop and the STAGE caption
+  const StageSolution& solution = kFixedSolutions[stage - 1];
+  for (int i = 0; i < solution.count; ++i) {
+    const PuzzleMove& m = kStageMoves[solution.first + i];
+    t += 1 - t % kBlanksPerFrame;
+    press(kNames[m.direction], t, kBlanksPerFrame * m.hold);
+    t += kBlanksPerFrame * (m.hold + m.wait) + 20;
+  }
+  frames = t + 300;
+  return script;
+}
+
+class PuzzleSolved : public ::testing::TestWithParam<int> {};
+
+TEST_P(PuzzleSolved, TheSolversMovesClearTheStageWithNoStepLeft) {
+  const int stage = GetParam();
+  DicerRun run("puzzle_solved_" + std::to_string(stage));
+  int selected = 0, frames = 0;
+  const std::string script = SolvedStageScript(stage, selected, frames);
+  const std::string log = run.Start(script, frames, {selected, frames - 250}, "RETURN");
+  const std::string start = "dicer: puzzle stage " + std::to_string(stage) + " set 0 play";
+  EXPECT_NE(log.find(start), std::string::npos) << log;
+  const std::vector<std::string> ends = LinesWith(log, "dicer: puzzle end ");
+  ASSERT_EQ(ends.size(), 1u) << log;
+  EXPECT_EQ(ends[0], "dicer: puzzle end kind 16 steps left 0") << log;
+  if (stage == 100) Keep(run, {{selected, "24 PUZZLE stage 100 in the list"}, {frames - 250, "25 PUZZLE stage 100 cleared"}});
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, PuzzleSolved, ::testing::Values(1, 10, 50, 100));
 
 // PUZZLE's archive without its models: entering PUZZLE names the first missing model and ends
 // the module there.

@@ -8,7 +8,8 @@
 
 #include "games/dicer/field/tests/harness.h"
 #include "games/dicer/puzzle/puzzle.h"
-#include "games/dicer/puzzle/variants.h"
+#include "games/dicer/puzzle/solver.h"
+#include "games/dicer/puzzle/stage_data.h"
 
 namespace {
 
@@ -44,16 +45,18 @@ void StartRound() {
   puzzle = PuzzleState{};
 }
 
-// Plays a stage's solution: the moves of its base problem turned with it.
-int PlayVariant(const PuzzleVariant& v) {
-  static const std::vector<int> solutions[2] = {{4, 3, 2, 1}, {1, 4}};
+// Plays a stored solution on the built stage as the mode does, frame by frame with the round's
+// end test (which stores the result): the end kind, 0 when the moves leave it still playing.
+int PlaySolution(const StageSolution& solution) {
   PuzzleRoundStart();
-  int end = 0;
-  for (int d : solutions[v.base]) {
-    Walk(PuzzleTurnDirection(d, v.turns));
-    if ((end = PuzzleRoundCheck()) != 0) break;
+  for (int i = 0; i < solution.count; ++i) {
+    const PuzzleMove& m = kStageMoves[solution.first + i];
+    for (int f = 0; f < m.hold + m.wait; ++f) {
+      if (const int end = PuzzleRoundCheck()) return end;
+      PuzzleFrame(f < m.hold ? kPadBits[m.direction] : 0);
+    }
   }
-  return end;
+  return PuzzleRoundCheck();
 }
 
 TEST(Puzzle, ResultRuleKeepsTheBest) {
@@ -202,18 +205,58 @@ TEST(Puzzle, StageOnePlaysToResultTwo) {
   EXPECT_EQ(puzzle.fixedResults[0], 2);
 }
 
-TEST(Puzzle, EveryStageClearsWithItsBaseSolutionTurned) {
+TEST(Puzzle, EveryStageClearsWithItsSolutionOnItsLastStep) {
   for (int s = 1; s <= kPuzzleStages; ++s) {
     StartRound();
     PZbuildFixed(s);
     puzzle.stage = s;
-    EXPECT_EQ(PlayVariant(PuzzleFixedVariant(s)), 16) << "stage " << s;
+    EXPECT_EQ(PuzzleFixedStage(s).steps, kFixedSolutions[s - 1].steps) << "stage " << s;
+    EXPECT_EQ(PlaySolution(kFixedSolutions[s - 1]), 16) << "stage " << s;
+    EXPECT_EQ(walkers[0].stepsLeft, 0) << "stage " << s << ": the limit is the shortest solution";
+    EXPECT_EQ(puzzle.fixedResults[s - 1], 2) << "stage " << s;
   }
   for (int r = 1; r <= kTodayRecords; ++r) {
     StartRound();
     PZbuildToday(r);
-    EXPECT_EQ(PlayVariant(PuzzleTodayVariant(r)), 16) << "record " << r;
+    EXPECT_EQ(PlaySolution(kTodaySolutions[r - 1]), 16) << "record " << r;
+    EXPECT_EQ(walkers[0].stepsLeft, 0) << "record " << r;
   }
+}
+
+// The stages grow harder by group of ten: their mean step limit and mean dice count rise.
+TEST(Puzzle, GroupsGrowHarder) {
+  int lastSteps = 0, lastDice = 0;  // totals over the group's ten stages
+  for (int group = 0; group < 10; ++group) {
+    int steps = 0, dice = 0;
+    for (int s = group * 10 + 1; s <= group * 10 + 10; ++s) {
+      steps += PuzzleFixedStage(s).steps;
+      dice += PuzzleFixedStage(s).diceCount;
+    }
+    EXPECT_GE(steps, lastSteps) << "group " << group;
+    EXPECT_GE(dice, lastDice) << "group " << group;
+    lastSteps = steps, lastDice = dice;
+  }
+  EXPECT_GE(lastSteps, 60) << "the last ten take six steps or more on average";
+}
+
+// The solver over the field rules: stage 1's two-step answer, none in one step, and a stage it
+// cannot clear at all (a lone die never links).
+TEST(Puzzle, SolverFindsTheShortestAndOnlyRealSolutions) {
+  StartRound();
+  PuzzleSolution found;
+  ASSERT_TRUE(PuzzleSolve(PuzzleFixedStage(1), {.maxSteps = 5}, found));
+  EXPECT_EQ(found.steps, 2);
+  EXPECT_EQ(found.lastFace, 3);
+  EXPECT_EQ(found.lastCount, 3);
+  EXPECT_EQ(PuzzlePlay(PuzzleFixedStage(1), found.moves.data(), int(found.moves.size())), 16);
+  EXPECT_FALSE(PuzzleSolve(PuzzleFixedStage(1), {.maxSteps = 1}, found));
+  PuzzleStage lone = PuzzleFixedStage(2);
+  lone.diceCount = 1;
+  EXPECT_FALSE(PuzzleSolve(lone, {.maxSteps = 6}, found));
+  // Played with one step too few, the stored solution fails on the step limit.
+  PuzzleStage short1 = PuzzleFixedStage(1);
+  short1.steps = 1;
+  EXPECT_EQ(PuzzlePlay(short1, found.moves.data(), int(found.moves.size())), 32);
 }
 
 TEST(Puzzle, RunningOutOfStepsFails) {
@@ -311,7 +354,7 @@ TEST(Puzzle, TodayResultsGoByListPosition) {
   puzzle.todayResults[3] = -1;
   PuzzleBuildSelected();
   EXPECT_EQ(puzzle.shownResult, -1);
-  EXPECT_EQ(PlayVariant(PuzzleTodayVariant(puzzle.today[3])), 16);
+  EXPECT_EQ(PlaySolution(kTodaySolutions[puzzle.today[3] - 1]), 16);
   EXPECT_LE(puzzle.todayResults[3], -1);
   EXPECT_EQ(puzzle.fixedResults[3], 0);
 }
