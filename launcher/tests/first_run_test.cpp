@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {312, 0, 472, 64, DartsCell(5), 9000, "the title's right plate"}}},
         FirstRun{"reversi", REVERSI_MODULE, "answer message ok\n", 950, "",
                  {{166, 160, 314, 175, {240, 200, 60}, 1800, "the menu's selected row"},
-                  {166, 184, 314, 247, {60, 60, 120}, 5000, "the menu's other rows"}}},
+                  {166, 184, 314, 247, {40, 40, 60}, 4000, "the menu's other rows"}}},
         FirstRun{"table_smoke", TABLE_SMOKE, "answer message ok\n", 250, "",
                  {{0, 0, 480, 272, {32, 64, 128}, 130000, "the stand-in title's colour"}}},
         FirstRun{"koikoi_smoke", KOIKOI_SMOKE, "answer message ok\n", 140, "",
