@@ -46,13 +46,21 @@ int ErrorWordOf(std::int32_t code) {
   return -1;
 }
 
+// Everything one session of the layer leaves in the shared state goes, so that the next Init
+// starts clean: the handlers' flags and queues (a room heard, a refusal, a kick, a join request)
+// and the datagrams in the ring would otherwise reach the next session. Called before the threads
+// start; the thread and semaphore ids are ThreadTerminate's.
 void ResetShared() {
   vnetSharedState& s = vnetShared;
   s.initialised = 0;
   s.lastError = 0;
   s.connected = s.disconnected = s.disconnectRequested = s.wlanOff = 0;
-  s.established = s.decided = 0;
+  s.established = s.kicked = s.refused = s.decided = 0;
   std::memset(s.hostMac, 0, sizeof s.hostMac);
+  std::memset(s.targetMac, 0, sizeof s.targetMac);
+  for (vnetJoinRequest& r : s.joins) r.kind = 0;
+  for (vnetLeaveNotice& n : s.leaves) n.used = 0;
+  for (vnetFoundHost& f : s.found) f.flag = 0;
   s.socket = -1;
   s.ownIndex = 0;
   s.memberCount = 0;
@@ -60,6 +68,13 @@ void ResetShared() {
   s.ownBlock = nullptr;
   s.blockSize = 0;
   s.sendEnable = 1;
+  s.sequence = 0;
+  {
+    std::lock_guard<std::mutex> lock(s.ringLock);
+    for (vnetRecvEntry& e : s.ring) e.used = 0;
+    s.ringWrite = 0;
+  }
+  std::memset(s.replica, 0, sizeof s.replica);
 }
 
 void DialogCommon(SceUtilityMsgDialogParam* p, int mode) {

@@ -776,6 +776,11 @@ int sceNetAdhocctlTerm() {
   pn::closePort(0);
   pn::closePending();
   pn::leaveGroup();
+  // The game mode's master and replicas end with the control that carried them: they point into
+  // the caller's buffers, and the next session must be able to create its own.
+  s.master = nullptr;
+  s.masterSize = 0;
+  s.replicas.clear();
   s.events.clear();
   for (auto& h : s.handlers) h = {};
   platform::system::netconfAdhocConnect = nullptr;

@@ -1,6 +1,6 @@
 // Several consoles on loopback, each its own process (the engine module vnet_peer): rooms of two
-// and four play in lock-step and agree on every record, a second game, a console that is killed
-// mid-game, and a client whose member list never comes.
+// and four play in lock-step and agree on every record, a second game, a second session in one run,
+// a console that is killed mid-game, and a client whose member list never comes.
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -123,6 +123,32 @@ TEST_F(VnetConsoles, SecondGamePassesState5WithoutANewListOrGameMode) {
   PlayRoom(std::move(consoles), 90, 2);
   for (const std::string& out : logs)
     EXPECT_NE(out.find("vnet_peer: further games kept the list and the game mode"), std::string::npos) << out;
+}
+
+// Both consoles play a game, end the link and open it again in the same run, the host hosting
+// again: the second session matches, enters game mode and plays in lock-step as the first did.
+TEST_F(VnetConsoles, SecondSessionInOneRunHostsAndPlaysAgain) {
+  auto consoles = Start(2, {"lockstep", "2", "60", "1", "2"});
+  std::vector<std::vector<Result>> sessions;
+  for (auto& c : consoles) {
+    EXPECT_EQ(c->Wait(), 0) << "console " << c->Number() << ":\n" << c->Log();
+    // Each session prints its delay line, then its digest line.
+    const std::string out = c->Out();
+    const std::regex session("vnet_peer: delay checked \\d+ mismatches \\d+\nvnet_peer: advanced \\d+ [^\n]*");
+    std::vector<Result> played;
+    for (auto it = std::sregex_iterator(out.begin(), out.end(), session); it != std::sregex_iterator(); ++it)
+      played.push_back(ResultOf(it->str()));
+    ASSERT_EQ(played.size(), 2u) << "console " << c->Number() << ":\n" << c->Log();
+    for (const Result& r : played) {
+      EXPECT_EQ(r.advanced, 60) << c->Log();
+      EXPECT_GT(r.checked, 30) << "the lock-step ran: console " << c->Number() << "\n" << c->Log();
+      EXPECT_EQ(r.mismatches, 0) << c->Log();
+      EXPECT_GT(r.pressed, 0) << "the scripted pads reached the records: console " << c->Number();
+    }
+    sessions.push_back(played);
+  }
+  for (size_t s = 0; s < 2; ++s)
+    EXPECT_EQ(sessions[0][s].digest, sessions[1][s].digest) << "session " << s + 1 << ": both consoles agree";
 }
 
 TEST_F(VnetConsoles, KilledConsoleMakesTheOthersHoldThenFail) {

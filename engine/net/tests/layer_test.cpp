@@ -1,7 +1,7 @@
 // The layer object over the real ad-hoc stack of one console, each case a console run of its own:
 // Init with its threads and defaults, a second Init, the connection with the wireless switch off,
-// Disconnect, Term after a failed StartMatching, state 3, the error mapping, and deletion without
-// Term.
+// Disconnect, Term after a failed StartMatching, state 3, the error mapping, a second session after
+// Term, and deletion without Term.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -239,6 +239,50 @@ TEST_F(Layer, ListWaitWithoutFrameCallbackWaitsAFramePerPass) {
     EXPECT_EQ(sceDisplayGetVcount() - start, 2 * kVnetListWaitPasses);
     EXPECT_EQ(v.error, 1);
     EXPECT_EQ(std::string(v.dialog.message), "通信エラー");
+  });
+}
+
+// A link ended with Term and opened again in the same run, as by a player who leaves a room and
+// then looks for another: what the matching handlers and the receive thread left of the first
+// session reaches nothing of the second.
+TEST_F(Layer, ASecondSessionMeetsNothingOfTheFirst) {
+  Run([] {
+    vlib::vnet v;
+    Prepare(v);
+    ASSERT_EQ(v.Init("krakel", "QRTZ40030", 0), 0);
+    std::uint8_t host[6] = {0x02, 0, 0x7F, 0, 0, 2};
+    std::uint8_t option[kVnetHelloBytes] = {};
+    option[176] = 1;  // this layer's marker
+    vnetClientHandler(1, SCE_NET_ADHOC_MATCHING_EVENT_HELLO, host, sizeof option, option);
+    vnetClientHandler(1, SCE_NET_ADHOC_MATCHING_EVENT_LEAVE, host, 0, nullptr);
+    vnetClientHandler(1, SCE_NET_ADHOC_MATCHING_EVENT_DENY, host, 0, nullptr);
+    option[177] = 1;  // the room was decided
+    vnetClientHandler(1, SCE_NET_ADHOC_MATCHING_EVENT_DENY, host, sizeof option, option);
+    char name[] = "console2";
+    vnetHostHandler(1, SCE_NET_ADHOC_MATCHING_EVENT_REQUEST, host, sizeof name, name);
+    vnetHostHandler(1, SCE_NET_ADHOC_MATCHING_EVENT_LEAVE, host, 0, nullptr);
+    std::uint8_t packet[kVnetPacketBytes];
+    vnetWriteBlockPacket(1, option, 8, packet);
+    ASSERT_TRUE(vnetRingStore(host, packet, kVnetPacketBytes));
+    vnetShared.sequence = 42;
+    v.Term();
+
+    ASSERT_EQ(v.Init("krakel", "QRTZ40030", 0), 0);
+    ASSERT_EQ(v.MakeClient("client"), 0);
+    ASSERT_EQ(v.Update(), 0);
+    ASSERT_EQ(v.state, 2);
+    ASSERT_EQ(v.Update(), 0);
+    EXPECT_EQ(v.hostCount, 0) << "no room heard in this session";
+    EXPECT_EQ(v.kicked, 0);
+    EXPECT_EQ(v.refused, 0);
+    EXPECT_EQ(v.decided, 0);
+    EXPECT_EQ(v.joined, 0);
+    for (const vnetJoinRequest& r : vnetShared.joins) EXPECT_EQ(r.kind, 0) << "no join request waits";
+    for (const vnetLeaveNotice& n : vnetShared.leaves) EXPECT_EQ(n.used, 0) << "no leave notice waits";
+    for (const vnetRecvEntry& e : vnetShared.ring) EXPECT_EQ(e.used, 0) << "no datagram of the first session waits";
+    EXPECT_EQ(vnetShared.ringWrite, 0);
+    EXPECT_EQ(vnetShared.sequence, 0);
+    v.Term();
   });
 }
 

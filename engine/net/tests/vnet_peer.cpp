@@ -1,13 +1,15 @@
 // One console of the ad-hoc layer's multi-console tests, an engine module started as its own
 // process with --console N --headless --input SCRIPT and its scenario as launch argument words:
-//   lockstep COUNT FRAMES [GAMES]
+//   lockstep COUNT FRAMES [GAMES [SESSIONS]]
 //       console 1 hosts a room for COUNT, the others join the first room they hear; with COUNT
 //       members listed the host sets the start byte of its data block and all call GameStart; each
 //       plays FRAMES advanced frames on its scripted pad, then GameEnd (GAMES times, waiting between
 //       games until every member has ended), Disconnect until 1, Term, and prints
 //       "vnet_peer: advanced FRAMES digest XXXXXXXX pressed P": FNV-1a 32 over every member's held
 //       and pressed words of every advanced frame, P the records with a non-zero held word.
-//       With FRAMES 0 the console plays until the lock-step ends in a lost member.
+//       With FRAMES 0 the console plays until the lock-step ends in a lost member. SESSIONS times
+//       (default 1) in one run, each with a new layer object, as players who leave a room and
+//       open another.
 //   nolist
 //       console 1 hosts and never starts; console 2 joins and starts, and waits for a member list
 //       that never comes.
@@ -234,7 +236,7 @@ class Peer {
   bool announced_ = false, secondGameKept_ = true, sawState5_ = false;
 };
 
-int Lockstep(int count, int frames, int games) {
+int Session(int count, int frames, int games) {
   Peer peer(count);
   if (!peer.Start() || !peer.Match(true)) return 1;
   for (int game = 1; game <= games; ++game) {
@@ -252,6 +254,12 @@ int Lockstep(int count, int frames, int games) {
   return 0;
 }
 
+int Lockstep(int count, int frames, int games, int sessions) {
+  for (int session = 1; session <= sessions; ++session)
+    if (int r = Session(count, frames, games)) return r;
+  return 0;
+}
+
 }  // namespace
 
 // The layer's debug text (whose engine body is empty) is noted: the first held frame it came at.
@@ -264,7 +272,8 @@ int AppMain(int argc, char** argv) {
   std::string scenario = argc > 0 && argv[0] ? argv[0] : "";
   int r = 2;
   if (scenario == "lockstep" && argc >= 3)
-    r = Lockstep(std::atoi(argv[1]), std::atoi(argv[2]), argc > 3 ? std::atoi(argv[3]) : 1);
+    r = Lockstep(std::atoi(argv[1]), std::atoi(argv[2]), argc > 3 ? std::atoi(argv[3]) : 1,
+                 argc > 4 ? std::atoi(argv[4]) : 1);
   else if (scenario == "nolist")
     r = Peer(2).NoList();
   Say("exit %d", r);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/system/vlibsystem.h"
 #include "games/cubist/bench/lockstep_side.h"
 #include "platform/kernel/scheduler.h"
 
@@ -47,7 +48,15 @@ void BM_CubistLockstep(benchmark::State& state) {
   for (auto _ : state) {
     const pid_t partner = StartPartner();
     steps.clear();
-    const int r = platform::kernel::runConsole([&] { return CubistLockstepSide(true, kFrames, &steps); }, 32);
+    const int r = platform::kernel::runConsole(
+        [&] {
+          // The engine's threads end with this console: each repetition starts and ends its own.
+          vlibInitialize();
+          const int played = CubistLockstepSide(true, kFrames, &steps);
+          vlibShutdown();
+          return played;
+        },
+        32);
     kill(partner, SIGKILL);
     waitpid(partner, nullptr, 0);
     if (r != 0 || steps.size() != std::size_t(kFrames)) {

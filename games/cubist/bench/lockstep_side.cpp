@@ -7,7 +7,6 @@
 #include <chrono>
 
 #include "engine/graphics/v3dworld.h"
-#include "engine/system/vlibsystem.h"
 #include "games/cubist/game/cubist_game.h"
 #include "games/cubist/modes/cubist_title.h"
 #include "games/cubist/net/cubist_net.h"
@@ -35,16 +34,8 @@ void Drive(bool host) {
   }
 }
 
-}  // namespace
-
-int CubistLockstepSide(bool host, int frames, std::vector<double>* stepMs) {
-  vlibInitialize();
-  gWorld = new vlib::graphics::v3dWorld();
-  joinedLevel = 9;
-  // As the host lobby's menu starts: a repetition in the same process starts clean.
-  hostStarting = 0;
-  hostStartFrames = 0;
-  if (cubist_pad_vnet_Initialize(host ? 1 : 0) != 0) return 1;
+// The lobby, the start synchronisation and the frames on a set-up link.
+int Play(bool host, int frames, std::vector<double>* stepMs) {
   for (int f = 0; lobbyState != 2; ++f) {
     if (f > kLobbyFrames || lobbyState == 4) return 2;
     Drive(host);
@@ -61,6 +52,21 @@ int CubistLockstepSide(bool host, int frames, std::vector<double>* stepMs) {
     if (!ok) return 4;
   }
   CubistNetGameEnd();
-  cubist_pad_vnet_Terminate();
   return 0;
+}
+
+}  // namespace
+
+int CubistLockstepSide(bool host, int frames, std::vector<double>* stepMs) {
+  gWorld = new vlib::graphics::v3dWorld();
+  joinedLevel = 9;
+  // As the host lobby's menu starts: a repetition in the same process starts clean.
+  hostStarting = 0;
+  hostStartFrames = 0;
+  const int r = cubist_pad_vnet_Initialize(host ? 1 : 0) != 0 ? 1 : Play(host, frames, stepMs);
+  // The link ends on every path, so that the next repetition meets no link of this one.
+  cubist_pad_vnet_Terminate();
+  delete gWorld;
+  gWorld = nullptr;
+  return r;
 }

@@ -4,6 +4,6 @@
 
 #include <vector>
 
-// Runs on a console (inside its run): 0 when the frames were played, with the time each frame's
+// Runs on a console with the engine started: 0 when the frames were played, with the time each frame's
 // pad step took (the exchange and the wait for the partner) in milliseconds of real time.
 int CubistLockstepSide(bool host, int frames, std::vector<double>* stepMs);
