@@ -2,6 +2,7 @@
 // and the text output.
 #include "table/reversi/engine/korvex.h"
 
+#include <bit>
 #include <chrono>
 #include <cstdio>
 
@@ -24,6 +25,53 @@ uint32_t randomState = 1;
 
 void Push(int byte) { board.changes[board.changeTop++] = static_cast<uint8_t>(byte); }
 
+// One step of every disc in a set towards a neighbour, dropping those that would leave the board
+// (the masks clear the column a step would wrap into).
+constexpr uint64_t kNotFirstColumn = 0xfefefefefefefefeull, kNotLastColumn = 0x7f7f7f7f7f7f7f7full;
+struct Step {
+  int shift;      // bits; positive towards higher rows and columns
+  uint64_t keep;  // the squares a disc may land on
+};
+constexpr Step kSteps[8] = {{1, kNotFirstColumn}, {-1, kNotLastColumn}, {8, ~0ull}, {-8, ~0ull},
+                            {9, kNotFirstColumn}, {7, kNotLastColumn}, {-7, kNotFirstColumn},
+                            {-9, kNotLastColumn}};
+
+inline uint64_t Shift(uint64_t set, const Step& step) {
+  return (step.shift > 0 ? set << step.shift : set >> -step.shift) & step.keep;
+}
+
+// The opponent's discs that a disc of `own` placed on `bit` turns over.
+uint64_t FlipSet(uint64_t own, uint64_t opponent, int bit) {
+  const uint64_t placed = 1ull << bit;
+  uint64_t flips = 0;
+  for (const Step& step : kSteps) {
+    uint64_t run = 0, x = Shift(placed, step);
+    while (x & opponent) {
+      run |= x;
+      x = Shift(x, step);
+    }
+    if (x & own) flips |= run;
+  }
+  return flips;
+}
+
+uint64_t MoveSet(uint64_t own, uint64_t opponent) {
+  const uint64_t empty = ~(own | opponent);
+  uint64_t moves = 0;
+  for (const Step& step : kSteps) {
+    // A run of up to six opponent discs next to an own disc, then an empty square.
+    uint64_t run = Shift(own, step) & opponent;
+    for (int i = 0; i < 5; ++i) run |= Shift(run, step) & opponent;
+    moves |= Shift(run, step) & empty;
+  }
+  return moves;
+}
+
+uint64_t FlipsOfSideToMove(int square) {
+  const int me = board.side;
+  return FlipSet(board.bits[me], board.bits[me ^ 3], BitOfSquare(square));
+}
+
 }  // namespace
 
 // ---- Moves ----------------------------------------------------------------------------------
@@ -38,7 +86,18 @@ void SetupStart(bool parallel) {
   board.discs = 4;
   board.diff = 0;
   board.changeTop = 0;
+  SyncBitboards();
 }
+
+void SyncBitboards() {
+  board.bits[kBlack] = board.bits[kWhite] = 0;
+  for (int bit = 0; bit < 64; ++bit) {
+    const uint8_t disc = board.sq[SquareOfBit(bit)];
+    if (disc == kBlack || disc == kWhite) board.bits[disc] |= 1ull << bit;
+  }
+}
+
+uint64_t LegalMoves() { return MoveSet(board.bits[board.side], board.bits[board.side ^ 3]); }
 
 int MakeMove(int square) {
   // A move can never run the stack over: refuse it rather than write past the end.
@@ -50,19 +109,18 @@ int MakeMove(int square) {
     return 0;
   }
   if (!OnBoard(square) || board.sq[square] != kEmpty) return 0;
+  const uint64_t flipSet = FlipsOfSideToMove(square);
+  if (flipSet == 0) return 0;
   const uint8_t me = static_cast<uint8_t>(board.side), them = me ^ 3;
   int flips = 0;
-  for (const int8_t* d = kDirectionListTable[square]; *d; ++d) {
-    int x = square + *d;
-    while (board.sq[x] == them) x += *d;
-    if (board.sq[x] != me || x == square + *d) continue;
-    for (x -= *d; x != square; x -= *d) {
-      board.sq[x] = me;
-      Push(x);
-      ++flips;
-    }
+  for (uint64_t rest = flipSet; rest; rest &= rest - 1) {
+    const int x = SquareOfBit(std::countr_zero(rest));
+    board.sq[x] = me;
+    Push(x);
+    ++flips;
   }
-  if (flips == 0) return 0;
+  board.bits[me] |= flipSet | 1ull << BitOfSquare(square);
+  board.bits[them] &= ~flipSet;
   board.sq[square] = me;
   Push(square);
   Push(flips);
@@ -82,30 +140,27 @@ void UndoMove() {
   }
   board.diff = static_cast<int16_t>(-board.diff - (2 * n + 1));
   --board.discs;
-  board.sq[board.changes[--board.changeTop]] = kEmpty;
+  const int square = board.changes[--board.changeTop];
+  board.sq[square] = kEmpty;
   const uint8_t other = static_cast<uint8_t>(board.side ^ 3);
-  for (int i = 0; i < n; ++i) board.sq[board.changes[--board.changeTop]] = other;
+  uint64_t flipSet = 0;
+  for (int i = 0; i < n; ++i) {
+    const int x = board.changes[--board.changeTop];
+    board.sq[x] = other;
+    flipSet |= 1ull << BitOfSquare(x);
+  }
+  board.bits[other] |= flipSet;
+  board.bits[board.side] &= ~(flipSet | 1ull << BitOfSquare(square));
 }
 
 int CountFlips(int square) {
   if (!OnBoard(square) || board.sq[square] != kEmpty) return 0;
-  const uint8_t me = static_cast<uint8_t>(board.side), them = me ^ 3;
-  int flips = 0;
-  for (const int8_t* d = kDirectionListTable[square]; *d; ++d) {
-    int x = square + *d, n = 0;
-    while (board.sq[x] == them) x += *d, ++n;
-    if (n && board.sq[x] == me) flips += n;
-  }
-  return flips;
+  return std::popcount(FlipsOfSideToMove(square));
 }
 
 bool IsLegal(int square) { return CountFlips(square) > 0; }
 
-bool HasMove() {
-  for (int s = 10; s <= 80; ++s)
-    if (board.sq[s] == kEmpty && CountFlips(s)) return true;
-  return false;
-}
+bool HasMove() { return LegalMoves() != 0; }
 
 void SyncPath() { board.changeTop = 0; }
 
