@@ -50,13 +50,13 @@ struct Board {
 };
 extern Board board;
 
-inline int Square(int column, int row) { return 9 * row + column; }  // 1-based
-inline bool OnBoard(int square) {
+constexpr int Square(int column, int row) { return 9 * row + column; }  // 1-based
+constexpr bool OnBoard(int square) {
   return square >= 10 && square <= 80 && square % 9 != 0;
 }
 // A square's bit in the disc sets: 8 * (row - 1) + column - 1; and back.
-inline int BitOfSquare(int square) { return 8 * (square / 9 - 1) + square % 9 - 1; }
-inline int SquareOfBit(int bit) { return 9 * (bit / 8 + 1) + bit % 8 + 1; }
+constexpr int BitOfSquare(int square) { return 8 * (square / 9 - 1) + square % 9 - 1; }
+constexpr int SquareOfBit(int bit) { return 9 * (bit >> 3) + (bit & 7) + 10; }
 
 // ---- Settings and record --------------------------------------------------------------------
 

@@ -2,6 +2,7 @@
 // and the text output.
 #include "table/reversi/engine/korvex.h"
 
+#include <array>
 #include <bit>
 #include <chrono>
 #include <cstdio>
@@ -25,51 +26,63 @@ uint32_t randomState = 1;
 
 void Push(int byte) { board.changes[board.changeTop++] = static_cast<uint8_t>(byte); }
 
-// One step of every disc in a set towards a neighbour, dropping those that would leave the board
-// (the masks clear the column a step would wrap into).
-constexpr uint64_t kNotFirstColumn = 0xfefefefefefefefeull, kNotLastColumn = 0x7f7f7f7f7f7f7f7full;
-struct Step {
-  int shift;      // bits; positive towards higher rows and columns
-  uint64_t keep;  // the squares a disc may land on
-};
-constexpr Step kSteps[8] = {{1, kNotFirstColumn}, {-1, kNotLastColumn}, {8, ~0ull}, {-8, ~0ull},
-                            {9, kNotFirstColumn}, {7, kNotLastColumn}, {-7, kNotFirstColumn},
-                            {-9, kNotLastColumn}};
-
-inline uint64_t Shift(uint64_t set, const Step& step) {
-  return (step.shift > 0 ? set << step.shift : set >> -step.shift) & step.keep;
+// A set moved `shift` bits, towards higher rows and columns when positive.
+template <int shift>
+uint64_t Moved(uint64_t set) {
+  return shift > 0 ? set << shift : set >> -shift;
 }
 
-// The opponent's discs that a disc of `own` placed on `bit` turns over.
+// The opponent discs in an unbroken line from a disc of `from`, `shift` bits a step: at most six,
+// the most a line between two squares holds, gathered by doubling the step.
+template <int shift>
+uint64_t LineFrom(uint64_t from, uint64_t opponent) {
+  uint64_t line = opponent & Moved<shift>(from);
+  line |= opponent & Moved<shift>(line);
+  const uint64_t pairs = opponent & Moved<shift>(opponent);
+  line |= pairs & Moved<2 * shift>(line);
+  return line | (pairs & Moved<2 * shift>(line));
+}
+
+// `towards` (a template call operator of a shift) ORed over the eight directions. Lines along a
+// row or a diagonal never hold a disc of the outer columns, so none wraps round an edge.
+template <class Towards>
+uint64_t InEveryDirection(const Towards& towards, uint64_t opponent) {
+  const uint64_t inner = opponent & 0x7e7e7e7e7e7e7e7eull;
+  return towards.template operator()<1>(inner) | towards.template operator()<-1>(inner) |
+         towards.template operator()<8>(opponent) | towards.template operator()<-8>(opponent) |
+         towards.template operator()<7>(inner) | towards.template operator()<-7>(inner) |
+         towards.template operator()<9>(inner) | towards.template operator()<-9>(inner);
+}
+
+// The opponent's discs that a disc of `own` placed on `bit` turns over: the lines that end on an
+// own disc.
 uint64_t FlipSet(uint64_t own, uint64_t opponent, int bit) {
   const uint64_t placed = 1ull << bit;
-  uint64_t flips = 0;
-  for (const Step& step : kSteps) {
-    uint64_t run = 0, x = Shift(placed, step);
-    while (x & opponent) {
-      run |= x;
-      x = Shift(x, step);
-    }
-    if (x & own) flips |= run;
-  }
-  return flips;
+  return InEveryDirection(
+      [&]<int shift>(uint64_t discs) {
+        const uint64_t line = LineFrom<shift>(placed, discs);
+        return Moved<shift>(line) & own ? line : 0;
+      },
+      opponent);
 }
 
+// The empty squares at the far end of a line from an own disc.
 uint64_t MoveSet(uint64_t own, uint64_t opponent) {
-  const uint64_t empty = ~(own | opponent);
-  uint64_t moves = 0;
-  for (const Step& step : kSteps) {
-    // A run of up to six opponent discs next to an own disc, then an empty square.
-    uint64_t run = Shift(own, step) & opponent;
-    for (int i = 0; i < 5; ++i) run |= Shift(run, step) & opponent;
-    moves |= Shift(run, step) & empty;
-  }
-  return moves;
+  const uint64_t moves = InEveryDirection(
+      [&]<int shift>(uint64_t discs) { return Moved<shift>(LineFrom<shift>(own, discs)); }, opponent);
+  return moves & ~(own | opponent);
 }
+
+constexpr std::array<int8_t, kPlaneSize> MakeBitOfSquare() {
+  std::array<int8_t, kPlaneSize> bits{};
+  for (int square = 0; square < kPlaneSize; ++square) bits[square] = OnBoard(square) ? BitOfSquare(square) : -1;
+  return bits;
+}
+constexpr std::array<int8_t, kPlaneSize> kBitOfSquare = MakeBitOfSquare();
 
 uint64_t FlipsOfSideToMove(int square) {
   const int me = board.side;
-  return FlipSet(board.bits[me], board.bits[me ^ 3], BitOfSquare(square));
+  return FlipSet(board.bits[me], board.bits[me ^ 3], kBitOfSquare[square]);
 }
 
 }  // namespace
@@ -119,7 +132,7 @@ int MakeMove(int square) {
     Push(x);
     ++flips;
   }
-  board.bits[me] |= flipSet | 1ull << BitOfSquare(square);
+  board.bits[me] |= flipSet | 1ull << kBitOfSquare[square];
   board.bits[them] &= ~flipSet;
   board.sq[square] = me;
   Push(square);
@@ -147,10 +160,10 @@ void UndoMove() {
   for (int i = 0; i < n; ++i) {
     const int x = board.changes[--board.changeTop];
     board.sq[x] = other;
-    flipSet |= 1ull << BitOfSquare(x);
+    flipSet |= 1ull << kBitOfSquare[x];
   }
   board.bits[other] |= flipSet;
-  board.bits[board.side] &= ~(flipSet | 1ull << BitOfSquare(square));
+  board.bits[board.side] &= ~(flipSet | 1ull << kBitOfSquare[square]);
 }
 
 int CountFlips(int square) {
