@@ -28,31 +28,47 @@ J_Thread::~J_Thread() { TerminateDelete(); }
 
 int J_Thread::Create() {
   if (state_ != kNone && threadId_ > 0) return threadId_;
+  runEnded_ = sceKernelCreateSema("J_Thread", 0, 0, 1, nullptr);
+  if (runEnded_ < 0) return runEnded_;
   threadId_ = sceKernelCreateThread(ClassName(typeid(*this)).c_str(), Entry, priority_, stackSize_, kAttributes,
                                     nullptr);
-  if (threadId_ > 0) state_ = kCreated;
+  if (threadId_ > 0) {
+    state_ = kCreated;
+  } else {
+    sceKernelDeleteSema(runEnded_);
+    runEnded_ = -1;
+  }
   return threadId_;
 }
 
 int J_Thread::Start() {
   if (state_ != kCreated && state_ != kFinished) return -1;
   state_ = kRunning;
-  J_Thread* argument = self_;
-  const int result = sceKernelStartThread(threadId_, sizeof argument, &argument);
   waitPending_ = 1;
-  return result;
+  // Waking the sleeping thread costs the host far less than starting a new one for every run.
+  if (alive_) return sceKernelWakeupThread(threadId_);
+  alive_ = 1;
+  J_Thread* argument = self_;
+  return sceKernelStartThread(threadId_, sizeof argument, &argument);
 }
 
 int J_Thread::Entry(SceSize, void* argp) {
   J_Thread* thread = *static_cast<J_Thread**>(argp);
-  thread->ThreadProc();
-  thread->state_ = kFinished;
-  thread->Exit(0);
-  return 0;
+  for (;;) {
+    thread->ThreadProc();
+    thread->EndRun();
+    sceKernelSleepThread();  // until the next start; a start that came first has left a wake-up
+  }
+}
+
+void J_Thread::EndRun() {
+  state_ = kFinished;
+  sceKernelSignalSema(runEnded_, 1);
 }
 
 void J_Thread::Exit(int status) {
-  state_ = kFinished;
+  alive_ = 0;
+  EndRun();
   sceKernelExitThread(status);
 }
 
@@ -63,7 +79,7 @@ bool J_Thread::IsFinished() {
 }
 
 void J_Thread::WaitEnd() {
-  if (state_ != kNone) sceKernelWaitThreadEndCB(threadId_, nullptr);
+  if (waitPending_) sceKernelWaitSemaCB(runEnded_, 1, nullptr);
   waitPending_ = 0;
 }
 
@@ -72,6 +88,9 @@ void J_Thread::TerminateDelete() {
     sceKernelTerminateDeleteThread(threadId_);
     threadId_ = -1;
   }
+  if (runEnded_ >= 0) sceKernelDeleteSema(runEnded_);
+  runEnded_ = -1;
+  alive_ = waitPending_ = 0;
   state_ = kNone;
 }
 

@@ -1,5 +1,9 @@
 // The table games' thread objects: `J_Thread`, a base whose subclasses are threads themselves, and
 // `WorkThread`, a member object that runs a plain function or its own virtual body.
+//
+// A `J_Thread`'s kernel thread outlives each run of its body: it sleeps between runs and a restart
+// wakes it, so an object restarted many times (a mahjong seat deciding every turn) starts its kernel
+// thread only once.
 #pragma once
 
 #include <cstdint>
@@ -22,13 +26,14 @@ class J_Thread {
   // Creates the kernel thread, named after the most derived class, once: an object that has one
   // answers its id. The id, or the platform's negative error.
   int Create();
-  // Starts (or restarts) the thread in states 1 and 3: the platform's result; -1 in other states.
+  // Starts the body in states 1 and 3, on the kernel thread that ran it before when that still
+  // lives: the platform's result; -1 in other states.
   int Start();
-  // Ends the calling kernel thread, which must be this object's.
+  // Ends the body's run and the calling kernel thread, which must be this object's.
   void Exit(int status);
-  // True in state 3; the first such answer after a start also waits for the thread's end.
+  // True in state 3; the first such answer after a start also waits for the run's end.
   bool IsFinished();
-  // Waits for the end of the kernel thread, running callbacks meanwhile.
+  // Waits for the end of the run that the last start began, running callbacks meanwhile.
   void WaitEnd();
   // Terminates and deletes the kernel thread; the id is cleared, so a second call does nothing.
   void TerminateDelete();
@@ -40,12 +45,16 @@ class J_Thread {
 
  private:
   static int Entry(SceSize args, void* argp);
+  // State 3 and the run's end made known to a waiting owner.
+  void EndRun();
 
   J_Thread* self_;
   uint8_t waitPending_ = 0;  // 1 after a start until the end has been waited for
+  uint8_t alive_ = 0;        // 1 while the kernel thread lives, running the body or asleep
   int stackSize_ = 1024;     // bytes
   int priority_ = 32;
   SceUID threadId_ = -1;
+  SceUID runEnded_ = -1;     // semaphore signalled at the end of every run
   volatile int state_ = kNone;
 };
 

@@ -15,7 +15,9 @@ extern "C" {
 SceUID __real__Z21sceKernelCreateThreadPKcPFijPvEiijP23SceKernelThreadOptParam(const char*, SceKernelThreadEntry, int,
                                                                                 int, SceUInt,
                                                                                 SceKernelThreadOptParam*);
+int __real__Z20sceKernelStartThreadijPv(SceUID, SceSize, void*);
 int __real__Z24sceKernelWaitThreadEndCBiPj(SceUID, SceUInt*);
+int __real__Z19sceKernelWaitSemaCBiiPj(SceUID, int, SceUInt*);
 int __real__Z30sceKernelTerminateDeleteThreadi(SceUID);
 int __real__Z22sceKernelSuspendThreadi(SceUID);
 int __real__Z21sceKernelResumeThreadi(SceUID);
@@ -32,9 +34,17 @@ SceUID __wrap__Z21sceKernelCreateThreadPKcPFijPvEiijP23SceKernelThreadOptParam(c
   return __real__Z21sceKernelCreateThreadPKcPFijPvEiijP23SceKernelThreadOptParam(name, entry, priority, stack, attr,
                                                                                   option);
 }
+int __wrap__Z20sceKernelStartThreadijPv(SceUID id, SceSize size, void* argument) {
+  ++counted_calls::counts().starts;
+  return __real__Z20sceKernelStartThreadijPv(id, size, argument);
+}
 int __wrap__Z24sceKernelWaitThreadEndCBiPj(SceUID id, SceUInt* timeout) {
   ++counted_calls::counts().waitEndsCB;
   return __real__Z24sceKernelWaitThreadEndCBiPj(id, timeout);
+}
+int __wrap__Z19sceKernelWaitSemaCBiiPj(SceUID id, int signal, SceUInt* timeout) {
+  ++counted_calls::counts().runWaitsCB;
+  return __real__Z19sceKernelWaitSemaCBiiPj(id, signal, timeout);
 }
 int __wrap__Z30sceKernelTerminateDeleteThreadi(SceUID id) {
   ++counted_calls::counts().terminateDeletes;

@@ -87,16 +87,78 @@ TEST(JThread, IsFinishedReapsOncePerStart) {
     seen.push_back(t.IsFinished());  // not yet run
     WaitFinished(t);
     seen.push_back(t.IsFinished());
-    seen.push_back(counted_calls::counts().waitEndsCB);
+    seen.push_back(counted_calls::counts().runWaitsCB);
     seen.push_back(t.IsFinished());
-    seen.push_back(counted_calls::counts().waitEndsCB);
+    seen.push_back(counted_calls::counts().runWaitsCB);
     t.Start();
     WaitFinished(t);
     seen.push_back(t.IsFinished());
-    seen.push_back(counted_calls::counts().waitEndsCB);
+    seen.push_back(counted_calls::counts().runWaitsCB);
     return 0;
   });
   EXPECT_EQ(seen, (std::vector<int>{0, 1, 1, 1, 1, 1, 2}));
+}
+
+// Starts the object `runs` times, each run to its end.
+void RunTimes(J_Thread& t, int runs) {
+  for (int run = 0; run < runs; ++run) {
+    t.Start();
+    WaitFinished(t);
+    t.IsFinished();
+  }
+}
+
+// Restarts wake the sleeping kernel thread; only a thread that has ended, or a new one after a
+// delete, is started again.
+TEST(JThread, RestartsRunOnTheLivingKernelThread) {
+  class Leaver : public J_Thread {
+   public:
+    void ThreadProc() override {
+      if (++runs == 2) Exit(0);
+    }
+    int runs = 0;
+  };
+  counted_calls::counts() = {};
+  std::vector<int> seen;
+  runConsole([&] {
+    Probe t;
+    t.release = true;
+    t.Create();
+    RunTimes(t, 3);
+    seen.push_back(t.runs);
+    seen.push_back(counted_calls::counts().starts);
+    t.TerminateDelete();
+    t.Create();
+    t.Start();
+    WaitFinished(t);
+    seen.push_back(counted_calls::counts().starts);
+    Leaver leaver;  // its second run ends its kernel thread, so the third starts it anew
+    leaver.Create();
+    RunTimes(leaver, 3);
+    seen.push_back(leaver.runs);
+    seen.push_back(counted_calls::counts().starts);
+    return 0;
+  });
+  EXPECT_EQ(seen, (std::vector<int>{3, 1, 2, 3, 4}));
+}
+
+// The owner that waits for a run in progress resumes only after the body has returned.
+TEST(JThread, WaitEndWaitsForTheRunInProgress) {
+  std::vector<int> seen;
+  runConsole([&] {
+    Probe t;
+    t.Create();
+    t.Start();
+    sceKernelDelayThread(1000);
+    seen.push_back(t.GetState());
+    t.release = true;
+    t.WaitEnd();
+    seen.push_back(t.GetState());
+    seen.push_back(t.IsFinished());
+    t.WaitEnd();  // nothing is pending: no wait
+    return 0;
+  });
+  EXPECT_EQ(seen, (std::vector<int>{2, 3, 1}));
 }
 
 TEST(JThread, TerminateDeleteForgetsTheThread) {

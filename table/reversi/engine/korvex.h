@@ -44,13 +44,19 @@ struct Board {
   int16_t diff = 0;       // own minus opponent discs, side to move's view
   uint8_t changes[kChangeCapacity];
   int changeTop = 0;
+  // The discs by colour (1 black, 2 white) as sets of bits, kept in step with sq by the board
+  // operations: the move generator works on them.
+  uint64_t bits[3] = {};
 };
 extern Board board;
 
-inline int Square(int column, int row) { return 9 * row + column; }  // 1-based
-inline bool OnBoard(int square) {
+constexpr int Square(int column, int row) { return 9 * row + column; }  // 1-based
+constexpr bool OnBoard(int square) {
   return square >= 10 && square <= 80 && square % 9 != 0;
 }
+// A square's bit in the disc sets: 8 * (row - 1) + column - 1; and back.
+constexpr int BitOfSquare(int square) { return 8 * (square / 9 - 1) + square % 9 - 1; }
+constexpr int SquareOfBit(int bit) { return 9 * (bit >> 3) + (bit & 7) + 10; }
 
 // ---- Settings and record --------------------------------------------------------------------
 
@@ -155,6 +161,10 @@ extern const uint8_t kEmptyOrder[64];
 // ---- Board operations -----------------------------------------------------------------------
 
 void SetupStart(bool parallel);
+// Rebuilds the disc sets from sq, after discs were placed there directly.
+void SyncBitboards();
+// The squares the side to move can play, as disc-set bits.
+uint64_t LegalMoves();
 int MakeMove(int square);   // flips, or 0 when the move is illegal (a pass returns 0 too)
 void UndoMove();
 int CountFlips(int square);

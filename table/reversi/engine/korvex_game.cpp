@@ -262,6 +262,7 @@ void ReplayRecord() {
     ++board.discs;
   }
   if (record.setupCount % 2) board.side = kWhite;
+  SyncBitboards();
   int black = 0, white = 0;
   for (int s = 10; s <= 80; ++s) {
     black += board.sq[s] == kBlack;

@@ -330,9 +330,10 @@ void FixedOrder(MoveList& list) {
     }
     return x;
   };
+  const uint64_t legal = LegalMoves();
   for (int pass = 0; pass < 2; ++pass)
     for (int x : kEmptyOrder) {
-      if (board.sq[x] != kEmpty || !CountFlips(x)) continue;
+      if (!(legal >> BitOfSquare(x) & 1)) continue;
       int c = blockCorner(x);
       bool early = c != x && board.sq[c] != kEmpty;
       if (early == (pass == 0)) list.moves[list.count++] = static_cast<uint8_t>(x);

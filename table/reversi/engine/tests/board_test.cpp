@@ -91,6 +91,35 @@ TEST(Board, MakeAndUndoRestoreEveryField) {
   }
 }
 
+// The move generator works on the disc sets: after every move and every undo of random games,
+// including a set-up position, they hold what the squares hold.
+TEST(Board, DiscSetsFollowTheSquares) {
+  auto inStep = [] {
+    const uint64_t black = board.bits[kBlack], white = board.bits[kWhite];
+    SyncBitboards();
+    return black == board.bits[kBlack] && white == board.bits[kWhite];
+  };
+  std::mt19937 rng(5);
+  for (int game = 0; game < 20; ++game) {
+    if (game == 0) reversi_test::SetPosition("*o" + std::string(62, '.'), kBlack);
+    else SetupStart(game % 2 == 1);
+    for (int ply = 0; ply < 70; ++ply) {
+      int moves[64], n = 0;
+      for (int s = 10; s <= 80; ++s)
+        if (IsLegal(s)) moves[n++] = s;
+      const int move = n ? moves[rng() % n] : 0;
+      MakeMove(move);
+      ASSERT_TRUE(inStep()) << game << " " << ply;
+      if (ply % 3 == 0) {
+        UndoMove();
+        ASSERT_TRUE(inStep()) << game << " " << ply;
+        MakeMove(move);
+      }
+      if (!n && !HasMove()) break;
+    }
+  }
+}
+
 TEST(Board, ChangeStackRefusesAMoveThatCouldOverflowIt) {
   SetupStart(false);
   board.changeTop = kChangeCapacity - kMaxMoveBytes + 1;

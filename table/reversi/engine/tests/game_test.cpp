@@ -155,6 +155,7 @@ TEST_F(Game, PassIsRecordedOnlyWhenTheSideCannotMove) {
   SetPosition("*o...... ........ ........ ........ ........ ........ ........ ........", kWhite);
   board.sq[12] = kBlack;  // a1 * b1 o c1 *: white has nothing, black has nothing either
   board.sq[11] = kBlack;
+  SyncBitboards();
   board.discs = 3;
   board.diff = -3;
   EXPECT_FALSE(RecordMove(0));  // game over: no pass

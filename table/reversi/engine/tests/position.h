@@ -2,6 +2,7 @@
 // and count the leaves of its move tree.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -31,6 +32,7 @@ inline void SetPosition(const std::string& diagram, int side) {
   board.discs = static_cast<int16_t>(black + white);
   board.diff = static_cast<int16_t>(side == kBlack ? black - white : white - black);
   board.changeTop = 0;
+  SyncBitboards();
 }
 
 inline int Empties() {
@@ -79,23 +81,26 @@ struct Snapshot {
 };
 
 // Leaves of the move tree `depth` plies deep from the engine's board, a pass counted as a ply.
-// A finished game (both sides without a move) is one leaf however many plies were left.
+// A finished game (both sides without a move) is one leaf however many plies were left. The last
+// ply's leaves are counted from the move generator without playing them.
 inline uint64_t Perft(int depth, bool passed = false) {
   using namespace Korvex;
   if (depth == 0) return 1;
+  uint64_t moves = LegalMoves();
+  if (moves == 0) {
+    if (passed || depth == 1) return 1;
+    MakeMove(0);
+    const uint64_t n = Perft(depth - 1, true);
+    UndoMove();
+    return n;
+  }
+  if (depth == 1) return static_cast<uint64_t>(std::popcount(moves));
   uint64_t n = 0;
-  bool any = false;
-  for (int s = 10; s <= 80; ++s) {
-    if (board.sq[s] != kEmpty || !MakeMove(s)) continue;
-    any = true;
+  for (; moves; moves &= moves - 1) {
+    MakeMove(SquareOfBit(std::countr_zero(moves)));
     n += Perft(depth - 1);
     UndoMove();
   }
-  if (any) return n;
-  if (passed) return 1;
-  MakeMove(0);
-  n = Perft(depth - 1, true);
-  UndoMove();
   return n;
 }
 
