@@ -339,7 +339,15 @@ TEST_P(PuzzleSolved, TheSolversMovesClearTheStageWithNoStepLeft) {
   const std::vector<std::string> ends = LinesWith(log, "dicer: puzzle end ");
   ASSERT_EQ(ends.size(), 1u) << log;
   EXPECT_EQ(ends[0], "dicer: puzzle end kind 16 steps left 0") << log;
-  if (stage == 100) Keep(run, {{selected, "24 PUZZLE stage 100 in the list"}, {frames - 250, "25 PUZZLE stage 100 cleared"}});
+  if (stage != 100) return;
+  Keep(run, {{selected, "24 PUZZLE stage 100 in the list"}, {frames - 250, "25 PUZZLE stage 100 cleared"}});
+  // Stage 100's dice stand under the "STAGE" caption and its number: the 2D layer draws over the
+  // field, so the caption's neutral grey strokes show on the dice's warm grey faces, which never
+  // shade to a neutral grey themselves.
+  const Image list = ReadPng(run.Shot(selected));
+  EXPECT_GT(Count(list, 204, 170, 254, 198, [](const unsigned char* p) { return p[0] == p[1] && p[1] == p[2] && p[0] > 60; }),
+            30)
+      << "the caption over the dice";
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, PuzzleSolved, ::testing::Values(1, 10, 50, 100));

@@ -156,6 +156,37 @@ TEST(Dice, RollTurnedBackLandsHomeResolvesLinksCostsNoStep) {
   EXPECT_EQ(walkers[0].stepsLeft, 7);
 }
 
+// A die pushed by no walker moves at the field's own walker speed, costs no PUZZLE step, and on
+// landing reads no walker's record: it forms no group for anyone, even beside its own face.
+TEST(Dice, RollByNoWalkerTakesTheFieldSpeedAndLinksForNoOne) {
+  for (const int mover : {kNoWalker, 0}) {
+    FieldTestReset({.modeKind = kFieldPuzzle});
+    PuzzleSetStart(5, 5, 7);
+    walkers[0].speed = 130;          // 8 frames a cell
+    fieldContext.walkerSpeed = 250;  // 4 frames a cell
+    DicePlace(0, 2, 2, 0x645, 0);    // rolls east onto a 2
+    DicePlace(1, 3, 3, 0x246, 0);    // a 2 beside the landing cell
+    DiceRollStart(0, mover, 2);
+    const int frames = mover == kNoWalker ? 4 : 7;
+    Steps(frames);
+    EXPECT_EQ(diceRecords[0].state, kDieRolling) << mover;
+    Steps(1);
+    EXPECT_EQ(diceRecords[0].cellX, 3) << "landed after " << frames + 1 << " frames; mover " << mover;
+    EXPECT_EQ(diceRecords[0].mover, mover);
+    if (mover == 0) {
+      EXPECT_EQ(diceRecords[0].state, kDieSinkEarly) << "the walker's pair of 2s links";
+      EXPECT_EQ(walkers[0].vanished, 2);
+      continue;
+    }
+    EXPECT_EQ(walkers[0].stepsLeft, 7) << "no walker's step";
+    EXPECT_EQ(diceRecords[0].state, kDieStanding) << "no link without a walker";
+    EXPECT_EQ(diceRecords[1].state, kDieStanding);
+    EXPECT_EQ(diceRecords[0].linkOwner, kNoWalker);
+    EXPECT_EQ(walkers[0].vanished, 0);
+    EXPECT_EQ(CallCount("spark") + CallCount("scorePopup"), 0);
+  }
+}
+
 TEST(Dice, RollOntoSinkingDieCrushesItOntoRisingDieSwapsIt) {
   FieldTestReset({.modeKind = kFieldWars});
   PutWalker(0, 6, 6);
