@@ -285,7 +285,8 @@ MenuServices MenuEngineServices() {
 }
 MenuServices gMenuServices = MenuEngineServices();
 
-MenuObjects MenuObjectTable = {{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}, -1};
+MenuObjects MenuObjectTable = {
+    {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}, -1, nullptr, nullptr};
 
 // The banks come from the effect archive already in memory, so no world frames are held for them
 // (the scripted runs' frame numbers count on each state's frames).
@@ -358,33 +359,32 @@ kra_menu::~kra_menu() {
 
 namespace {
 constexpr int kGlobalLayerPriority = 16;
-vlib::graphics::v2dBase* gGlobalV2D = nullptr;
 }  // namespace
 
 void CreateGlobalV2D() {
-  if (gGlobalV2D != nullptr) return;
-  gGlobalV2D = new vlib::graphics::v2dBase();
-  gGlobalV2D->SetPriority(kGlobalLayerPriority);
-  gGlobalV2D->ClearSprites();
-  NetSetGlobalLayer(gGlobalV2D);
+  if (MenuObjectTable.globalLayer != nullptr) return;
+  MenuObjectTable.globalLayer = new vlib::graphics::v2dBase();
+  MenuObjectTable.globalLayer->SetPriority(kGlobalLayerPriority);
+  MenuObjectTable.globalLayer->ClearSprites();
+  NetSetGlobalLayer(MenuObjectTable.globalLayer);
 }
 
 void TerminateGlobalV2D() {
-  if (gGlobalV2D == nullptr) return;
+  if (MenuObjectTable.globalLayer == nullptr) return;
   NetSetGlobalLayer(nullptr);
-  vlibObjectRelease(gGlobalV2D);
-  gGlobalV2D = nullptr;
+  vlibObjectRelease(MenuObjectTable.globalLayer);
+  MenuObjectTable.globalLayer = nullptr;
 }
 
 void AddToWorldGlobalV2D(vlib::graphics::v3dWorld* world) {
-  if (world != nullptr && gGlobalV2D != nullptr) world->AddFrame(gGlobalV2D);
+  if (world != nullptr && MenuObjectTable.globalLayer != nullptr) world->AddFrame(MenuObjectTable.globalLayer);
 }
 
 void RemoveToWorldGlobalV2D(vlib::graphics::v3dWorld* world) {
-  if (world != nullptr && gGlobalV2D != nullptr) world->RemoveFrame(gGlobalV2D);
+  if (world != nullptr && MenuObjectTable.globalLayer != nullptr) world->RemoveFrame(MenuObjectTable.globalLayer);
 }
 
-vlib::graphics::v2dBase* GetGlobalV2D() { return gGlobalV2D; }
+vlib::graphics::v2dBase* GetGlobalV2D() { return MenuObjectTable.globalLayer; }
 
 void kra_menu::Reset() {
   m_State = m_StageNum = m_CharaNum = m_Ante = m_OldBtlFlag = m_BattleNum = m_MemberNum = m_NetActive = 0;

@@ -129,12 +129,16 @@ void RemoveTexture(kra_menu& menu, int set);
 void MenuLoadCharaData(kra_menu& menu);
 void MenuUnloadCharaData(kra_menu& menu);
 
-// The menus' sound banks: the 23 effect banks of MenuSeLoadAll by effect number, and the running
-// screen's music bank; -1 where none is loaded.
+// The menus' engine objects: the 23 effect banks of MenuSeLoadAll by effect number and the running
+// screen's music bank (-1 where none is loaded); the current screen's 2D layer (SetMenu2DLayer), on
+// which the net layer draws its messages, and the global 2D layer that every screen shares (null
+// while there is none). The menu world is the context's own.
 constexpr int kMenuSeBanks = 23;
 struct MenuObjects {
   std::int32_t se[kMenuSeBanks];
   std::int32_t bgm;
+  vlib::graphics::v2dBase* layer;
+  vlib::graphics::v2dBase* globalLayer;
 };
 extern MenuObjects MenuObjectTable;
 
