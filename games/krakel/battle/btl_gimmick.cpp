@@ -5,4 +5,4 @@
 
 const StageGimmickUnits& BtlGimmickUnits(int record) { return GimmickRecordUnits(record); }
 
-const StageGimmickEntry* BtlGimmickTable(int record) { return GimmickRecordTable(record); }
+const GimmickEntry* BtlGimmickTable(int record) { return GimmickRecordTable(record); }

@@ -57,9 +57,9 @@ void Run(void (*step)(A...), A... args) {
 
 // The pool's element constructor: kind and the 24 bytes of data cleared.
 void InitGimmick(void* element) {
-  auto* obj = static_cast<StageGimmickObject*>(element);
-  obj->kind = 0;
-  std::memset(&obj->index, 0, kGimmickDataBytes);
+  auto* obj = static_cast<GimmickObj*>(element);
+  obj->tableIndex = 0;
+  std::memset(&obj->poolIndex, 0, kGimmickDataBytes);
 }
 
 const StageGimmickUnits* Units() { return gInfo ? &gInfo->def->units : nullptr; }
@@ -70,18 +70,18 @@ void ForEachGimmick(Fn fn) {
   if (!pool) return;
   for (void* e = pool->First(); e;) {
     void* next = pool->Next(e);
-    fn(static_cast<StageGimmickObject*>(e));
+    fn(static_cast<GimmickObj*>(e));
     e = next;
   }
 }
 
 // The first live object, in pool order, whose hit test accepts the cell.
-StageGimmickObject* GimmickAt(int col, int row) {
+GimmickObj* GimmickAt(int col, int row) {
   const StageGimmickUnits* units = Units();
-  if (!units || !units->objectHitTest) return nullptr;
-  StageGimmickObject* found = nullptr;
-  ForEachGimmick([&](StageGimmickObject* obj) {
-    if (!found && units->objectHitTest(obj, col, row)) found = obj;
+  if (!units || !units->gimmickHit) return nullptr;
+  GimmickObj* found = nullptr;
+  ForEachGimmick([&](GimmickObj* obj) {
+    if (!found && units->gimmickHit(obj, col, row)) found = obj;
   });
   return found;
 }
@@ -127,7 +127,7 @@ int BtlStageCreateInfo(int gameType) {
   if (!gInfo) return -1;
   gInfo->def = def;
   gInfo->gimmickPool =
-      ObjPoolCreate(kGimmickPoolSize, sizeof(StageGimmickObject), ObjPoolHeadOps(InitGimmick));
+      ObjPoolCreate(kGimmickPoolSize, sizeof(GimmickObj), ObjPoolHeadOps(InitGimmick));
   if (!gInfo->gimmickPool) {
     BtlStageFreeInfo();
     return -1;
@@ -217,55 +217,55 @@ int BtlStageGetSignal() { return gInfo ? gInfo->signal : 0; }
 
 void BtlStageInitGimmicks() {
   const StageGimmickUnits* units = Units();
-  if (!units || !units->objectInit) return;
+  if (!units || !units->gimmickCreate) return;
   const StageDef* def = gInfo->def;
-  if (units->stageInit) units->stageInit(def);
-  for (int i = 0; i < def->gimmickCount && def->gimmicks; ++i) {
-    const StageGimmickEntry& entry = def->gimmicks[i];
+  if (units->gimmickSetup) units->gimmickSetup(def);
+  for (int i = 0; i < def->gimmickCount && def->gimmickTable; ++i) {
+    const GimmickEntry& entry = def->gimmickTable[i];
     if (!(entry.flags & 1)) continue;
-    auto* obj = static_cast<StageGimmickObject*>(gInfo->gimmickPool->Alloc(nullptr));
+    auto* obj = static_cast<GimmickObj*>(gInfo->gimmickPool->Alloc(nullptr));
     if (!obj) return;  // the pool is full: the rest of the table stays uncreated
-    obj->kind = std::int8_t(i);
+    obj->tableIndex = std::int8_t(i);
     obj->entry = &entry;
     obj->cleared = 0;
-    if (entry.data) std::memcpy(&obj->index, entry.data, kGimmickDataBytes);
-    obj->index = std::uint8_t(gInfo->gimmickPool->IndexOf(obj));
-    units->objectInit(obj, def);
+    if (entry.data) std::memcpy(&obj->poolIndex, entry.data, kGimmickDataBytes);
+    obj->poolIndex = std::uint8_t(gInfo->gimmickPool->IndexOf(obj));
+    units->gimmickCreate(obj, def);
   }
 }
 
 void BtlStageReleaseGimmicks() {
   const StageGimmickUnits* units = Units();
-  if (units && units->objectRelease) ForEachGimmick(units->objectRelease);
+  if (units && units->gimmickRelease) ForEachGimmick(units->gimmickRelease);
 }
 
 void BtlStageUpdateGimmicks() {
   const StageGimmickUnits* units = Units();
-  if (units && units->objectUpdate) ForEachGimmick(units->objectUpdate);
+  if (units && units->gimmickFrame) ForEachGimmick(units->gimmickFrame);
 }
 
 void BtlStageCallGimmick(int event, int kind) {
   const StageGimmickUnits* units = Units();
   if (!units) return;
-  void (*call)(StageGimmickObject*, int) = event == 0 ? units->event0 : event == 1 ? units->event1 : nullptr;
+  void (*call)(GimmickObj*, int) = event == 0 || event == 1 ? units->gimmickEvent[event] : nullptr;
   if (!call) return;
-  ForEachGimmick([&](StageGimmickObject* obj) {
-    if (obj->kind == kind) call(obj, kind);
+  ForEachGimmick([&](GimmickObj* obj) {
+    if (obj->tableIndex == kind) call(obj, kind);
   });
 }
 
 int BtlStageGetGimmickAt(int col, int row) {
-  const StageGimmickObject* obj = GimmickAt(col, row);
-  return obj ? obj->kind : -1;
+  const GimmickObj* obj = GimmickAt(col, row);
+  return obj ? obj->tableIndex : -1;
 }
 
 int BtlStageGetGimmickIndexAt(int col, int row) {
-  const StageGimmickObject* obj = GimmickAt(col, row);
+  const GimmickObj* obj = GimmickAt(col, row);
   return obj ? gInfo->gimmickPool->IndexOf(obj) : -1;
 }
 
 int BtlStageGetGimmickAttr(int col, int row) {
-  const StageGimmickObject* obj = GimmickAt(col, row);
+  const GimmickObj* obj = GimmickAt(col, row);
   return obj ? obj->attr : 0;
 }
 
@@ -278,12 +278,12 @@ bool BtlStageOnRaisedGimmick(int col, int row) {
 
 int BtlStageQueryGimmick(int index, int* col, int* row) {
   const StageGimmickUnits* units = Units();
-  if (!units || !units->objectHitTest) return 0;
-  auto* obj = static_cast<StageGimmickObject*>(gInfo->gimmickPool->GetItem(index));
+  if (!units || !units->gimmickHit) return 0;
+  auto* obj = static_cast<GimmickObj*>(gInfo->gimmickPool->GetItem(index));
   if (!obj || !(obj->head.flags & 1)) return 0;
   for (int c = 1; c <= gInfo->def->width - 2; ++c)
     for (int r = 1; r <= gInfo->def->height - 2; ++r)
-      if (units->objectHitTest(obj, c, r)) {
+      if (units->gimmickHit(obj, c, r)) {
         *col = c;
         *row = r;
         return 1;

@@ -17,18 +17,18 @@ class v3dWorld;
 constexpr int kGimmickPoolSize = 58;  // gimmick objects a stage can hold
 constexpr int kStartCorners = 5;
 
-struct StageGimmickObject {
+struct GimmickObj {
   ObjHead head;
-  std::int8_t kind;  // index of the object's entry in the definition's table
-  const StageGimmickEntry* entry;
+  std::int8_t tableIndex;  // index of the object's entry in the definition's table
+  const GimmickEntry* entry;
   // The 24 bytes of initial data, whose first byte is overwritten with the pool index.
-  std::uint8_t index;
-  std::uint8_t data0;
+  std::uint8_t poolIndex;
+  std::uint8_t state;
   std::uint8_t attr;
   std::uint8_t cleared;
   std::uint8_t rest[20];
 };
-static_assert(sizeof(StageGimmickObject) - offsetof(StageGimmickObject, index) == kGimmickDataBytes);
+static_assert(sizeof(GimmickObj) - offsetof(GimmickObj, poolIndex) == kGimmickDataBytes);
 
 struct BtlStageInfo {
   const StageDef* def;

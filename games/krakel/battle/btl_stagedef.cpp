@@ -77,7 +77,7 @@ StageDef Expand(const Row& row, int record) {
   def.softCount = row.soft;
   def.gimmickFamily = row.family;
   def.gimmickCount = row.objects;
-  def.gimmicks = BtlGimmickTable(record);
+  def.gimmickTable = BtlGimmickTable(record);
   def.units = BtlGimmickUnits(record);
   return def;
 }

@@ -16,34 +16,30 @@ constexpr int kGimmickDataBytes = 24;
 enum StageModel { kStageModelMain, kStageModelSecond, kStageModelSky, kStageModelSoft,
                   kStageModelSoftBurn, kStageModelSoftBurnMotion };
 
-struct StageGimmickEntry {
+struct GimmickEntry {
   std::uint32_t flags;          // bit 0: create this object
   const std::uint8_t* data;     // kGimmickDataBytes of initial data, or null
 };
 
-struct StageGimmickObject;
+struct GimmickObj;
 struct StageDef;
 
 // The gimmick units' entry points, in the order the units fill them; any slot may be empty.
 struct StageGimmickUnits {
-  void (*stageInit)(const StageDef* def);
-  void (*objectInit)(StageGimmickObject* obj, const StageDef* def);
-  void (*objectRelease)(StageGimmickObject* obj);
-  void (*objectUpdate)(StageGimmickObject* obj);
-  int (*objectHitTest)(StageGimmickObject* obj, int col, int row);
-  void (*event0)(StageGimmickObject* obj, int kind);
-  void (*event1)(StageGimmickObject* obj, int kind);
-  void (*event2)(StageGimmickObject* obj, int kind);
+  void (*gimmickSetup)(const StageDef* def);
+  void (*gimmickCreate)(GimmickObj* obj, const StageDef* def);
+  void (*gimmickRelease)(GimmickObj* obj);
+  void (*gimmickFrame)(GimmickObj* obj);
+  int (*gimmickHit)(GimmickObj* obj, int col, int row);
+  void (*gimmickEvent[3])(GimmickObj* obj, int kind);
 };
 
 // The units fill the slots in this order.
-static_assert(offsetof(StageGimmickUnits, objectInit) > offsetof(StageGimmickUnits, stageInit) &&
-              offsetof(StageGimmickUnits, objectRelease) > offsetof(StageGimmickUnits, objectInit) &&
-              offsetof(StageGimmickUnits, objectUpdate) > offsetof(StageGimmickUnits, objectRelease) &&
-              offsetof(StageGimmickUnits, objectHitTest) > offsetof(StageGimmickUnits, objectUpdate) &&
-              offsetof(StageGimmickUnits, event0) > offsetof(StageGimmickUnits, objectHitTest) &&
-              offsetof(StageGimmickUnits, event1) > offsetof(StageGimmickUnits, event0) &&
-              offsetof(StageGimmickUnits, event2) > offsetof(StageGimmickUnits, event1));
+static_assert(offsetof(StageGimmickUnits, gimmickCreate) > offsetof(StageGimmickUnits, gimmickSetup) &&
+              offsetof(StageGimmickUnits, gimmickRelease) > offsetof(StageGimmickUnits, gimmickCreate) &&
+              offsetof(StageGimmickUnits, gimmickFrame) > offsetof(StageGimmickUnits, gimmickRelease) &&
+              offsetof(StageGimmickUnits, gimmickHit) > offsetof(StageGimmickUnits, gimmickFrame) &&
+              offsetof(StageGimmickUnits, gimmickEvent) > offsetof(StageGimmickUnits, gimmickHit));
 
 struct StageDef {
   std::uint8_t width, height;  // cells
@@ -52,7 +48,7 @@ struct StageDef {
   std::uint8_t softCount;
   std::uint8_t gimmickFamily;  // 0 none, 1..14
   std::uint8_t gimmickCount;
-  const StageGimmickEntry* gimmicks;
+  const GimmickEntry* gimmickTable;
   StageGimmickUnits units;
 };
 
@@ -62,4 +58,4 @@ const StageDef* BtlStageDefGet(int gameType);
 // The gimmick units of a stage record: its callbacks and object table (StageGimmickUnits empty and
 // the table null on a record without gimmicks).
 const StageGimmickUnits& BtlGimmickUnits(int record);
-const StageGimmickEntry* BtlGimmickTable(int record);
+const GimmickEntry* BtlGimmickTable(int record);

@@ -442,23 +442,32 @@ bool IsHero(const std::string& name) {
   return name.rfind("man_", 0) == 0 || (name.rfind("men_", 0) == 0 && name.rfind("men_ene", 0) != 0);
 }
 
-// A hero: light grey boots, a body, arms and a round helmet in the hero's colour (the helmet is what the
-// battle camera sees most of), a white knob on top and two white eyes on the side it faces (-z,
-// towards the viewer when it walks down the field).
-// A boss is a hero's figure half as large again with a gold crown.
-void HeroFigure(Model& m, int root, int top, const std::string& name, bool boss) {
-  const Vec4 colour = HeroColour(name);
-  const int suit = m.AddMaterial("suit", colour), boots = m.AddMaterial("boots", {0.72f, 0.72f, 0.78f, 1});
+void AddHeroFigure(Model& m, int body, int head, Vec4 suit, Vec4 helmet, const std::string& suitName) {
+  const int suitMaterial = m.AddMaterial(suitName, suit), boots = m.AddMaterial("boots", {0.72f, 0.72f, 0.78f, 1});
+  const int helmetMaterial = suit == helmet && suitName == "suit" ? suitMaterial : m.AddMaterial("helmet", helmet);
   const int white = m.AddMaterial("white", {0.98f, 0.98f, 0.96f, 1});
-  const int body = m.AddNode("body", root, Translation(0, 0, 0));
   m.Attach(body, MergedBoxes(m, "limbs", {{{-15, -22, 0}, {15, 22, 14}}, {{15, -22, 0}, {15, 22, 14}}}, boots));
   m.Attach(body, MergedBoxes(m, "suit",
                              {{{0, -78, 0}, {40, 34, 30}}, {{-54, -84, 0}, {12, 28, 12}}, {{54, -84, 0}, {12, 28, 12}}},
-                             suit));
-  m.Attach(top, m.AddSphere("helmet", 46, 6, 10, suit));
-  m.Attach(top, MergedBoxes(m, "eyes", {{{-16, 0, -42}, {7, 10, 4}}, {{16, 0, -42}, {7, 10, 4}}}, white));
-  const int ball = m.AddNode("knob", top, Translation(0, -50, 0));
+                             suitMaterial));
+  m.Attach(head, m.AddSphere("helmet", 46, 6, 10, helmetMaterial));
+  m.Attach(head, MergedBoxes(m, "eyes", {{{-16, 0, -42}, {7, 10, 4}}, {{16, 0, -42}, {7, 10, 4}}}, white));
+  const int ball = m.AddNode("knob", head, Translation(0, -50, 0));
   m.Attach(ball, m.AddSphere("knob", 12, 4, 8, white));
+}
+
+void AddMenuFigure(Model& m, int spin, Vec4 suit, Vec4 helmet, const std::string& suitName) {
+  constexpr float kFeetY = 170, kSize = 1.8f;  // menu units; times the battle's figure
+  const int feet = m.AddNode("feet", spin, Translation(0, kFeetY, 0));
+  const int body = m.AddNode("body", feet, Scale(kSize, kSize, kSize));
+  AddHeroFigure(m, body, m.AddNode("head", body, Translation(0, -160, 0)), suit, helmet, suitName);
+}
+
+// A hero: its figure in the hero's colour (the helmet is what the battle camera sees most of).
+// A boss is a hero's figure half as large again with a gold crown.
+void HeroFigure(Model& m, int root, int top, const std::string& name, bool boss) {
+  const Vec4 colour = HeroColour(name);
+  AddHeroFigure(m, m.AddNode("body", root, Translation(0, 0, 0)), top, colour, colour);
   if (boss) {
     const int gold = m.AddMaterial("crown", {1.0f, 0.8f, 0.1f, 1});
     m.Attach(top, MergedBoxes(m, "crown", {{{-28, -44, 0}, {6, 14, 6}}, {{0, -48, -20}, {6, 14, 6}},

@@ -3,10 +3,15 @@
 // member names and their writers (BattleArchives), so a later part adds its members there.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
+
+namespace qmxtool {
+class Model;
+}  // namespace qmxtool
 
 namespace krakel::data {
 
@@ -32,6 +37,18 @@ inline constexpr const char* kHeroWord = "ヒーロー";
 // A motion that turns node "spin" from -angle to angle and back (radians) over `seconds`: the
 // to-and-fro of the menus' and the cutscenes' placeholder poses.
 Bytes SwayMotion(float angle, float seconds);
+
+// A character's figure as the battle draws its heroes: light grey boots, a body with two arms in
+// `suit` (its material named `suitName`), a round helmet in `helmet` on the head node `head` with
+// two white eyes on the side it faces (-z) and a white knob on top. `body` is the node the feet
+// stand on (up is -y); the figure is 206 units tall.
+void AddHeroFigure(qmxtool::Model& m, int body, int head, std::array<float, 4> suit, std::array<float, 4> helmet,
+                   const std::string& suitName = "suit");
+// The menus' and the scenes' standing figure below node `spin` (which their poses turn): the
+// figure above, 1.8 times the battle's size, feet at y 170. A hero wears its colour whole; a plain
+// character a white suit under a helmet in its colour.
+void AddMenuFigure(qmxtool::Model& m, int spin, std::array<float, 4> suit, std::array<float, 4> helmet,
+                   const std::string& suitName = "suit");
 
 // The loose banks of the sound directory: every battle bank, by file name.
 std::vector<Member> SoundBanks();

@@ -56,18 +56,17 @@ Bytes HeadAccessory(int id) {
   return m.Write();
 }
 
-// A figure in the costume's colours with the heroes' head nodes on top of its head, at the hero's
-// size under a first node whose rest pose enlarges it for its preview; the battle takes that
-// enlargement out, so that the costume stands in the hero's place at the hero's size.
+// A hero's figure in the costume's colours (the suit its kind's, the helmet its hero's) with the
+// heroes' head nodes on top of its head, at the hero's size under a first node whose rest pose
+// enlarges it for its preview; the battle takes that enlargement out, so that the costume stands
+// in the hero's place at the hero's size.
 Bytes Figure(int id, float previewScale) {
   qmxtool::Model m;
-  const int body = m.AddMaterial("body", KindColour(GameDataGetPartsKind(id)));
-  const int head = m.AddMaterial("head", HeroColour(CusPartsGetColour(id)));
   const int size = m.AddNode("size", -1, qmxtool::Scale(previewScale, previewScale, previewScale));
   const int spin = m.AddNode("spin", size, qmxtool::Translation(0, 0, 0));
-  m.Attach(m.AddNode("body", spin, qmxtool::Translation(0, -60, 0)), m.AddBox("body", {75, 80, 60}, body));
   const int top = m.AddNode("head", spin, qmxtool::Translation(0, -160, 0));
-  m.Attach(top, m.AddBox("head", {50, 45, 50}, head));
+  AddHeroFigure(m, m.AddNode("body", spin, qmxtool::Translation(0, 0, 0)), top, KindColour(GameDataGetPartsKind(id)),
+                HeroColour(CusPartsGetColour(id)));
   for (const char* bone : kHeroBoneNodes) m.AddNode(bone, top, qmxtool::Translation(0, -25, 0));
   return m.Write();
 }

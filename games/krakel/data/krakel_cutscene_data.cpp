@@ -174,19 +174,15 @@ Bytes Placed(float x, const std::function<void(qmxtool::Model&, int)>& build) {
   return m.Write();
 }
 
-// A figure at x: a body and a head box; `bodyName` names the body's material.
-Bytes Figure(float x, qmxtool::Vec4 bodyColour, qmxtool::Vec4 headColour, const std::string& bodyName = "body") {
-  return Placed(x, [=](qmxtool::Model& m, int spin) {
-    const int body = m.AddMaterial(bodyName, bodyColour), head = m.AddMaterial("head", headColour);
-    m.Attach(m.AddNode("body", spin, qmxtool::Translation(0, 40, 0)), m.AddBox("body", {90, 130, 70}, body));
-    m.Attach(m.AddNode("head", spin, qmxtool::Translation(0, -160, 0)), m.AddBox("head", {65, 60, 65}, head));
-  });
+// A figure at x in a suit and a helmet of these colours; `suitName` names the suit's material.
+Bytes Figure(float x, qmxtool::Vec4 suit, qmxtool::Vec4 helmet, const std::string& suitName = "suit") {
+  return Placed(x, [=](qmxtool::Model& m, int spin) { AddMenuFigure(m, spin, suit, helmet, suitName); });
 }
 
-// An area-clear hero: a body in a darker shade of the hero's colour (it stands on the hero's
-// picture) and a white head.
+// An area-clear hero: its colour in a darker shade (it stands on the hero's picture).
 Bytes HeroModel(qmxtool::Vec4 colour) {
-  return Figure(kHeroX, {colour[0] * 0.5f, colour[1] * 0.5f, colour[2] * 0.5f, 1}, {1, 1, 1, 1});
+  const qmxtool::Vec4 dark = {colour[0] * 0.5f, colour[1] * 0.5f, colour[2] * 0.5f, 1};
+  return Figure(kHeroX, dark, dark);
 }
 
 // A sign: a plate on a post, grey for "next", gold for "job".
@@ -216,7 +212,7 @@ std::vector<Member> ClearModels() {
   return out;
 }
 
-// The prologue's models: a sky far behind, the five heroes' changed shapes (white, with a head in
+// The prologue's models: a sky far behind, the five heroes' changed shapes (white, with a helmet in
 // the hero's colour; the scene places them in a row) and the red hero, whose body material
 // "men_red" the scene gives the picture "men_red_g".
 std::vector<Member> TransformModels() {
@@ -236,7 +232,7 @@ std::vector<Member> TransformModels() {
   for (const auto& h : shapes)
     out.push_back({std::string(h.stem) + ".qms.psp.qmr", [h] { return Figure(0, {1, 1, 1, 1}, h.colour); }});
   out.push_back({"man_white_damage.qms.qmm", [] { return SwayMotion(0.4f, 1.0f); }});
-  out.push_back({"men_red.qms.psp.qmr", [] { return Figure(0, {0.9f, 0.15f, 0.15f, 1}, {1, 1, 1, 1}, "men_red"); }});
+  out.push_back({"men_red.qms.psp.qmr", [] { return Figure(0, {0.9f, 0.15f, 0.15f, 1}, {0.9f, 0.15f, 0.15f, 1}, "men_red"); }});
   out.push_back({"men_red_m01.qms.qmm", [] { return SwayMotion(0.3f, 2.0f); }});
   out.push_back({"men_red_m10.qms.qmm", [] { return SwayMotion(0.6f, 1.0f); }});
   out.push_back({"men_red_g.gim", [] { return Canvas(64, 64, Rgba(230, 40, 40)).Gim(); }});

@@ -493,18 +493,13 @@ Bytes CupModel() {
   return m.Write();
 }
 
-// The challenge result's figures: a body in the character's colour and a white head (the
-// heroes') or a white body with a head in the colour (the plain ones'), below a "spin" node that
-// the poses turn; and the item select's box motion, a turn of the battle's boxes' root.
-Bytes ResultFigure(qmxtool::Vec4 body, qmxtool::Vec4 head) {
+// The challenge result's heroes, each in its colour below a "spin" node that the poses turn; and
+// the item select's box motion, a turn of the battle's boxes' root.
+Bytes ResultFigure(qmxtool::Vec4 colour) {
   qmxtool::Model m;
-  const int bodyMaterial = m.AddMaterial("body", body), headMaterial = m.AddMaterial("head", head);
-  const int spin = m.AddNode("spin", -1, qmxtool::Translation(0, 0, 0));
-  m.Attach(m.AddNode("body", spin, qmxtool::Translation(0, 40, 0)), m.AddBox("body", {90, 130, 70}, bodyMaterial));
-  m.Attach(m.AddNode("head", spin, qmxtool::Translation(0, -160, 0)), m.AddBox("head", {65, 60, 65}, headMaterial));
+  AddMenuFigure(m, m.AddNode("spin", -1, qmxtool::Translation(0, 0, 0)), colour, colour);
   return m.Write();
 }
-
 
 Bytes ItemBoxMotion() {
   qmxtool::Motion motion(1.0f);
@@ -527,7 +522,7 @@ std::vector<Member> ResultModels() {
                 {"men_gre", {0.2f, 0.8f, 0.3f, 1}},   {"men_pin", {1.0f, 0.5f, 0.75f, 1}}};
   for (const auto& h : heroes) {
     const std::string stem = h.stem;
-    if (stem != "men_red") out.push_back({"menuStage/" + stem + ".qms.psp.qmr", [h] { return ResultFigure(h.colour, {1, 1, 1, 1}); }});
+    if (stem != "men_red") out.push_back({"menuStage/" + stem + ".qms.psp.qmr", [h] { return ResultFigure(h.colour); }});
     out.push_back({"menuStage/" + stem + "_m11.qms.qmm", [] { return SwayMotion(0.2f, 1.0f); }});
     out.push_back({"menuStage/" + stem + "_m09.qms.qmm", [] { return SwayMotion(0.8f, 0.5f); }});
     if (stem == "men_red") continue;

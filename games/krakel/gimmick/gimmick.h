@@ -15,7 +15,7 @@ enum GimmickFamily {
 
 // The units and object table of a stage record 0..38 (empty slots and null on records without).
 const StageGimmickUnits& GimmickRecordUnits(int record);
-const StageGimmickEntry* GimmickRecordTable(int record);
+const GimmickEntry* GimmickRecordTable(int record);
 
 // What a stage model shows on its floor for the gimmicks the stage model carries itself (warp
 // holes, belts, arrows): a cell and the direction it leads (dx, dy in columns and rows; 0, 0 for a

@@ -14,14 +14,14 @@ constexpr int kCol = 4, kRow = 5;
 enum { kCross = 0, kCorner = 1 };
 constexpr int kCrossAttr = 4;
 
-unsigned Col(StageGimmickObject* o) { return Byte(o, kCol); }
-unsigned Row(StageGimmickObject* o) { return Byte(o, kRow); }
+unsigned Col(GimmickObj* o) { return Byte(o, kCol); }
+unsigned Row(GimmickObj* o) { return Byte(o, kRow); }
 
-int Hit(StageGimmickObject* obj, int col, int row) { return unsigned(col) == Col(obj) && unsigned(row) == Row(obj); }
+int Hit(GimmickObj* obj, int col, int row) { return unsigned(col) == Col(obj) && unsigned(row) == Row(obj); }
 
-void CreateArrow(StageGimmickObject* obj, const StageDef*) { FieldMapSetAttr(Col(obj), Row(obj), CELL_GIMMICK); }
+void CreateArrow(GimmickObj* obj, const StageDef*) { FieldMapSetAttr(Col(obj), Row(obj), CELL_GIMMICK); }
 
-void ReleaseArrow(StageGimmickObject* obj) {
+void ReleaseArrow(GimmickObj* obj) {
   FieldMapClearAttr(Col(obj), Row(obj), CELL_GIMMICK);
   SetState(obj, 0);
 }
@@ -30,7 +30,7 @@ void ReleaseArrow(StageGimmickObject* obj) {
 constexpr int kCornerArms[4][2][2] = {{{0, 1}, {1, 0}}, {{-1, 0}, {0, 1}}, {{0, -1}, {-1, 0}}, {{1, 0}, {0, -1}}};
 
 // A cross covers its cell and the four neighbours, a corner its cell and two arms.
-void ForDeflectorCells(StageGimmickObject* obj, void (*mark)(unsigned, unsigned, std::uint32_t)) {
+void ForDeflectorCells(GimmickObj* obj, void (*mark)(unsigned, unsigned, std::uint32_t)) {
   const unsigned c = Col(obj), r = Row(obj);
   if (Kind(obj) == kCross) {
     mark(c, r, kGimmickKeepClear);
@@ -47,14 +47,14 @@ void SetupDeflector(const StageDef*) {
 }
 
 // A corner's model is turned by its orientation: unturned its arms point down and right.
-void CreateDeflector(StageGimmickObject* obj, const StageDef*) {
+void CreateDeflector(GimmickObj* obj, const StageDef*) {
   SetState(obj, 1);
   ForDeflectorCells(obj, FieldMapSetAttr);
-  MakeModel(obj->index, Kind(obj) == kCross ? kCross : kCorner);
-  BtlStageSetGimmickModelPos(obj->index, int(Col(obj)), int(Row(obj)), Kind(obj) == kCross ? 0 : obj->attr & 3);
+  MakeModel(obj->poolIndex, Kind(obj) == kCross ? kCross : kCorner);
+  BtlStageSetGimmickModelPos(obj->poolIndex, int(Col(obj)), int(Row(obj)), Kind(obj) == kCross ? 0 : obj->attr & 3);
 }
 
-void ReleaseDeflector(StageGimmickObject* obj) {
+void ReleaseDeflector(GimmickObj* obj) {
   if (State(obj) != 0) ForDeflectorCells(obj, FieldMapClearAttr);
   SetState(obj, 0);
 }
@@ -76,7 +76,7 @@ const StageGimmickUnits kArrowUnits = {nullptr, CreateArrow, ReleaseArrow, nullp
 const StageGimmickUnits kDeflectUnits = {SetupDeflector, CreateDeflector, ReleaseDeflector, nullptr,
                                          Hit,     nullptr,         nullptr,          nullptr};
 
-const StageGimmickEntry* ArrowTable(int record) {
+const GimmickEntry* ArrowTable(int record) {
   static Table wide = Layout({{0, 1, 1, 3}, {0, 1, 9, 2}, {0, 3, 5, 3}, {0, 9, 5, 0}, {0, 11, 1, 0}, {0, 11, 9, 1},
                               {0, 15, 1, 0}, {0, 15, 9, 3}, {0, 17, 5, 2}, {0, 23, 5, 1}, {0, 25, 1, 1}, {0, 25, 9, 2}});
   static Table small = Layout({{0, 1, 1, 0}, {0, 1, 9, 3}, {0, 5, 3, 3}, {0, 5, 7, 2}, {0, 9, 3, 0}, {0, 9, 7, 1},
@@ -84,7 +84,7 @@ const StageGimmickEntry* ArrowTable(int record) {
   return (record == 25 ? small : wide).Entries();
 }
 
-const StageGimmickEntry* DeflectTable(int record) {
+const GimmickEntry* DeflectTable(int record) {
   static Table big = Layout({{kCross, 5, 5, kCrossAttr}, {kCross, 11, 9, kCrossAttr}, {kCross, 13, 3, kCrossAttr},
                              {kCorner, 1, 1, 0}, {kCorner, 1, 13, 3}, {kCorner, 19, 1, 1}, {kCorner, 19, 13, 2},
                              {kCorner, 7, 11, 2}, {kCorner, 13, 11, 3}, {kCorner, 17, 7, 1}});

@@ -28,11 +28,11 @@ struct Sweep {
   int diagCol, diagRow, targetCol, targetRow;
 };
 
-int Col(StageGimmickObject* o) { return Byte(o, kCol); }
-int Row(StageGimmickObject* o) { return Byte(o, kRow); }
+int Col(GimmickObj* o) { return Byte(o, kCol); }
+int Row(GimmickObj* o) { return Byte(o, kRow); }
 int Turned(int dir, int sense) { return sense == 0 ? (dir + 3) % 4 : (dir + 1) % 4; }
 
-Sweep SweepOf(StageGimmickObject* obj, int from, int to) {
+Sweep SweepOf(GimmickObj* obj, int from, int to) {
   const int c = Col(obj) + kStep[to][0], r = Row(obj) + kStep[to][1];
   return {c + kStep[from][0], r + kStep[from][1], c, r};
 }
@@ -43,7 +43,7 @@ void Mark(const Sweep& s, void (*mark)(unsigned, unsigned, std::uint32_t)) {
 }
 
 // The pivot and the arm's cell.
-void MarkBar(StageGimmickObject* obj, void (*mark)(unsigned, unsigned, std::uint32_t)) {
+void MarkBar(GimmickObj* obj, void (*mark)(unsigned, unsigned, std::uint32_t)) {
   const int dir = obj->attr & 3;
   mark(unsigned(Col(obj)), unsigned(Row(obj)), kBar);
   mark(unsigned(Col(obj) + kStep[dir][0]), unsigned(Row(obj) + kStep[dir][1]), kBar);
@@ -58,33 +58,33 @@ bool Free(const Sweep& s) {
 // between 0 and 1 takes direction 1 at 4.0, the end of the full turn.
 float PoseOf(int dir) { return float((dir + 3) % 4); }
 
-void PlayTurn(StageGimmickObject* obj, int from, int to) {
+void PlayTurn(GimmickObj* obj, int from, int to) {
   float start = PoseOf(from), end = PoseOf(to);
   if (from == 1 && to == 0) start = 4.0f;
   if (from == 0 && to == 1) end = 4.0f;
-  PlayModel(obj->index, false, start, end);
+  PlayModel(obj->poolIndex, false, start, end);
 }
 
 void Setup(const StageDef*) { LoadBase(0, kGimmickBar); }
 
-void Create(StageGimmickObject* obj, const StageDef*) {
+void Create(GimmickObj* obj, const StageDef*) {
   if (State(obj) != kFromTable) return;
   SetState(obj, kStanding);
   MarkBar(obj, FieldMapSetAttr);
   Set16(obj, kCounter, 0);
-  MakeModel(obj->index, 0);
-  BtlStageSetGimmickModelPos(obj->index, Col(obj), Row(obj), 0);
-  HoldModel(obj->index, PoseOf(obj->attr & 3));
+  MakeModel(obj->poolIndex, 0);
+  BtlStageSetGimmickModelPos(obj->poolIndex, Col(obj), Row(obj), 0);
+  HoldModel(obj->poolIndex, PoseOf(obj->attr & 3));
 }
 
-void Release(StageGimmickObject* obj) {
+void Release(GimmickObj* obj) {
   if (State(obj) == kTurning) Mark(SweepOf(obj, obj->attr & 3, Byte(obj, kTarget) & 3), FieldMapClearAttr);
   if (State(obj) != 0) MarkBar(obj, FieldMapClearAttr);
   SetState(obj, 0);
 }
 
 // Tries the remembered sense, then the other; a blocked bar waits for its next try.
-void TryTurn(StageGimmickObject* obj) {
+void TryTurn(GimmickObj* obj) {
   const int dir = obj->attr & 3;
   for (int sense : {Byte(obj, kSense) & 1, (Byte(obj, kSense) & 1) ^ 1}) {
     const int to = Turned(dir, sense);
@@ -101,7 +101,7 @@ void TryTurn(StageGimmickObject* obj) {
   }
 }
 
-void Frame(StageGimmickObject* obj) {
+void Frame(GimmickObj* obj) {
   const int counter = Get16(obj, kCounter);
   if (State(obj) == kStanding) {
     if (counter <= kWaitFrames) {
@@ -139,7 +139,7 @@ Table Layout(std::initializer_list<Placed> bars) {
 
 const StageGimmickUnits kBarUnits = {Setup, Create, Release, Frame, nullptr, nullptr, nullptr, nullptr};
 
-const StageGimmickEntry* BarTable(int record) {
+const GimmickEntry* BarTable(int record) {
   static Table big = Layout({{4, 4, 3, 0}, {4, 10, 1, 1}, {10, 4, 2, 0}, {10, 10, 0, 1}, {16, 4, 0, 0}, {16, 10, 3, 1}});
   static Table small = Layout({{4, 6, 3, 0}, {6, 2, 2, 1}, {8, 8, 3, 0}, {10, 4, 2, 1}});
   return (record == 27 ? small : big).Entries();

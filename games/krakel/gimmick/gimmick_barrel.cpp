@@ -25,8 +25,8 @@ constexpr int kRingPower = 8, kRingKind = 8, kBlastSe = 20;
 // Records 20 and 34 let blasts cross a burning or smoking barrel as plain floor.
 bool DropsCell() { return BtlStageGetType() == 20 || BtlStageGetType() == 34; }
 
-unsigned Col(StageGimmickObject* o) { return Byte(o, kCol); }
-unsigned Row(StageGimmickObject* o) { return Byte(o, kRow); }
+unsigned Col(GimmickObj* o) { return Byte(o, kCol); }
+unsigned Row(GimmickObj* o) { return Byte(o, kRow); }
 
 constexpr float kNormal[4] = {0.7f, 0.4f, 1.0f, 1.0f}, kWarning[4] = {1, 0, 0, 1};
 constexpr int kBlended = 2;
@@ -69,7 +69,7 @@ vlib::graphics::v3dparticle* Smoke(bool odd, int col, int row) {
   return p;
 }
 
-void DropSmoke(StageGimmickObject* obj) {
+void DropSmoke(GimmickObj* obj) {
   if (Byte(obj, kSmoke) != kNoSmoke) {
     DropEffect(Byte(obj, kSmoke));
     DropEffect(Byte(obj, kSmoke) + 1);
@@ -82,7 +82,7 @@ void Setup(const StageDef*) {
   FindPictures();
 }
 
-void Create(StageGimmickObject* obj, const StageDef*) {
+void Create(GimmickObj* obj, const StageDef*) {
   if (State(obj) != kFromTable) return;
   SetState(obj, kReady);
   Byte(obj, kSmoke) = kNoSmoke;
@@ -91,23 +91,23 @@ void Create(StageGimmickObject* obj, const StageDef*) {
   Byte(obj, kBlink) = BtlStageGetType() == 34 ? 1 : 0;
   Set16(obj, kCounter, 0);
   FieldMapSetAttr(Col(obj), Row(obj), CELL_GIMMICK);
-  MakeModel(obj->index, 0);
-  BtlStageSetGimmickModelPos(obj->index, int(Col(obj)), int(Row(obj)), 0);
-  SetModelColour(obj->index, kNormal);
+  MakeModel(obj->poolIndex, 0);
+  BtlStageSetGimmickModelPos(obj->poolIndex, int(Col(obj)), int(Row(obj)), 0);
+  SetModelColour(obj->poolIndex, kNormal);
 }
 
 // Every barrel that was created clears its cell: a barrel released while burning or smoking on a
 // stage that keeps the bit would otherwise leave it behind.
-void Release(StageGimmickObject* obj) {
+void Release(GimmickObj* obj) {
   if (State(obj) != 0) FieldMapClearAttr(Col(obj), Row(obj), CELL_GIMMICK);
   DropSmoke(obj);
   SetState(obj, 0);
 }
 
-int Hit(StageGimmickObject* obj, int col, int row) { return unsigned(col) == Col(obj) && unsigned(row) == Row(obj); }
+int Hit(GimmickObj* obj, int col, int row) { return unsigned(col) == Col(obj) && unsigned(row) == Row(obj); }
 
 // A blast reached the barrel.
-void Light(StageGimmickObject* obj, int) {
+void Light(GimmickObj* obj, int) {
   if (State(obj) != kReady) return;
   SetState(obj, kBurning);
   Set16(obj, kCounter, 0);
@@ -115,7 +115,7 @@ void Light(StageGimmickObject* obj, int) {
 }
 
 // The barrel's own blast burnt out.
-void Burnt(StageGimmickObject* obj, int) {
+void Burnt(GimmickObj* obj, int) {
   if (State(obj) != kExploded) return;
   SetState(obj, kSmoking);
   Byte(obj, kSmoke) = kNoSmoke;
@@ -128,8 +128,8 @@ void Burnt(StageGimmickObject* obj, int) {
   for (int node : {k, k + 1}) SetEffect(node, Smoke(node % 2 == 1, int(Col(obj)), int(Row(obj))));
 }
 
-void Explode(StageGimmickObject* obj) {
-  if (Byte(obj, kBlink)) SetModelColour(obj->index, kNormal);
+void Explode(GimmickObj* obj) {
+  if (Byte(obj, kBlink)) SetModelColour(obj->poolIndex, kNormal);
   FieldMapSetAttr(Col(obj), Row(obj), CELL_GIMMICK);
   SetState(obj, kExploded);
   obj->attr = 1;
@@ -139,14 +139,14 @@ void Explode(StageGimmickObject* obj) {
   BtlPlaySe(kBlastSe);
 }
 
-void Frame(StageGimmickObject* obj) {
+void Frame(GimmickObj* obj) {
   const int counter = Get16(obj, kCounter);
   if (State(obj) == kBurning) {
     if (counter > kFuseFrames) return Explode(obj);
     Set16(obj, kCounter, counter + 1);
     if ((counter + 1) % kBlinkFrames != 0) return;
     Byte(obj, kBlink) ^= 1;
-    SetModelColour(obj->index, Byte(obj, kBlink) ? kWarning : kNormal);
+    SetModelColour(obj->poolIndex, Byte(obj, kBlink) ? kWarning : kNormal);
   } else if (State(obj) == kSmoking) {
     if (counter <= kSmokeFrames) return Set16(obj, kCounter, counter + 1);
     DropSmoke(obj);
@@ -167,7 +167,7 @@ Table Layout(std::initializer_list<std::pair<int, int>> cells) {
 
 const StageGimmickUnits kBarrelUnits = {Setup, Create, Release, Frame, Hit, Light, Burnt, nullptr};
 
-const StageGimmickEntry* BarrelTable(int record) {
+const GimmickEntry* BarrelTable(int record) {
   static Table big = Layout({{3, 7}, {5, 3}, {5, 11}, {10, 7}, {15, 3}, {15, 11}, {17, 7}});
   static Table small = Layout({{4, 3}, {4, 7}, {10, 3}, {10, 7}});
   return (record == 34 ? small : big).Entries();

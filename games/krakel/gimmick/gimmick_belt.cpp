@@ -27,25 +27,25 @@ constexpr int kTypePush[16][2] = {
 // Cell bytes: belts 4 column, 5 row; conveyors 4 group, 5 column, 6 row; switches 4 lamp flag,
 // 5 direction flag, 6 column, 7 row.
 bool Conveyor() { return BtlStageGetGimmickFamily() == 11; }
-int Col(StageGimmickObject* o) { return Byte(o, !Conveyor() ? 4 : Kind(o) == kSwitch ? 6 : 5); }
-int Row(StageGimmickObject* o) { return Byte(o, !Conveyor() ? 5 : Kind(o) == kSwitch ? 7 : 6); }
+int Col(GimmickObj* o) { return Byte(o, !Conveyor() ? 4 : Kind(o) == kSwitch ? 6 : 5); }
+int Row(GimmickObj* o) { return Byte(o, !Conveyor() ? 5 : Kind(o) == kSwitch ? 7 : 6); }
 
-void CreateCell(StageGimmickObject* obj, const StageDef*) {
+void CreateCell(GimmickObj* obj, const StageDef*) {
   if (State(obj) != kFromTable) return;
   SetState(obj, kRunning);
   FieldMapSetAttr(unsigned(Col(obj)), unsigned(Row(obj)), CELL_GIMMICK);
 }
 
-void ReleaseCell(StageGimmickObject* obj) {
+void ReleaseCell(GimmickObj* obj) {
   if (State(obj) == 0) return;
   const bool sw = Conveyor() && Kind(obj) == kSwitch;
   FieldMapClearAttr(unsigned(Col(obj)), unsigned(Row(obj)), sw ? kGimmickKeepClear : CELL_GIMMICK);
   SetState(obj, 0);
 }
 
-int Hit(StageGimmickObject* obj, int col, int row) { return col == Col(obj) && row == Row(obj); }
+int Hit(GimmickObj* obj, int col, int row) { return col == Col(obj) && row == Row(obj); }
 
-void Push(StageGimmickObject* obj, int) {
+void Push(GimmickObj* obj, int) {
   if (State(obj) != kRunning) return;
   int x, y;
   BeltPush(obj->attr, &x, &y);
@@ -64,7 +64,7 @@ constexpr int kDisplayCol = 7, kDisplayRow = 5;
 bool Shared() { return BtlStageGetType() == 32; }
 // The switch's own node: record 11 keeps three nodes a switch (switch, base, display), record 32
 // two after the shared display.
-int SwitchNode(const StageGimmickObject* sw) { return Shared() ? 2 * sw->index + 1 : 3 * sw->index; }
+int SwitchNode(const GimmickObj* sw) { return Shared() ? 2 * sw->poolIndex + 1 : 3 * sw->poolIndex; }
 
 void SetupConveyor(const StageDef*) {
   LoadBase(kSwitchModel, kGimmickSwitch);
@@ -84,13 +84,13 @@ void RunDisplay(int node, bool backwards) {
 }
 
 // The lamp flips: red when its flag is 0, blue when 1.
-void Lamp(StageGimmickObject* sw) {
+void Lamp(GimmickObj* sw) {
   static const float kRed[4] = {1, 0, 0, 1}, kBlue[4] = {0, 0, 1, 1};
   Byte(sw, 4) ^= 1;
   SetModelColour(SwitchNode(sw), Byte(sw, 4) ? kBlue : kRed);
 }
 
-void MakeSwitchModels(StageGimmickObject* sw) {
+void MakeSwitchModels(GimmickObj* sw) {
   const int node = SwitchNode(sw);
   for (int k : {kSwitchModel, kBaseModel}) {
     MakeModel(node + k, k);
@@ -98,16 +98,16 @@ void MakeSwitchModels(StageGimmickObject* sw) {
   }
   if (!Shared()) {
     MakeModel(node + kDisplayModel, kDisplayModel);
-    BtlStageSetGimmickModelPos(node + kDisplayModel, Col(sw) + (sw->index == 0 ? -1 : 1), Row(sw), 0);
+    BtlStageSetGimmickModelPos(node + kDisplayModel, Col(sw) + (sw->poolIndex == 0 ? -1 : 1), Row(sw), 0);
     RunDisplay(node + kDisplayModel, Byte(sw, 5) == 1);
-  } else if (sw->index == 0) {
+  } else if (sw->poolIndex == 0) {
     MakeModel(kSharedDisplay, kDisplayModel);
     BtlStageSetGimmickModelPos(kSharedDisplay, kDisplayCol, kDisplayRow, 0);
     RunDisplay(kSharedDisplay, Byte(sw, 5) != 1);
   }
 }
 
-void CreateConveyor(StageGimmickObject* obj, const StageDef* def) {
+void CreateConveyor(GimmickObj* obj, const StageDef* def) {
   if (Kind(obj) != kSwitch) return CreateCell(obj, def);
   obj->attr = kSwitchType;
   Byte(obj, 4) = 1;
@@ -115,7 +115,7 @@ void CreateConveyor(StageGimmickObject* obj, const StageDef* def) {
   FieldMapSetAttr(unsigned(Col(obj)), unsigned(Row(obj)), kGimmickKeepClear);
   MakeSwitchModels(obj);
   Lamp(obj);  // the lamp starts red
-  if (Shared() && obj->index == 0) gDirection = Byte(obj, 5);
+  if (Shared() && obj->poolIndex == 0) gDirection = Byte(obj, 5);
 }
 
 int Swap(int type, std::initializer_list<std::pair<int, int>> pairs) {
@@ -128,24 +128,24 @@ int Swap(int type, std::initializer_list<std::pair<int, int>> pairs) {
 
 // Every running belt cell takes the type `turn` gives it by its group.
 void TurnBelts(const std::function<int(int group, int type)>& turn) {
-  ForEachObject([&](StageGimmickObject* o) {
+  ForEachObject([&](GimmickObj* o) {
     if (Kind(o) == kBeltCell && State(o) == kRunning) o->attr = std::uint8_t(turn(Byte(o, 4), o->attr));
   });
 }
 
 // Record 11: each switch reverses its own loop.
-void SwitchLoop(StageGimmickObject* sw) {
+void SwitchLoop(GimmickObj* sw) {
   if (auto message = BtlCtrlGetHooks().message) message(kSwitchPopUp, Col(sw), Row(sw));
   Byte(sw, 5) ^= 1;
   RunDisplay(SwitchNode(sw) + kDisplayModel, Byte(sw, 5) == 1);
   TurnBelts([&](int group, int type) {
-    return group == sw->index ? Swap(type, {{0, 2}, {1, 3}, {4, 11}, {5, 8}, {6, 9}, {7, 10}}) : type;
+    return group == sw->poolIndex ? Swap(type, {{0, 2}, {1, 3}, {4, 11}, {5, 8}, {6, 9}, {7, 10}}) : type;
   });
 }
 
 // Record 32: the switches keep their own flags; the conveyors turn when a flag leaves the shared
 // direction.
-void SwitchShared(StageGimmickObject* sw) {
+void SwitchShared(GimmickObj* sw) {
   Byte(sw, 5) ^= 1;
   if (Byte(sw, 5) == gDirection) return;
   RunDisplay(kSharedDisplay, Byte(sw, 5) == 0);
@@ -157,7 +157,7 @@ void SwitchShared(StageGimmickObject* sw) {
   gDirection = Byte(sw, 5);
 }
 
-void StepOnSwitch(StageGimmickObject* obj, int) {
+void StepOnSwitch(GimmickObj* obj, int) {
   if (Kind(obj) != kSwitch) return;
   Lamp(obj);
   PlayModel(SwitchNode(obj), false, 0, ModelLength(SwitchNode(obj)));
@@ -265,12 +265,12 @@ const StageGimmickUnits kBeltUnits = {nullptr, CreateCell, ReleaseCell, nullptr,
 const StageGimmickUnits kConveyorUnits = {SetupConveyor, CreateConveyor, ReleaseCell, nullptr,
                                           Hit,     Push,           StepOnSwitch, nullptr};
 
-const StageGimmickEntry* BeltTable(int record) {
+const GimmickEntry* BeltTable(int record) {
   static Table wide = BeltLayout(2), small = BeltLayout(23);
   return (record == 23 ? small : wide).Entries();
 }
 
-const StageGimmickEntry* ConveyorTable(int record) {
+const GimmickEntry* ConveyorTable(int record) {
   static Table r11 = ConveyorLayout(11), r32 = ConveyorLayout(32);
   return (record == 32 ? r32 : r11).Entries();
 }

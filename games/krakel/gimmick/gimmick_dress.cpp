@@ -19,11 +19,11 @@ constexpr std::uint8_t kNothing = 32;
 int Roll() { return kFirstColour + Rand(100) / 20; }
 
 // Pad p shows its frame in node 2p and its glowing top, lit in the colour offered, in 2p + 1.
-int FrameNode(const StageGimmickObject* obj) { return 2 * obj->index; }
-int GlowNode(const StageGimmickObject* obj) { return 2 * obj->index + 1; }
+int FrameNode(const GimmickObj* obj) { return 2 * obj->poolIndex; }
+int GlowNode(const GimmickObj* obj) { return 2 * obj->poolIndex + 1; }
 
 // The glow's colour as the state and attr stand at the call: dark unless glowing.
-void Light(StageGimmickObject* obj) {
+void Light(GimmickObj* obj) {
   static const float kColours[6][4] = {{1, 0, 0, 0.8f}, {0, 0, 1, 0.8f}, {1, 1, 0, 0.8f},
                                        {0, 1, 0, 0.8f}, {1, 0.4f, 0.7f, 0.8f}, {1, 1, 1, 0.8f}};
   static const float kDarkColour[4] = {0, 0, 0, 0.8f};
@@ -32,7 +32,7 @@ void Light(StageGimmickObject* obj) {
 }
 
 // A colour other than the one shown.
-void NewColour(StageGimmickObject* obj) {
+void NewColour(GimmickObj* obj) {
   Set16(obj, kCounter, 0);
   int colour;
   do colour = Roll();
@@ -46,7 +46,7 @@ void Setup(const StageDef*) {
   LoadBase(1, kGimmickDressGlow);
 }
 
-void Create(StageGimmickObject* obj, const StageDef*) {
+void Create(GimmickObj* obj, const StageDef*) {
   if (State(obj) != kFromTable) return;
   SetState(obj, kGlowing);
   obj->attr = std::uint8_t(Roll());
@@ -59,15 +59,15 @@ void Create(StageGimmickObject* obj, const StageDef*) {
   Light(obj);
 }
 
-void Release(StageGimmickObject* obj) {
+void Release(GimmickObj* obj) {
   if (State(obj) != 0) ClearCross(Byte(obj, kCol), Byte(obj, kRow), kGimmickKeepClear, kKeepClear);
   SetState(obj, 0);
 }
 
-int Hit(StageGimmickObject* obj, int col, int row) { return col == Byte(obj, kCol) && row == Byte(obj, kRow); }
+int Hit(GimmickObj* obj, int col, int row) { return col == Byte(obj, kCol) && row == Byte(obj, kRow); }
 
 // A used pad turns dark when its motion has played (a pad without a model on its next frame).
-void Frame(StageGimmickObject* obj) {
+void Frame(GimmickObj* obj) {
   const int counter = Get16(obj, kCounter);
   switch (State(obj)) {
     case kGlowing:
@@ -93,7 +93,7 @@ void Frame(StageGimmickObject* obj) {
 
 // A character stepped on the pad (the battle core has read its colour already): the motion plays
 // again whatever the state; only a glowing pad is used up.
-void SteppedOn(StageGimmickObject* obj, int) {
+void SteppedOn(GimmickObj* obj, int) {
   PlayModel(GlowNode(obj), false, 0, ModelLength(GlowNode(obj)));
   if (State(obj) != kGlowing) return;
   SetState(obj, kUsed);
@@ -110,7 +110,7 @@ Table Layout(std::pair<int, int> a, std::pair<int, int> b) {
 
 const StageGimmickUnits kDressUnits = {Setup, Create, Release, Frame, Hit, SteppedOn, nullptr, nullptr};
 
-const StageGimmickEntry* DressTable(int record) {
+const GimmickEntry* DressTable(int record) {
   static Table big = Layout({5, 5}, {15, 9}), small = Layout({3, 5}, {11, 5});
   return (record == 33 ? small : big).Entries();
 }

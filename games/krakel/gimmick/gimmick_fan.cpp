@@ -76,9 +76,9 @@ void Setup(const StageDef*) {
   FindPictures();
 }
 
-int Wind(const StageGimmickObject* obj) { return std::int8_t(obj->attr); }
+int Wind(const GimmickObj* obj) { return std::int8_t(obj->attr); }
 
-void Create(StageGimmickObject* obj, const StageDef*) {
+void Create(GimmickObj* obj, const StageDef*) {
   SetState(obj, Kind(obj) == kLeafRow || Kind(obj) == kDustRow ? kWaiting : kStill);
   switch (Kind(obj)) {
     case kController:
@@ -91,16 +91,16 @@ void Create(StageGimmickObject* obj, const StageDef*) {
       break;
     case kFan:
       FieldMapSetAttr(Byte(obj, kCol), Byte(obj, kRow), CELL_GIMMICK);
-      if (auto* model = MakeModel(obj->index, 0); model && BtlStageGetType() == 9) model->SetPriority(kFanPriority);
+      if (auto* model = MakeModel(obj->poolIndex, 0); model && BtlStageGetType() == 9) model->SetPriority(kFanPriority);
       // The left fans turn -pi/2, the right ones +pi/2.
-      BtlStageSetGimmickModelPos(obj->index, Byte(obj, kCol), Byte(obj, kRow), (Wind(obj) + 2) & 3);
-      PlayModel(obj->index, false, 0, kStillPose);
+      BtlStageSetGimmickModelPos(obj->poolIndex, Byte(obj, kCol), Byte(obj, kRow), (Wind(obj) + 2) & 3);
+      PlayModel(obj->poolIndex, false, 0, kStillPose);
       break;
     default: obj->attr = 0;
   }
 }
 
-void Release(StageGimmickObject* obj) {
+void Release(GimmickObj* obj) {
   if (State(obj) != 0 && Kind(obj) == kController) {
     BtlStageSetPushX(0);
     BtlStageSetPushY(0);
@@ -115,7 +115,7 @@ void Release(StageGimmickObject* obj) {
 }
 
 // A phase ends: a calm follows a wind; a wind of a fresh direction follows a calm.
-void NextPhase(StageGimmickObject* obj) {
+void NextPhase(GimmickObj* obj) {
   if (obj->attr != 0) {
     Set16(obj, kCounter, kCalmFrames);
     obj->attr = 0;
@@ -134,7 +134,7 @@ void NextPhase(StageGimmickObject* obj) {
 }
 
 // A row blows leaves or dust across the field during a wind, from the windward edge.
-void RowFrame(StageGimmickObject* obj) {
+void RowFrame(GimmickObj* obj) {
   if (State(obj) == kBlowing) {
     if (gWind != 0) return;
     DropEffect(Byte(obj, kNode));
@@ -154,7 +154,7 @@ void RowFrame(StageGimmickObject* obj) {
   SetState(obj, kBlowing);
 }
 
-void Frame(StageGimmickObject* obj) {
+void Frame(GimmickObj* obj) {
   if (Kind(obj) == kController) {
     const int counter = Get16(obj, kCounter);
     if (counter > 0) Set16(obj, kCounter, counter - 1);
@@ -162,10 +162,10 @@ void Frame(StageGimmickObject* obj) {
   } else if (Kind(obj) == kFan) {
     // The fans on the windward side spin while the wind blows from them.
     if (State(obj) == kStill && gWind == Wind(obj)) {
-      PlayModel(obj->index, true, 0, kSpinEnd);
+      PlayModel(obj->poolIndex, true, 0, kSpinEnd);
       SetState(obj, kSpinning);
     } else if (State(obj) == kSpinning && gWind != Wind(obj)) {
-      PlayModel(obj->index, false, 0, kStillPose);
+      PlayModel(obj->poolIndex, false, 0, kStillPose);
       SetState(obj, kStill);
     }
   } else {
@@ -188,7 +188,7 @@ Table Layout(int width, int height) {
 
 const StageGimmickUnits kFanUnits = {Setup, Create, Release, Frame, nullptr, nullptr, nullptr, nullptr};
 
-const StageGimmickEntry* FanTable(int record) {
+const GimmickEntry* FanTable(int record) {
   static Table big = Layout(21, 15), small = Layout(15, 11);
   return (record == 30 ? small : big).Entries();
 }

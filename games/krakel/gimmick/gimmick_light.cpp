@@ -49,7 +49,7 @@ int ChooseColour(int old) {
   return slot;
 }
 
-int S8(StageGimmickObject* obj, int i) { return std::int8_t(Byte(obj, i)); }
+int S8(GimmickObj* obj, int i) { return std::int8_t(Byte(obj, i)); }
 int Sign(int v) { return (v > 0) - (v < 0); }
 
 // How the dark stage is lit: world units, colours RGBA.
@@ -67,7 +67,7 @@ struct Spots {
 Spots SpotsOfStage() { return BtlStageGetType() == 28 ? Spots{6000, 0, 0.2f} : Spots{80000, 0.1f, 0.5f}; }
 
 // A searchlight's spot: from high above its start cell onto its aim point.
-void AddSpot(v3dLight* light, StageGimmickObject* obj) {
+void AddSpot(v3dLight* light, GimmickObj* obj) {
   if (obj->attr == kNoColour) return;
   const float at[4] = {CellX(Byte(obj, kStart)), kSourceHeight, CellZ(Byte(obj, kStart + 1)), 1};
   const float aim[3] = {CellX(Byte(obj, kAim)) + float(S8(obj, kOffset)), 0,
@@ -80,7 +80,7 @@ void AddSpot(v3dLight* light, StageGimmickObject* obj) {
 }
 
 void AddSpots(v3dLight* light) {
-  ForEachObject([&](StageGimmickObject* o) {
+  ForEachObject([&](GimmickObj* o) {
     if (Kind(o) == kSearchlight) AddSpot(light, o);
   });
 }
@@ -116,7 +116,7 @@ void LightStage() {
   SprObjForEach(LightCharacter);
 }
 
-void CreateLight(StageGimmickObject* obj, const StageDef*) {
+void CreateLight(GimmickObj* obj, const StageDef*) {
   if (Kind(obj) == kController) {
     // A new battle starts with every colour free, whatever the last one left.
     for (bool& used : gColourUsed) used = false;
@@ -136,7 +136,7 @@ void CreateLight(StageGimmickObject* obj, const StageDef*) {
   DrawSetupFrame();
 }
 
-void ReleaseLight(StageGimmickObject* obj) {
+void ReleaseLight(GimmickObj* obj) {
   if (State(obj) != 0 && Kind(obj) == kSearchlight && obj->attr != kNoColour) {
     gColourUsed[obj->attr] = false;
     obj->attr = kNoColour;
@@ -145,7 +145,7 @@ void ReleaseLight(StageGimmickObject* obj) {
 }
 
 // A light resting on its target's centre picks the next target along its row or its column.
-void NewTarget(StageGimmickObject* obj) {
+void NewTarget(GimmickObj* obj) {
   const int axis = Rand(100) >= 50 ? 0 : 1;
   const int size = axis == 0 ? BtlGetMapWidth() : BtlGetMapHeight();
   const int target = 1 + Rand(size - 2);
@@ -156,7 +156,7 @@ void NewTarget(StageGimmickObject* obj) {
 
 // One axis of the aim moves by its speed, stops on the target's centre and steps a cell when the
 // offset passes half a cell.
-void MoveAxis(StageGimmickObject* obj, int axis) {
+void MoveAxis(GimmickObj* obj, int axis) {
   const int old = S8(obj, kOffset + axis);
   int n = old + S8(obj, kSpeed + axis);
   if (Byte(obj, kAim + axis) == Byte(obj, kTarget + axis) && Sign(n) * Sign(old) < 0) n = 0;
@@ -170,7 +170,7 @@ void MoveAxis(StageGimmickObject* obj, int axis) {
   Byte(obj, kOffset + axis) = std::uint8_t(n);
 }
 
-void SearchlightFrame(StageGimmickObject* obj) {
+void SearchlightFrame(GimmickObj* obj) {
   if (Get16(obj, kCounter) >= kColourFrames) {
     Set16(obj, kCounter, 0);
     obj->attr = std::uint8_t(ChooseColour(obj->attr));
@@ -184,7 +184,7 @@ void SearchlightFrame(StageGimmickObject* obj) {
   MoveAxis(obj, 1);
 }
 
-void LightFrame(StageGimmickObject* obj) {
+void LightFrame(GimmickObj* obj) {
   if (Kind(obj) == kSearchlight && State(obj) == kRunning) SearchlightFrame(obj);
   if (Kind(obj) == kController && State(obj) == kRunning) LightStage();
 }
@@ -225,7 +225,7 @@ BossLook BossLookOfStage() {
 
 // The stage back to its base light, with the warning spot under the boss while it flies; a
 // landed boss switches the light off.
-void SetLight(StageGimmickObject* obj) {
+void SetLight(GimmickObj* obj) {
   const BossLook look = BossLookOfStage();
   auto* stage = BtlStageGetModel(kStageModel);
   v3dLight* light = stage ? stage->GetLight() : nullptr;
@@ -237,7 +237,7 @@ void SetLight(StageGimmickObject* obj) {
   // In a battle without a world (the logic tests) no character has a model.
   const bool modelled = boss && (BtlCharaModelOf(boss) || !BtlStageGetWorld());
   if (!modelled || boss->z >= 0) {
-    BtlStageCallGimmick(0, obj->index);
+    BtlStageCallGimmick(0, obj->poolIndex);
     return;
   }
   if (!light || obj->attr > kRed) return;
@@ -251,7 +251,7 @@ void SetLight(StageGimmickObject* obj) {
   AddConeSpot(light, at, kDown, colour, look.inner, look.outer);
 }
 
-void CreateBoss(StageGimmickObject* obj, const StageDef*) {
+void CreateBoss(GimmickObj* obj, const StageDef*) {
   // The spot under the boss falls on the soft blocks as on the stage.
   LightSoftBlocksAsStage();
   SetState(obj, kWaiting);
@@ -259,13 +259,13 @@ void CreateBoss(StageGimmickObject* obj, const StageDef*) {
   Set16(obj, kBossCounter, 0);
 }
 
-void ReleaseBoss(StageGimmickObject* obj) {
+void ReleaseBoss(GimmickObj* obj) {
   if (State(obj) != 0) obj->attr = kNoColour;
   SetState(obj, 0);
 }
 
 // Switches the light on (green) or off.
-void Toggle(StageGimmickObject* obj, int) {
+void Toggle(GimmickObj* obj, int) {
   if (State(obj) == 0) return;
   const bool on = State(obj) == kWaiting;
   SetState(obj, on ? kFollowing : kWaiting);
@@ -273,10 +273,10 @@ void Toggle(StageGimmickObject* obj, int) {
   Set16(obj, kBossCounter, 0);
 }
 
-void BossFrame(StageGimmickObject* obj) {
+void BossFrame(GimmickObj* obj) {
   if (State(obj) == kWaiting) {
     const SprObj* boss = Airborne();
-    if (boss && boss->type == kBossChara) BtlStageCallGimmick(0, obj->index);
+    if (boss && boss->type == kBossChara) BtlStageCallGimmick(0, obj->poolIndex);
   }
   if (State(obj) != kFollowing) return;
   if (obj->attr < kRed) {
@@ -298,12 +298,12 @@ const StageGimmickUnits kSearchlightUnits = {nullptr, CreateLight, ReleaseLight,
                                              nullptr, nullptr,     nullptr,      nullptr};
 const StageGimmickUnits kBossLightUnits = {nullptr, CreateBoss, ReleaseBoss, BossFrame, nullptr, Toggle, nullptr, nullptr};
 
-const StageGimmickEntry* SearchlightTable(int record) {
+const GimmickEntry* SearchlightTable(int record) {
   static Table big = SearchlightLayout(7), small = SearchlightLayout(28);
   return (record == 28 ? small : big).Entries();
 }
 
-const StageGimmickEntry* BossLightTable(int) {
+const GimmickEntry* BossLightTable(int) {
   static Table table = [] {
     Table t;
     t.Add(0, {0, kWaiting, kNoColour, 0});

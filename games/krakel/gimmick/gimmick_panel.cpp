@@ -19,8 +19,8 @@ constexpr int kRingPower = 8, kRingKind = 8;
 // Record 3 keeps soft blocks off its panels; records 16 and 24 let them lie there.
 std::uint32_t PanelBits() { return BtlStageGetType() == 3 ? kGimmickKeepClear : CELL_GIMMICK; }
 
-unsigned Col(StageGimmickObject* o) { return Byte(o, kCol); }
-unsigned Row(StageGimmickObject* o) { return Byte(o, kRow); }
+unsigned Col(GimmickObj* o) { return Byte(o, kCol); }
+unsigned Row(GimmickObj* o) { return Byte(o, kRow); }
 
 enum { kWholeModel = 0, kCrackedModel = 1, kTopModel = 2 };
 constexpr float kSpinSeconds = 1.2f;
@@ -31,36 +31,36 @@ void Setup(const StageDef*) {
   LoadBase(kTopModel, kGimmickTop);
 }
 
-void Place(StageGimmickObject* obj) { BtlStageSetGimmickModelPos(obj->index, int(Col(obj)), int(Row(obj)), 0); }
+void Place(GimmickObj* obj) { BtlStageSetGimmickModelPos(obj->poolIndex, int(Col(obj)), int(Row(obj)), 0); }
 
 // The panel's node takes another look, taken out of the world and put back.
-void Look(StageGimmickObject* obj, int base) {
-  AssignModel(obj->index, base);
-  ShowModel(obj->index, false);
-  ShowModel(obj->index, true);
+void Look(GimmickObj* obj, int base) {
+  AssignModel(obj->poolIndex, base);
+  ShowModel(obj->poolIndex, false);
+  ShowModel(obj->poolIndex, true);
   Place(obj);
 }
 
-void Create(StageGimmickObject* obj, const StageDef*) {
+void Create(GimmickObj* obj, const StageDef*) {
   SetState(obj, kWhole);
   if (Kind(obj) == kTop) MarkCross(int(Col(obj)), int(Row(obj)), kGimmickKeepClear, kGimmickKeepClear);
   else FieldMapSetAttr(Col(obj), Row(obj), PanelBits());
-  MakeModel(obj->index, Kind(obj) == kTop ? kTopModel : kWholeModel);
+  MakeModel(obj->poolIndex, Kind(obj) == kTop ? kTopModel : kWholeModel);
   Place(obj);
 }
 
-void Release(StageGimmickObject* obj) {
+void Release(GimmickObj* obj) {
   if (Kind(obj) == kTop) ClearCross(int(Col(obj)), int(Row(obj)), kGimmickKeepClear, kGimmickKeepClear);
   else if (State(obj) != 0) FieldMapClearAttr(Col(obj), Row(obj), PanelBits() | (State(obj) == kBroken ? kSolid : 0));
   SetState(obj, 0);
 }
 
-int Hit(StageGimmickObject* obj, int col, int row) { return unsigned(col) == Col(obj) && unsigned(row) == Row(obj); }
+int Hit(GimmickObj* obj, int col, int row) { return unsigned(col) == Col(obj) && unsigned(row) == Row(obj); }
 
 // A bomb exploded on the object's cell.
-void Exploded(StageGimmickObject* obj, int) {
+void Exploded(GimmickObj* obj, int) {
   if (Kind(obj) == kTop) {
-    PlayModel(obj->index, false, 0, kSpinSeconds);
+    PlayModel(obj->poolIndex, false, 0, kSpinSeconds);
     BtlFireEntry(int(Col(obj)), int(Row(obj)), kRingPower, kRingKind, -1, 0, 0);
     return;
   }
@@ -74,11 +74,11 @@ void Exploded(StageGimmickObject* obj, int) {
   // The panel breaks: the hole shows no panel.
   SetState(obj, kBroken);
   FieldMapSetAttr(Col(obj), Row(obj), kSolid);
-  ShowModel(obj->index, false);
+  ShowModel(obj->poolIndex, false);
 }
 
 // The panel mends one step.
-void Mend(StageGimmickObject* obj, int) {
+void Mend(GimmickObj* obj, int) {
   if (Kind(obj) != kPanel || (State(obj) != kCracked && State(obj) != kBroken)) return;
   Set16(obj, kCounter, 0);
   if (State(obj) == kCracked) {
@@ -89,12 +89,12 @@ void Mend(StageGimmickObject* obj, int) {
   // The hole closes into a cracked panel (the node kept the cracked look).
   SetState(obj, kCracked);
   FieldMapClearAttr(Col(obj), Row(obj), kSolid);
-  ShowModel(obj->index, true);
+  ShowModel(obj->poolIndex, true);
 }
 
-void Frame(StageGimmickObject* obj) {
+void Frame(GimmickObj* obj) {
   if (Kind(obj) != kPanel || (State(obj) != kCracked && State(obj) != kBroken)) return;
-  if (Get16(obj, kCounter) >= kMendAfter) BtlStageCallGimmick(1, obj->index);
+  if (Get16(obj, kCounter) >= kMendAfter) BtlStageCallGimmick(1, obj->poolIndex);
   else Set16(obj, kCounter, Get16(obj, kCounter) + 1);
 }
 
@@ -119,7 +119,7 @@ Table Layout(int record) {
 
 const StageGimmickUnits kPanelUnits = {Setup, Create, Release, Frame, Hit, Exploded, Mend, nullptr};
 
-const StageGimmickEntry* PanelTable(int record) {
+const GimmickEntry* PanelTable(int record) {
   static Table wide = Layout(3), small = Layout(24);
   return (record == 24 ? small : wide).Entries();
 }

@@ -18,8 +18,8 @@ constexpr int kMoveSe = 20;
 
 bool gSounding = false;  // a movement sound played and no pillar has finished moving since
 
-unsigned Col(StageGimmickObject* o) { return Byte(o, kCol); }
-unsigned Row(StageGimmickObject* o) { return Byte(o, kRow); }
+unsigned Col(GimmickObj* o) { return Byte(o, kCol); }
+unsigned Row(GimmickObj* o) { return Byte(o, kRow); }
 
 // One sound for a whole group that starts moving together.
 void MoveSound() {
@@ -42,38 +42,38 @@ void Setup(const StageDef*) {
     FieldMapSetAttr(unsigned(c), unsigned(r), CELL_NOFIRE);
 }
 
-void Create(StageGimmickObject* obj, const StageDef*) {
+void Create(GimmickObj* obj, const StageDef*) {
   SetState(obj, kRaised);
   obj->attr = 0;
   FieldMapSetAttr(Col(obj), Row(obj), kPillar);
-  if (auto* model = MakeModel(obj->index, 0); model && BtlStageGetType() == 10) model->SetPriority(kBigStagePriority);
-  BtlStageSetGimmickModelPos(obj->index, int(Col(obj)), int(Row(obj)), 0);
+  if (auto* model = MakeModel(obj->poolIndex, 0); model && BtlStageGetType() == 10) model->SetPriority(kBigStagePriority);
+  BtlStageSetGimmickModelPos(obj->poolIndex, int(Col(obj)), int(Row(obj)), 0);
 }
 
-void Release(StageGimmickObject* obj) {
+void Release(GimmickObj* obj) {
   if (State(obj) != 0) FieldMapClearAttr(Col(obj), Row(obj), State(obj) == kLowered ? kPillar & ~CELL_NOFIRE : kPillar);
   SetState(obj, 0);
 }
 
-int Hit(StageGimmickObject* obj, int col, int row) { return unsigned(col) == Col(obj) && unsigned(row) == Row(obj); }
+int Hit(GimmickObj* obj, int col, int row) { return unsigned(col) == Col(obj) && unsigned(row) == Row(obj); }
 
-void Count(StageGimmickObject* obj, int i) { Set16(obj, i, Get16(obj, i) + 1); }
+void Count(GimmickObj* obj, int i) { Set16(obj, i, Get16(obj, i) + 1); }
 
 // A phase ends: the motion starts and both counts begin again.
-void StartMove(StageGimmickObject* obj, int state) {
+void StartMove(GimmickObj* obj, int state) {
   MoveSound();
   SetState(obj, state);
   Set16(obj, kTimer, 0);
   Set16(obj, kCounter, 0);
 }
 
-void Frame(StageGimmickObject* obj) {
+void Frame(GimmickObj* obj) {
   switch (State(obj)) {
     case kRaised:
       if (Get16(obj, kCounter) < kRaisedFrames) Count(obj, kCounter);
       else {
         StartMove(obj, kLowering);
-        PlayModel(obj->index, false, 0, kDownAt);
+        PlayModel(obj->poolIndex, false, 0, kDownAt);
       }
       break;
     case kLowering:
@@ -93,7 +93,7 @@ void Frame(StageGimmickObject* obj) {
         break;
       }
       StartMove(obj, kRising);
-      PlayModel(obj->index, false, kDownAt, 0);
+      PlayModel(obj->poolIndex, false, kDownAt, 0);
       FieldMapSetAttr(Col(obj), Row(obj), CELL_NOFIRE);
       obj->attr = 0;
       break;
@@ -135,7 +135,7 @@ Table Layout(int record) {
 
 const StageGimmickUnits kPillarUnits = {Setup, Create, Release, Frame, Hit, nullptr, nullptr, nullptr};
 
-const StageGimmickEntry* PillarTable(int record) {
+const GimmickEntry* PillarTable(int record) {
   static Table big = Layout(10), small = Layout(31);
   return (record == 31 ? small : big).Entries();
 }

@@ -17,27 +17,27 @@ constexpr int kStop = 0;
 
 bool SmallStage() { return BtlStageGetType() == 26; }
 // Record 26: kind 0 full roll, 1 fast roll, 2 stop; the others: kind 0 full roll, 1 stop.
-bool Rolling(const StageGimmickObject* obj) { return Kind(obj) < (SmallStage() ? 2 : 1); }
-bool FastRoll(const StageGimmickObject* obj) { return SmallStage() && Kind(obj) == 1; }
+bool Rolling(const GimmickObj* obj) { return Kind(obj) < (SmallStage() ? 2 : 1); }
+bool FastRoll(const GimmickObj* obj) { return SmallStage() && Kind(obj) == 1; }
 
-unsigned Col(StageGimmickObject* o) { return Byte(o, kCol); }
-unsigned Row(StageGimmickObject* o) { return Byte(o, kRow); }
+unsigned Col(GimmickObj* o) { return Byte(o, kCol); }
+unsigned Row(GimmickObj* o) { return Byte(o, kRow); }
 
 // Full roll: 1..5 in fifths; fast roll: 3..5 in thirds.
-int Roll(const StageGimmickObject* obj) {
+int Roll(const GimmickObj* obj) {
   if (FastRoll(obj)) return 3 + Rand(60) / 20;
   return 1 + Rand(100) / 20;
 }
 
 // The panel shows the base model of its level.
-void Show(StageGimmickObject* obj) {
-  ShowModel(obj->index, false);
-  AssignModel(obj->index, obj->attr);
-  ShowModel(obj->index, true);
-  BtlStageSetGimmickModelPos(obj->index, int(Col(obj)), int(Row(obj)), 0);
+void Show(GimmickObj* obj) {
+  ShowModel(obj->poolIndex, false);
+  AssignModel(obj->poolIndex, obj->attr);
+  ShowModel(obj->poolIndex, true);
+  BtlStageSetGimmickModelPos(obj->poolIndex, int(Col(obj)), int(Row(obj)), 0);
 }
 
-void NewLevel(StageGimmickObject* obj) {
+void NewLevel(GimmickObj* obj) {
   Set16(obj, kCounter, 0);
   const int level = Roll(obj);
   if (level == obj->attr) return;
@@ -50,31 +50,31 @@ void Setup(const StageDef*) {
   for (int k = 0; k < 6; ++k) LoadBase(k, kGimmickSpeed[k]);
 }
 
-void Create(StageGimmickObject* obj, const StageDef*) {
+void Create(GimmickObj* obj, const StageDef*) {
   if (State(obj) != kFromTable) return;
   SetState(obj, kRunning);
   obj->attr = std::uint8_t(Rolling(obj) ? Roll(obj) : kStop);
   Set16(obj, kCounter, 0);
   FieldMapSetAttr(Col(obj), Row(obj), CELL_GIMMICK);
-  MakeModel(obj->index, obj->attr);
-  BtlStageSetGimmickModelPos(obj->index, int(Col(obj)), int(Row(obj)), 0);
+  MakeModel(obj->poolIndex, obj->attr);
+  BtlStageSetGimmickModelPos(obj->poolIndex, int(Col(obj)), int(Row(obj)), 0);
 }
 
-void Release(StageGimmickObject* obj) {
+void Release(GimmickObj* obj) {
   if (State(obj) != 0) FieldMapClearAttr(Col(obj), Row(obj), CELL_GIMMICK);
   SetState(obj, 0);
 }
 
-int Hit(StageGimmickObject* obj, int col, int row) { return unsigned(col) == Col(obj) && unsigned(row) == Row(obj); }
+int Hit(GimmickObj* obj, int col, int row) { return unsigned(col) == Col(obj) && unsigned(row) == Row(obj); }
 
-void Frame(StageGimmickObject* obj) {
+void Frame(GimmickObj* obj) {
   if (!Rolling(obj) || State(obj) != kRunning) return;
   if (Get16(obj, kCounter) >= kLevelFrames) NewLevel(obj);
   else Set16(obj, kCounter, Get16(obj, kCounter) + 1);
 }
 
 // A character used the panel: the big stages roll at once, the small one only counts a frame.
-void Used(StageGimmickObject* obj, int) {
+void Used(GimmickObj* obj, int) {
   if (SmallStage()) Frame(obj);
   else if (Rolling(obj) && State(obj) == kRunning) NewLevel(obj);
 }
@@ -93,7 +93,7 @@ Table Layout(std::initializer_list<std::initializer_list<std::pair<int, int>>> k
 
 const StageGimmickUnits kSpeedUnits = {Setup, Create, Release, Frame, Hit, Used, nullptr, nullptr};
 
-const StageGimmickEntry* SpeedTable(int record) {
+const GimmickEntry* SpeedTable(int record) {
   static Table big = Layout({{{3, 7}, {7, 5}, {11, 2}, {9, 12}, {13, 9}, {17, 7}}, {{7, 9}, {13, 5}}});
   static Table small = Layout({{{3, 5}, {7, 3}, {7, 7}, {11, 5}}, {{5, 9}, {9, 1}}, {{6, 1}, {8, 9}}});
   return (record == 26 ? small : big).Entries();

@@ -30,42 +30,42 @@ std::vector<std::uint32_t> UnitCells() {
   return cells;
 }
 
-void Remember(StageGimmickObject* obj) {
-  gTrace.seen[obj->index][0] = obj->data0;
-  gTrace.seen[obj->index][1] = obj->attr;
+void Remember(GimmickObj* obj) {
+  gTrace.seen[obj->poolIndex][0] = obj->state;
+  gTrace.seen[obj->poolIndex][1] = obj->attr;
 }
 
 // The family's set-up may mark fixed cells for the whole battle: the cells are taken after it.
 void Setup(const StageDef* def) {
   ReleaseDrawing();
-  if (Family().stageInit) Family().stageInit(def);
+  if (Family().gimmickSetup) Family().gimmickSetup(def);
   gTrace.step = 0;
   gTrace.cells = UnitCells();
 }
 
-void Create(StageGimmickObject* obj, const StageDef* def) {
-  Family().objectInit(obj, def);
-  if (obj->index < kGimmickPoolSize) Remember(obj);
+void Create(GimmickObj* obj, const StageDef* def) {
+  Family().gimmickCreate(obj, def);
+  if (obj->poolIndex < kGimmickPoolSize) Remember(obj);
 }
 
-void Frame(StageGimmickObject* obj) {
+void Frame(GimmickObj* obj) {
   ObjPool* pool = BtlStageGetGimmickPool();
   if (pool->First() == obj && ++gTrace.step == 1) {
     int objects = 0;
-    ForEachObject([&](StageGimmickObject*) { ++objects; });
+    ForEachObject([&](GimmickObj*) { ++objects; });
     platform::logf("krakel: gimmick type %d family %d objects %d", BtlStageGetType(), BtlStageGetGimmickFamily(),
                    objects);
   }
-  if (Family().objectUpdate) Family().objectUpdate(obj);
-  if (obj->index >= kGimmickPoolSize) return;
-  if (gTrace.seen[obj->index][0] == obj->data0 && gTrace.seen[obj->index][1] == obj->attr) return;
+  if (Family().gimmickFrame) Family().gimmickFrame(obj);
+  if (obj->poolIndex >= kGimmickPoolSize) return;
+  if (gTrace.seen[obj->poolIndex][0] == obj->state && gTrace.seen[obj->poolIndex][1] == obj->attr) return;
   Remember(obj);
-  platform::logf("krakel: gimmick step %d pool %d state %d attr %d", gTrace.step, obj->index, obj->data0, obj->attr);
+  platform::logf("krakel: gimmick step %d pool %d state %d attr %d", gTrace.step, obj->poolIndex, obj->state, obj->attr);
 }
 
 // The last object's release ends the pass: the objects' nodes, lights and emitters go with it.
-void Release(StageGimmickObject* obj) {
-  Family().objectRelease(obj);
+void Release(GimmickObj* obj) {
+  Family().gimmickRelease(obj);
   if (BtlStageGetGimmickPool()->Next(obj)) return;
   ReleaseDrawing();
   const std::vector<std::uint32_t> now = UnitCells();
@@ -82,10 +82,10 @@ void Release(StageGimmickObject* obj) {
 
 StageGimmickUnits Traced(const StageGimmickUnits& family) {
   StageGimmickUnits units = family;
-  units.stageInit = Setup;
-  units.objectInit = Create;
-  units.objectUpdate = Frame;
-  units.objectRelease = Release;
+  units.gimmickSetup = Setup;
+  units.gimmickCreate = Create;
+  units.gimmickFrame = Frame;
+  units.gimmickRelease = Release;
   return units;
 }
 

@@ -16,14 +16,14 @@ constexpr int kNeighbours[4][2] = {{0, 1}, {-1, 0}, {0, -1}, {1, 0}};
 
 }  // namespace
 
-int Get16(StageGimmickObject* obj, int i) { return std::int16_t(Byte(obj, i) | Byte(obj, i + 1) << 8); }
+int Get16(GimmickObj* obj, int i) { return std::int16_t(Byte(obj, i) | Byte(obj, i + 1) << 8); }
 
-void Set16(StageGimmickObject* obj, int i, int value) {
+void Set16(GimmickObj* obj, int i, int value) {
   Byte(obj, i) = std::uint8_t(value);
   Byte(obj, i + 1) = std::uint8_t(value >> 8);
 }
 
-int Kind(const StageGimmickObject* obj) { return obj->entry ? int(obj->entry->flags >> 1 & 0x7f) : 0; }
+int Kind(const GimmickObj* obj) { return obj->entry ? int(obj->entry->flags >> 1 & 0x7f) : 0; }
 
 void MarkCross(int col, int row, std::uint32_t centre, std::uint32_t arms) {
   FieldMapSetAttr(unsigned(col), unsigned(row), centre);
@@ -44,7 +44,7 @@ void Table::Add(int kind, std::initializer_list<std::uint8_t> bytes) {
   kinds_.push_back(kind);
 }
 
-const StageGimmickEntry* Table::Entries() {
+const GimmickEntry* Table::Entries() {
   if (entries_.size() == params_.size()) return entries_.data();
   for (std::size_t i = 0; i < params_.size(); ++i)
     entries_.push_back({std::uint32_t(1 | kinds_[i] << 1), params_[i].data()});
@@ -59,7 +59,7 @@ namespace {
 
 struct Record {
   const StageGimmickUnits* units;
-  const StageGimmickEntry* (*table)(int record);
+  const GimmickEntry* (*table)(int record);
 };
 
 Record RecordOf(int record) {
@@ -101,7 +101,7 @@ const StageGimmickUnits& GimmickRecordUnits(int record) {
   return record >= 0 && record < kStageTypes ? kTraced[std::size_t(record)] : kNone;
 }
 
-const StageGimmickEntry* GimmickRecordTable(int record) {
+const GimmickEntry* GimmickRecordTable(int record) {
   const Record r = RecordOf(record);
   return r.table ? r.table(record) : nullptr;
 }
@@ -110,7 +110,7 @@ void GimmickSetRand(int (*draw)(int n)) { gDraw = draw; }
 
 std::vector<GimmickFloorMark> GimmickFloorMarks(int record) {
   static constexpr int kStep[4][2] = {{0, 1}, {-1, 0}, {0, -1}, {1, 0}};
-  const StageGimmickEntry* table = GimmickRecordTable(record);
+  const GimmickEntry* table = GimmickRecordTable(record);
   const StageDef* def = BtlStageDefGet(record);
   if (!table || !def) return {};
   const int family = def->gimmickFamily;

@@ -17,16 +17,16 @@ constexpr std::uint32_t kGimmickKeepClear = 0x808000;
 constexpr std::uint32_t kSolid = 0x700000;  // blocks walking, bombs and blasts
 
 // Byte i (0..23) of the state block: 0 pool index, 1 state, 2 attr, then per family.
-inline std::uint8_t& Byte(StageGimmickObject* obj, int i) {
-  return reinterpret_cast<std::uint8_t*>(obj)[offsetof(StageGimmickObject, index) + std::size_t(i)];
+inline std::uint8_t& Byte(GimmickObj* obj, int i) {
+  return reinterpret_cast<std::uint8_t*>(obj)[offsetof(GimmickObj, poolIndex) + std::size_t(i)];
 }
-inline int State(const StageGimmickObject* obj) { return obj->data0; }
-inline void SetState(StageGimmickObject* obj, int state) { obj->data0 = std::uint8_t(state); }
+inline int State(const GimmickObj* obj) { return obj->state; }
+inline void SetState(GimmickObj* obj, int state) { obj->state = std::uint8_t(state); }
 // A little-endian s16 at bytes i, i+1 (counters and timers, frames).
-int Get16(StageGimmickObject* obj, int i);
-void Set16(StageGimmickObject* obj, int i, int value);
+int Get16(GimmickObj* obj, int i);
+void Set16(GimmickObj* obj, int i, int value);
 // The object's kind: bits 1..7 of its entry's flags.
-int Kind(const StageGimmickObject* obj);
+int Kind(const GimmickObj* obj);
 
 // The cell and its four neighbours: `centre` bits on the cell, `arms` bits beside it.
 void MarkCross(int col, int row, std::uint32_t centre, std::uint32_t arms);
@@ -43,7 +43,7 @@ template <typename Fn>
 void ForEachObject(Fn fn) {
   ObjPool* pool = BtlStageGetGimmickPool();
   if (!pool) return;
-  for (void* e = pool->First(); e; e = pool->Next(e)) fn(static_cast<StageGimmickObject*>(e));
+  for (void* e = pool->First(); e; e = pool->Next(e)) fn(static_cast<GimmickObj*>(e));
 }
 
 // A stage record's table. Every parameter record is held as the 24 bytes the battle core copies
@@ -52,13 +52,13 @@ class Table {
  public:
   void Add(int kind, std::initializer_list<std::uint8_t> bytes);
   // The entries, pointing at the parameter records; made once, after the last Add.
-  const StageGimmickEntry* Entries();
+  const GimmickEntry* Entries();
   int Size() const { return int(params_.size()); }
 
  private:
   std::vector<std::array<std::uint8_t, kGimmickDataBytes>> params_;
   std::vector<int> kinds_;
-  std::vector<StageGimmickEntry> entries_;
+  std::vector<GimmickEntry> entries_;
 };
 
 // The family units of a stage record (empty slots on a record without), and the same wrapped in
@@ -69,19 +69,19 @@ StageGimmickUnits Traced(const StageGimmickUnits& family);
 // The family units and the tables of their records.
 extern const StageGimmickUnits kWarpUnits, kBeltUnits, kConveyorUnits, kPanelUnits, kPillarUnits, kArrowUnits,
     kDeflectUnits, kSpeedUnits, kBarUnits, kBarrelUnits, kFanUnits, kSearchlightUnits, kBossLightUnits, kDressUnits;
-const StageGimmickEntry* WarpTable(int record);
-const StageGimmickEntry* BeltTable(int record);
-const StageGimmickEntry* ConveyorTable(int record);
-const StageGimmickEntry* PanelTable(int record);
-const StageGimmickEntry* PillarTable(int record);
-const StageGimmickEntry* ArrowTable(int record);
-const StageGimmickEntry* DeflectTable(int record);
-const StageGimmickEntry* SpeedTable(int record);
-const StageGimmickEntry* BarTable(int record);
-const StageGimmickEntry* BarrelTable(int record);
-const StageGimmickEntry* FanTable(int record);
-const StageGimmickEntry* SearchlightTable(int record);
-const StageGimmickEntry* BossLightTable(int record);
-const StageGimmickEntry* DressTable(int record);
+const GimmickEntry* WarpTable(int record);
+const GimmickEntry* BeltTable(int record);
+const GimmickEntry* ConveyorTable(int record);
+const GimmickEntry* PanelTable(int record);
+const GimmickEntry* PillarTable(int record);
+const GimmickEntry* ArrowTable(int record);
+const GimmickEntry* DeflectTable(int record);
+const GimmickEntry* SpeedTable(int record);
+const GimmickEntry* BarTable(int record);
+const GimmickEntry* BarrelTable(int record);
+const GimmickEntry* FanTable(int record);
+const GimmickEntry* SearchlightTable(int record);
+const GimmickEntry* BossLightTable(int record);
+const GimmickEntry* DressTable(int record);
 
 }  // namespace gimmick

@@ -14,13 +14,13 @@ enum { kFromTable = 1, kReady = 2 };
 int Holes() { return BtlStageGet() ? BtlStageGet()->def->gimmickCount : 0; }
 
 // One of the other holes, each equally likely: a draw over the others, skipping the hole itself.
-void ChooseDestination(StageGimmickObject* obj) {
+void ChooseDestination(GimmickObj* obj) {
   int d = Rand(100 * (Holes() - 1)) / 100;
-  if (d >= obj->index) ++d;
+  if (d >= obj->poolIndex) ++d;
   obj->attr = std::uint8_t(d);
 }
 
-void Create(StageGimmickObject* obj, const StageDef*) {
+void Create(GimmickObj* obj, const StageDef*) {
   if (State(obj) != kFromTable) return;
   SetState(obj, kReady);
   ChooseDestination(obj);
@@ -28,15 +28,15 @@ void Create(StageGimmickObject* obj, const StageDef*) {
   MarkCross(Byte(obj, kCol), Byte(obj, kRow), kGimmickKeepClear, kKeepClear);
 }
 
-void Release(StageGimmickObject* obj) {
+void Release(GimmickObj* obj) {
   if (State(obj) == 0) return;
   ClearCross(Byte(obj, kCol), Byte(obj, kRow), kGimmickKeepClear, kKeepClear);
   SetState(obj, 0);
 }
 
-int Hit(StageGimmickObject* obj, int col, int row) { return col == Byte(obj, kCol) && row == Byte(obj, kRow); }
+int Hit(GimmickObj* obj, int col, int row) { return col == Byte(obj, kCol) && row == Byte(obj, kRow); }
 
-void Used(StageGimmickObject* obj, int) {
+void Used(GimmickObj* obj, int) {
   if (State(obj) == kReady) ChooseDestination(obj);
 }
 
@@ -44,7 +44,7 @@ void Used(StageGimmickObject* obj, int) {
 
 const StageGimmickUnits kWarpUnits = {nullptr, Create, Release, nullptr, Hit, Used, nullptr, nullptr};
 
-const StageGimmickEntry* WarpTable(int record) {
+const GimmickEntry* WarpTable(int record) {
   static Table wide, small;
   if (!wide.Size()) {
     for (auto [c, r] : {std::pair{3, 7}, {7, 3}, {13, 5}, {19, 3}, {23, 7}})

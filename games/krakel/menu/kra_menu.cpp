@@ -192,7 +192,7 @@ void RunStandard(kra_menu& menu, const Standard& s) { KraMenuRunStandard(menu, s
 
 // States 2, 9, 10 and 12: the character path, whose archives stay while it moves among its states.
 void RunCharaPath(kra_menu& menu, int music, int textures) {
-  const int state = menu.m_State;
+  const int state = menu.GetState();
   MenuLoadCharaData(menu);
   KraMenuBgmArcLoad(menu, music);
   KraMenuSeArcLoad(menu);
@@ -233,8 +233,8 @@ void RunCredit(kra_menu& menu) {
 // State 22: the result's archive with the archive of the run's character, whose pose it shows.
 void RunChallengeRes(kra_menu& menu) {
   static constexpr int kHeroArchive[5] = {3, 6, 2, 5, 4};
-  menu.m_CharaNum = BtlSetupGetChara(0);
-  const int chara = menu.m_CharaNum >= 5 && menu.m_CharaNum <= 9 ? kHeroArchive[menu.m_CharaNum - 5] : 1;
+  menu.SetChara(BtlSetupGetChara(0));
+  const int chara = menu.GetChara() >= 5 && menu.GetChara() <= 9 ? kHeroArchive[menu.GetChara() - 5] : 1;
   KraMenuDataLoad(menu, chara);
   RunStandard(menu, {kMenuChallengeRes, 12, 1});
   KraMenuDataUnLoad(menu, chara);
@@ -266,7 +266,7 @@ void RunCustom(kra_menu& menu) {
 void RunStory(kra_menu& menu) {
   if (!IsFirstDirectDone()) {
     KraMenuFirstStart(menu);
-    if (menu.m_State == kMenuTitle) return;
+    if (menu.GetState() == kMenuTitle) return;
   }
   RunStandard(menu, {kMenuStory, 9, 1});
 }
@@ -285,7 +285,8 @@ MenuServices MenuEngineServices() {
 }
 MenuServices gMenuServices = MenuEngineServices();
 
-MenuObjects MenuObjectTable = {{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}, -1};
+MenuObjects MenuObjectTable = {
+    {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}, -1, nullptr, nullptr};
 
 // The banks come from the effect archive already in memory, so no world frames are held for them
 // (the scripted runs' frame numbers count on each state's frames).
@@ -358,33 +359,32 @@ kra_menu::~kra_menu() {
 
 namespace {
 constexpr int kGlobalLayerPriority = 16;
-vlib::graphics::v2dBase* gGlobalV2D = nullptr;
 }  // namespace
 
 void CreateGlobalV2D() {
-  if (gGlobalV2D != nullptr) return;
-  gGlobalV2D = new vlib::graphics::v2dBase();
-  gGlobalV2D->SetPriority(kGlobalLayerPriority);
-  gGlobalV2D->ClearSprites();
-  NetSetGlobalLayer(gGlobalV2D);
+  if (MenuObjectTable.globalLayer != nullptr) return;
+  MenuObjectTable.globalLayer = new vlib::graphics::v2dBase();
+  MenuObjectTable.globalLayer->SetPriority(kGlobalLayerPriority);
+  MenuObjectTable.globalLayer->ClearSprites();
+  NetSetGlobalLayer(MenuObjectTable.globalLayer);
 }
 
 void TerminateGlobalV2D() {
-  if (gGlobalV2D == nullptr) return;
+  if (MenuObjectTable.globalLayer == nullptr) return;
   NetSetGlobalLayer(nullptr);
-  vlibObjectRelease(gGlobalV2D);
-  gGlobalV2D = nullptr;
+  vlibObjectRelease(MenuObjectTable.globalLayer);
+  MenuObjectTable.globalLayer = nullptr;
 }
 
 void AddToWorldGlobalV2D(vlib::graphics::v3dWorld* world) {
-  if (world != nullptr && gGlobalV2D != nullptr) world->AddFrame(gGlobalV2D);
+  if (world != nullptr && MenuObjectTable.globalLayer != nullptr) world->AddFrame(MenuObjectTable.globalLayer);
 }
 
 void RemoveToWorldGlobalV2D(vlib::graphics::v3dWorld* world) {
-  if (world != nullptr && gGlobalV2D != nullptr) world->RemoveFrame(gGlobalV2D);
+  if (world != nullptr && MenuObjectTable.globalLayer != nullptr) world->RemoveFrame(MenuObjectTable.globalLayer);
 }
 
-vlib::graphics::v2dBase* GetGlobalV2D() { return gGlobalV2D; }
+vlib::graphics::v2dBase* GetGlobalV2D() { return MenuObjectTable.globalLayer; }
 
 void kra_menu::Reset() {
   m_State = m_StageNum = m_CharaNum = m_Ante = m_OldBtlFlag = m_BattleNum = m_MemberNum = m_NetActive = 0;
@@ -451,7 +451,7 @@ void RemoveTexture(kra_menu& menu, int set) {
 }
 
 void MenuLoadCharaData(kra_menu& menu) {
-  const int state = menu.m_State;
+  const int state = menu.GetState();
   if (state == kMenuStage || state == kMenuChara1 || state == kMenuChara2) {
     for (int id : {22, 1, 2, 3, 4, 5, 6, 10})
       if (menu.m_DataHandle[id] == 0) KraMenuDataLoad(menu, id);
@@ -461,13 +461,13 @@ void MenuLoadCharaData(kra_menu& menu) {
 }
 
 void MenuUnloadCharaData(kra_menu& menu) {
-  if (IsCharaPath(menu.m_State)) return;
+  if (IsCharaPath(menu.GetState())) return;
   for (int id : {2, 3, 4, 5, 6, 1, 10, 22, 24})
     if (menu.m_DataHandle[id] != 0) KraMenuDataUnLoad(menu, id);
 }
 
 void KraMenuRunStandard(kra_menu& menu, int archive, int music, MenuRunLoop loop) {
-  const bool title = menu.m_State == kMenuTitle;
+  const bool title = menu.GetState() == kMenuTitle;
   KraMenuDataLoad(menu, archive);
   KraMenuBgmArcLoad(menu, music);
   KraMenuSeArcLoad(menu);
@@ -485,10 +485,10 @@ void KraMenuRunStandard(kra_menu& menu, int archive, int music, MenuRunLoop loop
 }
 
 void kra_menuMain(kra_menu& menu) {
-  platform::logf("krakel: menu state %d", menu.m_State);
+  platform::logf("krakel: menu state %d", menu.GetState());
   for (const Standard& s : kStandard)
-    if (s.state == menu.m_State) return RunStandard(menu, s);
-  switch (menu.m_State) {
+    if (s.state == menu.GetState()) return RunStandard(menu, s);
+  switch (menu.GetState()) {
     case kMenuStory: return RunStory(menu);
     case kMenuStage: return RunCharaPath(menu, 1, 22);
     case kMenuChara1:
@@ -501,8 +501,8 @@ void kra_menuMain(kra_menu& menu) {
     default:
       // States whose loads come with their screens run their loop alone; an unknown state would
       // loop for ever, so it ends the menus.
-      if (menu.m_State >= 0 && menu.m_State < kMenuStates && gMenuRunLoops[menu.m_State]) return gMenuRunLoops[menu.m_State](menu);
-      platform::logf("krakel: no menu state %d", menu.m_State);
+      if (menu.GetState() >= 0 && menu.GetState() < kMenuStates && gMenuRunLoops[menu.GetState()]) return gMenuRunLoops[menu.GetState()](menu);
+      platform::logf("krakel: no menu state %d", menu.GetState());
       menu.m_Exit = 1;
   }
 }
@@ -520,14 +520,14 @@ kra_menu* KraMenuBegin(int launchMode) {
     // The player name "プレイヤー" in Shift-JIS; the game data's initialisation wrote the default
     // name-entry cells already.
     GameDataSetPlayerName("\x83\x76\x83\x8C\x83\x43\x83\x84\x81\x5B");
-    menu->m_State = kMenuSearch;
-    menu->m_NetRole = 0;
+    menu->SetState(kMenuSearch);
+    menu->SetNetRole(0);
   } else if (launchMode == kLaunchReturn) {
     SetFirstDirectDone();
-    menu->m_State = kMenuBootLoad;
-    menu->m_TitleSelect = 0;
+    menu->SetState(kMenuBootLoad);
+    menu->SetTitleSelect(0);
   } else {
-    menu->m_State = kMenuCredit;
+    menu->SetState(kMenuCredit);
   }
   return menu;
 }

@@ -50,6 +50,37 @@ class kra_menu {
   kra_menu();
   virtual ~kra_menu();
   void Reset();
+  // One member each, read and set as the screens hand their choices on.
+  void SetState(std::int32_t value) { m_State = value; }
+  std::int32_t GetState() const { return m_State; }
+  void SetStage(std::int32_t value) { m_StageNum = value; }
+  std::int32_t GetStage() const { return m_StageNum; }
+  void SetChara(std::int32_t value) { m_CharaNum = value; }
+  std::int32_t GetChara() const { return m_CharaNum; }
+  void SetNetRole(std::int32_t value) { m_NetRole = value; }
+  std::int32_t GetNetRole() const { return m_NetRole; }
+  void SetAnte(std::int32_t value) { m_Ante = value; }
+  std::int32_t GetAnte() const { return m_Ante; }
+  void SetVsWinRule(std::int32_t value) { m_VsWinRule = value; }
+  std::int32_t GetVsWinRule() const { return m_VsWinRule; }
+  void SetRuleTime(std::int32_t value) { m_RuleTime = value; }
+  std::int32_t GetRuleTime() const { return m_RuleTime; }
+  void SetRuleShuffle(std::int32_t value) { m_RuleShuffle = value; }
+  std::int32_t GetRuleShuffle() const { return m_RuleShuffle; }
+  void SetRulePressure(std::int32_t value) { m_RulePressure = value; }
+  std::int32_t GetRulePressure() const { return m_RulePressure; }
+  void SetRuleRevenant(std::int32_t value) { m_RuleRevenant = value; }
+  std::int32_t GetRuleRevenant() const { return m_RuleRevenant; }
+  void SetRuleValue(std::int32_t value) { m_RuleValue = value; }
+  std::int32_t GetRuleValue() const { return m_RuleValue; }
+  void SetReturnState(std::int32_t value) { m_ReturnState = value; }
+  std::int32_t GetReturnState() const { return m_ReturnState; }
+  void SetMemberNum(std::int32_t value) { m_MemberNum = value; }
+  std::int32_t GetMemberNum() const { return m_MemberNum; }
+  void SetNetActive(std::int32_t value) { m_NetActive = value; }
+  std::int32_t GetNetActive() const { return m_NetActive; }
+  void SetTitleSelect(std::int32_t value) { m_TitleSelect = value; }
+  std::int32_t GetTitleSelect() const { return m_TitleSelect; }
 
   std::int32_t m_TextureId[kMenuTextures];  // registry index of texture k at k-1; -1 not created
   std::int32_t m_State = 0;
@@ -129,12 +160,16 @@ void RemoveTexture(kra_menu& menu, int set);
 void MenuLoadCharaData(kra_menu& menu);
 void MenuUnloadCharaData(kra_menu& menu);
 
-// The menus' sound banks: the 23 effect banks of MenuSeLoadAll by effect number, and the running
-// screen's music bank; -1 where none is loaded.
+// The menus' engine objects: the 23 effect banks of MenuSeLoadAll by effect number and the running
+// screen's music bank (-1 where none is loaded); the current screen's 2D layer (SetMenu2DLayer), on
+// which the net layer draws its messages, and the global 2D layer that every screen shares (null
+// while there is none). The menu world is the context's own.
 constexpr int kMenuSeBanks = 23;
 struct MenuObjects {
   std::int32_t se[kMenuSeBanks];
   std::int32_t bgm;
+  vlib::graphics::v2dBase* layer;
+  vlib::graphics::v2dBase* globalLayer;
 };
 extern MenuObjects MenuObjectTable;
 

@@ -86,13 +86,13 @@ void MenuWorldCreate(kra_menu& menu) {
 }
 
 StoryOutcome kra_menuBattleMain(kra_menu& menu) {
-  const int chara = menu.m_CharaNum;
+  const int chara = menu.GetChara();
   BtlSetupReset();
   BtlInitGlobals();
   const int before = StoryClearBits(chara);
   (chara < 5 ? menu.m_OldBtlFlag : menu.m_OldBtlFlagClear) = before;
-  const int result = MenuRunBattle(kBtlModeStory, menu.m_StageNum, chara);
-  menu.m_State = StoryNextState(result, BtlSetupGetGameType());
+  const int result = MenuRunBattle(kBtlModeStory, menu.GetStage(), chara);
+  menu.SetState(StoryNextState(result, BtlSetupGetGameType()));
   return StoryClearOutcome(chara, before, StoryClearBits(chara));
 }
 
@@ -100,7 +100,7 @@ void kra_menuFirstDirectMain(kra_menu& menu) {
   BtlSetupReset();
   BtlInitGlobals();
   const int result = MenuRunBattle(kBtlModeStory, kFirstBattleType, kFirstBattleChara);
-  menu.m_State = StoryNextState(result, BtlSetupGetGameType());
+  menu.SetState(StoryNextState(result, BtlSetupGetGameType()));
 }
 
 void kra_menuBattleChallengeMain(kra_menu& menu) {
@@ -108,19 +108,19 @@ void kra_menuBattleChallengeMain(kra_menu& menu) {
   switch (menu.m_ChallengeMode) {
     case 0: menu.m_ChallengeType = 15; break;
     case 1: menu.m_ChallengeType = 18; break;
-    case 2: menu.m_ChallengeType = 14, menu.m_CharaNum = 5; break;
+    case 2: menu.m_ChallengeType = 14, menu.SetChara(5); break;
     default:
       // No challenge chosen: nothing to play, back to the title.
       platform::logf("krakel: no challenge mode %d", menu.m_ChallengeMode);
-      menu.m_State = kMenuTitle;
+      menu.SetState(kMenuTitle);
       return;
   }
   menu.m_ChallengeCount = 0;
   // The chain of challenge stages runs inside the battle; one call plays it all.
   BtlInitGlobals();
-  MenuRunBattle(kBtlModeChallenge, menu.m_ChallengeType, menu.m_CharaNum);
+  MenuRunBattle(kBtlModeChallenge, menu.m_ChallengeType, menu.GetChara());
   ++menu.m_ChallengeType;
-  menu.m_State = kMenuChallengeRes;
+  menu.SetState(kMenuChallengeRes);
 }
 
 void MenuStoryBattleRun(kra_menu& menu) {
@@ -129,13 +129,13 @@ void MenuStoryBattleRun(kra_menu& menu) {
   MenuWorldCreate(menu);
   if (outcome == kStoryTransform) {
     // The transformed hero plays on from the stage select.
-    platform::logf("krakel: transformation chara %d all %d", menu.m_CharaNum, GameDataIsGroupClear(0));
-    gStoryScenes.transform(menu, menu.m_CharaNum, GameDataIsGroupClear(0));
-    if (menu.m_State == kMenuStage) menu.m_CharaNum += 5;
+    platform::logf("krakel: transformation chara %d all %d", menu.GetChara(), GameDataIsGroupClear(0));
+    gStoryScenes.transform(menu, menu.GetChara(), GameDataIsGroupClear(0));
+    if (menu.GetState() == kMenuStage) menu.SetChara(menu.GetChara() + 5);
   } else if (outcome == kStorySecondSetClear) {
-    platform::logf("krakel: area clear chara %d", menu.m_CharaNum - 5);
-    gStoryScenes.clear(menu, menu.m_CharaNum - 5, GameDataIsGroupClear(1));
-    if (GameDataIsGroupClear(1)) menu.m_State = kMenuEnding;
+    platform::logf("krakel: area clear chara %d", menu.GetChara() - 5);
+    gStoryScenes.clear(menu, menu.GetChara() - 5, GameDataIsGroupClear(1));
+    if (GameDataIsGroupClear(1)) menu.SetState(kMenuEnding);
   }
 }
 

@@ -325,5 +325,5 @@ void ChaVsDecide(kra_menu& menu, const kra_menuChaVs& screen) {
     MenuLostRoom(menu, menu.launchMode);
     return;
   }
-  menu.m_State = menu.m_Ante != 0 ? kMenuSetAnte : kMenuVsBattle;
+  menu.SetState(menu.GetAnte() != 0 ? kMenuSetAnte : kMenuVsBattle);
 }

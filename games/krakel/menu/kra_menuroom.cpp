@@ -4,6 +4,7 @@
 #include "engine/graphics/v2dbase.h"
 #include "games/krakel/battle/btl_net.h"
 #include "games/krakel/battle/btl_net_window.h"
+#include "games/krakel/menu/kra_menu.h"
 #include "games/krakel/menu/kra_menuroom_sheet.h"
 #include "games/krakel/menu/menu_text.h"
 
@@ -39,10 +40,11 @@ void RoomGlowStep(float& value, float& direction) {
 }
 
 void SetMenu2DLayer(vlib::graphics::v2dBase* layer, const std::int32_t* textureIds) {
+  MenuObjectTable.layer = layer;
   NetSetMessageLayer(layer, layer != nullptr ? WindowSheetOf(textureIds) : -1);
 }
 
-vlib::graphics::v2dBase* GetMenu2DLayer() { return NetMessageLayer(); }
+vlib::graphics::v2dBase* GetMenu2DLayer() { return MenuObjectTable.layer; }
 
 void MenuScreenLayerUnset(vlib::graphics::v2dBase* layer) {
   if (layer != nullptr && GetMenu2DLayer() == layer) SetMenu2DLayer(nullptr);

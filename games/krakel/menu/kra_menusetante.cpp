@@ -334,7 +334,7 @@ void kra_menuSetAnte::DrawWager() const {
 void kra_menuSetAnteMain(kra_menu& menu) {
   MenuTextCreate();
   kra_menuSetAnte screen;
-  screen.Init(menu.world, menu.m_Ante, [](void* m) { gMenuServices.frame(*static_cast<kra_menu*>(m)); }, &menu);
+  screen.Init(menu.world, menu.GetAnte(), [](void* m) { gMenuServices.frame(*static_cast<kra_menu*>(m)); }, &menu);
   RunScreen(menu, screen, [&] { SetAnteDecide(menu, screen); });
 }
 
@@ -343,7 +343,7 @@ void SetAnteDecide(kra_menu& menu, const kra_menuSetAnte& screen) {
   platform::logf("krakel: ante need %d kinds %d %d %d draw %d", screen.m_Need, kind(0), kind(1), kind(2),
                  screen.m_RoomDraw);
   if (screen.IsDecide()) {
-    menu.m_State = kMenuVsBattle;
+    menu.SetState(kMenuVsBattle);
     return;
   }
   platform::logf("===== go to title =====");

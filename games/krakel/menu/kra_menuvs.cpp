@@ -69,15 +69,15 @@ SeriesEnd PlaySeries(kra_menu& menu, const NetMembers& room, VsResultScreen scre
   for (;;) {
     int type = 0;
     if (!VsStageType(room, type) || !VsSetupBattle(menu, room, menu.m_BattleNum, type)) return SeriesEnd::kBrokenOff;
-    menu.m_StageNum = type;
+    menu.SetStage(type);
     const int result = MenuRunBattle(kBtlModeVersus, type, BtlSetupGetChara(0));
     const int winner = CountWins(menu.m_BattleNum);
     if (result == -1) return SeriesEnd::kBrokenOff;
-    const bool over = VsSeriesOver(menu.m_MemberNum, menu.m_RuleValue);
+    const bool over = VsSeriesOver(menu.GetMemberNum(), menu.GetRuleValue());
     ShowResult(menu, screen, over, winner);
     ++menu.m_BattleNum;
     // The link may have gone while the result was shown: the series ends there.
-    if (menu.m_NetRole != -1 && gVsServices.linkError()) {
+    if (menu.GetNetRole() != -1 && gVsServices.linkError()) {
       platform::logf("krakel: versus link lost after battle %d", menu.m_BattleNum - 1);
       return over ? SeriesEnd::kDecidedLinkLost : SeriesEnd::kBrokenOff;
     }
@@ -127,15 +127,15 @@ bool VsStageType(const NetMembers& room, int& gameType) {
 bool VsSetupBattle(const kra_menu& menu, const NetMembers& room, int battle, int gameType) {
   BtlInitGlobals();
   BtlSetupSetMode(kBtlModeVersus);
-  BtlSetupSetWinLimit(menu.m_VsWinRule);
+  BtlSetupSetWinLimit(menu.GetVsWinRule());
   BtlSetupSetGameType(gameType);
-  BtlSetupSetTimeIndex(menu.m_RuleTime);
-  BtlSetupSetStartShuffle(menu.m_RuleShuffle);
-  BtlSetupSetPbRule(menu.m_RulePressure);
-  BtlSetupSetRevenantRule(menu.m_RuleRevenant);
+  BtlSetupSetTimeIndex(menu.GetRuleTime());
+  BtlSetupSetStartShuffle(menu.GetRuleShuffle());
+  BtlSetupSetPbRule(menu.GetRulePressure());
+  BtlSetupSetRevenantRule(menu.GetRuleRevenant());
   for (int slot = 0; slot < kBtlResultSlots; ++slot) BtlSetupSetKind(slot, 0);
   const int column = (battle % kSeriesColumns + kSeriesColumns) % kSeriesColumns;
-  for (int member = 0; member < menu.m_MemberNum; ++member) {
+  for (int member = 0; member < menu.GetMemberNum(); ++member) {
     int chara = -1;
     if (!NetMemberByte(room, member, kNetBlockLineup + column, chara) || chara < 0 || chara >= kCharacters) {
       platform::logf("krakel: versus member %d character %d refused", member, chara);
@@ -146,7 +146,7 @@ bool VsSetupBattle(const kra_menu& menu, const NetMembers& room, int battle, int
   }
   // What the battle's setup record now holds for every member, as the battle will read it.
   char line[64] = "";
-  for (int member = 0, at = 0; member < menu.m_MemberNum && member < kNetMembersMax; ++member)
+  for (int member = 0, at = 0; member < menu.GetMemberNum() && member < kNetMembersMax; ++member)
     at += std::snprintf(line + at, sizeof line - std::size_t(at), " %d", BtlSetupGetChara(member));
   platform::logf("krakel: versus battle %d charas%s", battle, line);
   return true;
@@ -169,7 +169,7 @@ void kra_menuBattleVsMain(kra_menu& menu, const NetMembers& room, VsResultScreen
   const SeriesEnd end = PlaySeries(menu, room, screen);
   if (end != SeriesEnd::kBrokenOff) {
     GameDataCountVsResult(BtlSetupIsWinner(room.mine) ? 0 : 1);
-    if (end == SeriesEnd::kDecided && menu.m_Ante != 0) AnteBattle(menu, room);
+    if (end == SeriesEnd::kDecided && menu.GetAnte() != 0) AnteBattle(menu, room);
   } else {
     platform::logf("krakel: versus series broken off in battle %d", menu.m_BattleNum);
   }

@@ -353,9 +353,9 @@ void VsItemDecide(kra_menu& menu, const kra_menuVsItem& screen) {
   const bool lost = gRoomPort != nullptr && gRoomPort->Error() != 0;
   if (gRoomPort != nullptr) gRoomPort->GameEnd();
   if (screen.IsProceed() && !lost) {
-    menu.m_State = kMenuVsRule;
+    menu.SetState(kMenuVsRule);
     return;
   }
-  if (menu.m_NetRole != -1 || gRoomPort != nullptr) RoomLinkEnd();
+  if (menu.GetNetRole() != -1 || gRoomPort != nullptr) RoomLinkEnd();
   MenuLostRoom(menu, menu.launchMode);
 }

@@ -483,12 +483,12 @@ void VsRuleDecide(kra_menu& menu, kra_menuVsRule& screen) {
     MenuLostRoom(menu, menu.launchMode);
     return;
   }
-  menu.m_RuleValue = screen.GetNext() ? screen.GetTime() : screen.GetWins();
-  menu.m_StageNum = stage + kVsStageType;
-  menu.m_RuleTime = screen.GetTime();
-  menu.m_RuleShuffle = screen.GetShuffle();
-  menu.m_RulePressure = screen.GetPressure();
-  menu.m_RuleRevenant = screen.GetRevenant();
-  menu.m_State = screen.GetNext() ? kMenuVsItem : kMenuCharaVs;
+  menu.SetRuleValue(screen.GetNext() ? screen.GetTime() : screen.GetWins());
+  menu.SetStage(stage + kVsStageType);
+  menu.SetRuleTime(screen.GetTime());
+  menu.SetRuleShuffle(screen.GetShuffle());
+  menu.SetRulePressure(screen.GetPressure());
+  menu.SetRuleRevenant(screen.GetRevenant());
+  menu.SetState(screen.GetNext() ? kMenuVsItem : kMenuCharaVs);
   if (gRoomPort != nullptr) gRoomPort->GameEnd();
 }

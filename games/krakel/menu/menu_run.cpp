@@ -46,7 +46,7 @@ constexpr int kClearArchive = 27;  // the area-clear scene's archive and texture
 void kra_menuTitleMain(kra_menu& menu) {
   kra_menuTitle title;
   gMenuServices.frame(menu);
-  title.Init(menu, menu.m_TitleSelect, menu.launchMode == kLaunchReturn);
+  title.Init(menu, menu.GetTitleSelect(), menu.launchMode == kLaunchReturn);
   gMenuServices.frame(menu);
   title.SetOwner(menu.m_TextureId);
   // Through the menu base's two operations: its update reads the pad itself.
@@ -66,7 +66,7 @@ void MenuFrame(void* menu) { gMenuServices.frame(*static_cast<kra_menu*>(menu));
 void kra_menuStageMain(kra_menu& menu) {
   MenuTextCreate();
   kra_menuStage screen;
-  screen.Init(menu.world, menu.m_CharaNum, MenuFrame, &menu);
+  screen.Init(menu.world, menu.GetChara(), MenuFrame, &menu);
   RunScreen(menu, screen, [&] { StageDecide(menu, screen.IsDecide() != 0, screen.GetStage()); });
 }
 
@@ -99,7 +99,7 @@ void BootLoadMain(kra_menu& menu) {
   if (menu.launchMode != kLaunchReturn) kra_menuOpenMain(menu);
   if (KraStartLoad(menu.world) == 0) InitializeGameData();
   if (menu.launchMode == kLaunchReturn) SetFirstDirectDone();
-  menu.m_State = kMenuTitle;
+  menu.SetState(kMenuTitle);
 }
 void kra_menuAreaMain(kra_menu& menu) {
   MenuTextCreate();
@@ -110,7 +110,7 @@ void kra_menuAreaMain(kra_menu& menu) {
 void kra_menuChaMain(kra_menu& menu) {
   MenuTextCreate();
   kra_menuCha screen;
-  screen.Init(menu.world, menu.m_State == kMenuChara2 ? 1 : 0, MenuFrame, &menu);
+  screen.Init(menu.world, menu.GetState() == kMenuChara2 ? 1 : 0, MenuFrame, &menu);
   RunScreen(menu, screen, [&] { CharaDecide(menu, screen.IsDecide() != 0, screen.GetMode(), screen.GetChara()); });
 }
 void kra_menuItemSelectMain(kra_menu& menu) {
@@ -125,7 +125,7 @@ void kra_menuChallengeResMain(kra_menu& menu) {
   kra_menuChallengeRes screen;
   screen.SetMode(menu.m_ChallengeMode);
   screen.Init(menu.world, BtlSetupGetChara(0), MenuFrame, &menu);
-  RunScreen(menu, screen, [&menu] { menu.m_State = kMenuChallenge; });
+  RunScreen(menu, screen, [&menu] { menu.SetState(kMenuChallenge); });
 }
 void kra_menuChallengeMain(kra_menu& menu) {
   MenuTextCreate();
@@ -160,7 +160,7 @@ void VsBattleMain(kra_menu& menu) {
 void kra_menuVsRuleMain(kra_menu& menu) {
   MenuTextCreate();
   kra_menuVsRule screen;
-  screen.Init(menu.world, menu.m_NetRole, menu.m_Ante, MenuFrame, &menu);
+  screen.Init(menu.world, menu.GetNetRole(), menu.GetAnte(), MenuFrame, &menu);
   RunScreen(menu, screen, [&] { VsRuleDecide(menu, screen); });
 }
 // State 12: every member's lineup for the series' battles, chosen on each console.
@@ -183,7 +183,7 @@ void RunCutscene(kra_menu& menu, Screen& screen, const char* name, int next) {
   screen.SetOwner(menu.m_TextureId);
   const int frames = RunFrames(menu, screen, vlibGetVcount());
   platform::logf("krakel: cutscene %s done after %d frames", name, frames);
-  menu.m_State = next;
+  menu.SetState(next);
   screen.Term();
 }
 void kra_menuCreditMain(kra_menu& menu) {
@@ -205,7 +205,7 @@ void kra_menuVsItemMain(kra_menu& menu) {
   MenuTextCreate();
   kra_menuVsItem screen;
   screen.SetOwner(menu.m_TextureId);
-  screen.Init(menu.world, menu.m_NetRole, MenuFrame, &menu);
+  screen.Init(menu.world, menu.GetNetRole(), MenuFrame, &menu);
   RunScreen(menu, screen, [&] { VsItemDecide(menu, screen); });
 }
 }  // namespace
@@ -213,7 +213,7 @@ void kra_menuVsItemMain(kra_menu& menu) {
 void KraMenuFirstStart(kra_menu& menu) {
   kra_menuOpenMain(menu);
   MenuFirstBattleRun(menu);
-  if (menu.m_State != kMenuTitle) gStoryScenes.prologue(menu);
+  if (menu.GetState() != kMenuTitle) gStoryScenes.prologue(menu);
 }
 
 void kra_menuOpenMain(kra_menu& menu) {
@@ -231,7 +231,7 @@ void kra_clearDirectionMain(kra_menu& menu, int hero, int final) {
   kra_clearDirection screen;
   screen.Init(menu.world, hero, final, MenuFrame, &menu);
   MenuSoundStart(menu, kMenuNoMusic);  // its music archive is loaded, but the scene plays only effects
-  RunCutscene(menu, screen, final ? "clearfinal" : "clear", menu.m_State);
+  RunCutscene(menu, screen, final ? "clearfinal" : "clear", menu.GetState());
   MenuSoundEnd(menu);
   RemoveTexture(menu, kClearArchive);
   KraMenuBgmArcUnLoad(menu, 0);
@@ -243,46 +243,46 @@ void TitleDecide(kra_menu& menu, bool decided, int code) {
     menu.m_Exit = 1;
     return;
   }
-  menu.m_TitleSelect = code;
-  if (code >= 4 && code <= 6) menu.m_NetRole = -1;
-  if (code == 7) menu.m_NetRole = 1;
-  if (code == 8) menu.m_NetRole = 0;
+  menu.SetTitleSelect(code);
+  if (code >= 4 && code <= 6) menu.SetNetRole(-1);
+  if (code == 7) menu.SetNetRole(1);
+  if (code == 8) menu.SetNetRole(0);
   switch (code) {
     case 3: menu.m_Exit = 1, menu.m_Result = 0; break;
     case 4:
       if (IsNameEntryDone()) {
-        menu.m_State = kMenuStory;
+        menu.SetState(kMenuStory);
       } else {
-        menu.m_ReturnState = 0;
-        menu.m_State = kMenuNameEntry;
+        menu.SetReturnState(0);
+        menu.SetState(kMenuNameEntry);
       }
       break;
-    case 5: menu.m_State = kMenuChallenge; break;
-    case 6: menu.m_State = kMenuOption; break;
-    case 7: menu.m_State = kMenuEntryRule; break;
-    case 8: menu.m_State = kMenuSearch; break;
+    case 5: menu.SetState(kMenuChallenge); break;
+    case 6: menu.SetState(kMenuOption); break;
+    case 7: menu.SetState(kMenuEntryRule); break;
+    case 8: menu.SetState(kMenuSearch); break;
     case 11: menu.m_Result = 1, menu.m_Exit = 1; break;
     default: break;
   }
 }
 
 void MenuLostRoom(kra_menu& menu, int launchMode) {
-  menu.m_NetActive = 0;
-  menu.m_State = kMenuTitle;
+  menu.SetNetActive(0);
+  menu.SetState(kMenuTitle);
   MenuTextReset();
   if (launchMode == kLaunchMultiPlay) menu.m_Exit = 1;
 }
 
 void StageDecide(kra_menu& menu, bool decided, int stage) {
-  menu.m_StageNum = stage;
-  if (decided) menu.m_State = kMenuStoryBattle;
-  else menu.m_State = menu.m_CharaNum < 5 ? kMenuChara1 : kMenuChara2;
+  menu.SetStage(stage);
+  if (decided) menu.SetState(kMenuStoryBattle);
+  else menu.SetState(menu.GetChara() < 5 ? kMenuChara1 : kMenuChara2);
 }
 
 void CharaDecide(kra_menu& menu, bool decided, int mode, int position) {
   const bool story = menu.m_ChallengeMode == 4;
-  if (decided) menu.m_CharaNum = ChaCharacterId(mode, position);
-  menu.m_State = decided ? (story ? kMenuStage : kMenuItemSelect) : (story ? kMenuStory : kMenuChallenge);
+  if (decided) menu.SetChara(ChaCharacterId(mode, position));
+  menu.SetState(decided ? (story ? kMenuStage : kMenuItemSelect) : (story ? kMenuStory : kMenuChallenge));
 }
 
 void ChallengeDecide(kra_menu& menu, bool decided, int choice) {
@@ -290,49 +290,49 @@ void ChallengeDecide(kra_menu& menu, bool decided, int choice) {
   constexpr int kNext[kChallengeChoices] = {kMenuChara1, kMenuChara2, kMenuItemSelect, kMenuTitle};
   const int taken = decided && choice >= 0 && choice < kChallengeChoices ? choice : 3;
   menu.m_ChallengeMode = kMode[taken];
-  menu.m_State = kNext[taken];
+  menu.SetState(kNext[taken]);
 }
 
 void ItemSelectDecide(kra_menu& menu, bool decided) {
   if (decided) {
-    menu.m_State = kMenuChallengeBattle;
+    menu.SetState(kMenuChallengeBattle);
     return;
   }
   // Back to the character select the challenge came through; the boss challenge (and any other
   // mode) leaves the challenge for its menu.
   if (menu.m_ChallengeMode == 0 || menu.m_ChallengeMode == 1) {
-    menu.m_State = menu.m_ChallengeMode == 0 ? kMenuChara1 : kMenuChara2;
+    menu.SetState(menu.m_ChallengeMode == 0 ? kMenuChara1 : kMenuChara2);
     return;
   }
-  menu.m_State = kMenuChallenge;
+  menu.SetState(kMenuChallenge);
   menu.m_ChallengeMode = 4;
 }
 
 void AreaDecide(kra_menu& menu, bool decided, int area) {
-  menu.m_State = !decided ? kMenuTitle : area == 1 ? kMenuChara2 : kMenuChara1;
+  menu.SetState(!decided ? kMenuTitle : area == 1 ? kMenuChara2 : kMenuChara1);
 }
 
 void NameEntryDecide(kra_menu& menu, bool decided) {
   if (decided) SetNameEntryDone(1);
-  menu.m_State = menu.m_ReturnState == kMenuOption ? kMenuOption : decided ? kMenuStory : kMenuTitle;
+  menu.SetState(menu.GetReturnState() == kMenuOption ? kMenuOption : decided ? kMenuStory : kMenuTitle);
 }
 
 void CustomDecide(kra_menu& menu, bool ended, int winCursor) {
-  if (!ended || winCursor == 0) menu.m_State = kMenuOption;
+  if (!ended || winCursor == 0) menu.SetState(kMenuOption);
 }
 
 void OptionDecide(kra_menu& menu, bool decided, int select) {
   if (!decided) {
-    menu.m_State = kMenuTitle;
+    menu.SetState(kMenuTitle);
     return;
   }
   constexpr int kNext[5] = {kMenuData, kMenuNameEntry, kMenuCustom, -1, kMenuTitle};  // -1: stays
-  if (select == 1) menu.m_ReturnState = kMenuOption;
-  if (select >= 0 && select < 5 && kNext[select] >= 0) menu.m_State = kNext[select];
+  if (select == 1) menu.SetReturnState(kMenuOption);
+  if (select >= 0 && select < 5 && kNext[select] >= 0) menu.SetState(kNext[select]);
 }
 
 void DataDecide(kra_menu& menu, bool decided, int select) {
-  menu.m_State = decided && select == kRecordsToCustom ? kMenuCustom : kMenuOption;
+  menu.SetState(decided && select == kRecordsToCustom ? kMenuCustom : kMenuOption);
 }
 
 MenuRunLoop gMenuRunLoops[kMenuStates] = {

@@ -227,7 +227,7 @@ void Hop(NpcEntry& e) {
 }
 
 // Boss 29 hops round a small square, leaps out of sight and falls back onto its start cell.
-void Hopper(NpcEntry& e) {
+void entry_hopper(NpcEntry& e) {
   SprObj* c = e.chara;
   switch (e.step) {
     case 0:
@@ -448,7 +448,7 @@ void NpcEntryStep(NpcEntry& e) {
   switch (e.chara->type) {
     case 27: Faller(e); break;
     case 28: Runner(e); break;
-    case 29: Hopper(e); break;
+    case 29: entry_hopper(e); break;
     case 30: Walker(e); break;
     case 31: Flyer(e); break;
     default: e.step = kNpcEntryDone; break;

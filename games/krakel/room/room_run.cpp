@@ -33,18 +33,18 @@ void kra_menuEntryRuleMain(kra_menu& menu) {
 void kra_menuSearchMain(kra_menu& menu) {
   MenuTextCreate();
   kra_menuSearch screen;
-  screen.Init(menu.world, menu.m_NetActive, Frame, &menu);
-  menu.m_NetActive = 1;
+  screen.Init(menu.world, menu.GetNetActive(), Frame, &menu);
+  menu.SetNetActive(1);
   RunScreen(menu, screen, [&] { RoomSearchDecide(menu, screen); });
 }
 
 // The room lobby; a console that comes here offline opens the room as its host.
 void kra_menuEntryMain(kra_menu& menu) {
   MenuTextCreate();
-  if (menu.m_NetRole == -1) menu.m_NetRole = 1;
+  if (menu.GetNetRole() == -1) menu.SetNetRole(1);
   kra_menuEntry screen;
-  screen.Init(menu.world, menu.m_Ante, menu.m_NetRole, Frame, &menu);
-  if (menu.m_NetRole == 1) menu.m_NetActive = 1;
+  screen.Init(menu.world, menu.GetAnte(), menu.GetNetRole(), Frame, &menu);
+  if (menu.GetNetRole() == 1) menu.SetNetActive(1);
   RunScreen(menu, screen, [&] { RoomEntryDecide(menu, screen); });
 }
 
@@ -59,12 +59,12 @@ void RoomRunLoopsInstall() {
 void RoomRuleDecide(kra_menu& menu, bool decided, int ante) {
   platform::logf("krakel: rule decide %d ante %d", decided ? 1 : 0, ante);
   if (!decided) {
-    menu.m_State = kMenuTitle;
+    menu.SetState(kMenuTitle);
     return;
   }
-  menu.m_State = kMenuEntry;
-  menu.m_Ante = ante;
-  menu.m_NetRole = 1;
+  menu.SetState(kMenuEntry);
+  menu.SetAnte(ante);
+  menu.SetNetRole(1);
 }
 
 void RoomSearchDecide(kra_menu& menu, const kra_menuSearch& search) {
@@ -76,10 +76,10 @@ void RoomSearchDecide(kra_menu& menu, const kra_menuSearch& search) {
     LeaveRoom(menu);
     return;
   }
-  menu.m_State = kMenuEntry;
-  menu.m_Ante = search.GetRoom();
-  menu.m_NetRole = 0;
-  menu.m_NetActive = 1;
+  menu.SetState(kMenuEntry);
+  menu.SetAnte(search.GetRoom());
+  menu.SetNetRole(0);
+  menu.SetNetActive(1);
 }
 
 // Game mode reached with two or more members goes on to the versus rule screen with the room's
@@ -91,9 +91,9 @@ void RoomEntryDecide(kra_menu& menu, const kra_menuEntry& lobby) {
   if (lobby.m_HostDown) platform::logf("===== host down =====");
   platform::logf("krakel: lobby decide %d members %d reason %d", started ? 1 : 0, lobby.GetMemberNum(),
                  lobby.m_ExitReason);
-  menu.m_MemberNum = lobby.GetMemberNum();
+  menu.SetMemberNum(lobby.GetMemberNum());
   if (started) {
-    menu.m_State = kMenuVsRule;
+    menu.SetState(kMenuVsRule);
     return;
   }
   if (lobby.m_Role != 1 && gRoomPort != nullptr) gRoomPort->CancelJoin();

@@ -95,8 +95,9 @@ TEST(Headless, ChallengeResultEmptyRecord) {
   ASSERT_TRUE(fs::exists(run.Shot(150))) << log;
   const Image shot = ReadPng(run.Shot(150));
   EXPECT_TRUE(SameBlock(shot, 318, 182, 318, 62, 96, 20)) << "the record's digits as the score's zeros";
-  EXPECT_TRUE(Is(shot, 50, 200, 255, 255, 255)) << "the red character's white body: " << Colour(shot, 50, 200);
-  EXPECT_TRUE(Is(shot, 50, 140, 230, 38, 38)) << "its red head: " << Colour(shot, 50, 140);
+  EXPECT_TRUE(Is(shot, 60, 235, 255, 255, 255)) << "the red character's white body: " << Colour(shot, 60, 235);
+  EXPECT_TRUE(Is(shot, 50, 140, 230, 38, 38)) << "its red helmet: " << Colour(shot, 50, 140);
+  EXPECT_TRUE(Is(shot, 40, 165, 255, 255, 255)) << "an eye on the helmet: " << Colour(shot, 40, 165);
 }
 
 // A saved record of 1,234,567 shows six nines: every digit cell of its row alike, unlike the zeros.

@@ -27,7 +27,7 @@ struct Counts {
 
 // Around where the camera keeps the player: the accessory's green mark above the head, the suit's
 // body (the grey-violet of its shaded or its lit side; the hard blocks beside it are a plainer
-// grey) and the hero's own red body below the head.
+// grey) and the hero's own red body below the helmet, which stays the hero's colour under a suit.
 Counts Look(const Image& i) {
   auto near = [&](int x0, int y0, int x1, int y1, int tolerance, std::initializer_list<std::array<int, 3>> colours) {
     return Count(i, x0, y0, x1, y1, [=](const unsigned char* p) {
@@ -37,7 +37,7 @@ Counts Look(const Image& i) {
       return false;
     });
   };
-  const int own = Count(i, 220, 86, 260, 100, [](const unsigned char* p) { return p[0] > 150 && p[1] < 80 && p[2] < 80; });
+  const int own = Count(i, 220, 94, 260, 112, [](const unsigned char* p) { return p[0] > 150 && p[1] < 80 && p[2] < 80; });
   return {near(220, 50, 260, 80, 45, {{77, 230, 102}}), near(220, 84, 260, 120, 10, {{96, 92, 107}, {189, 180, 211}}), own};
 }
 
@@ -68,7 +68,7 @@ TEST(Headless, CustomPartsWorn) {
     EXPECT_LT(seen[1][s].own, 10) << "in place of the hero's own body";
     EXPECT_EQ(seen[0][s].mark, 0) << "no accessory without parts";
     EXPECT_LT(seen[0][s].suit, 20) << "no suit";
-    EXPECT_GT(seen[0][s].own, 40) << "the hero's own body";
+    EXPECT_GT(seen[0][s].own, 20) << "the hero's own body";
   }
   EXPECT_TRUE(tools::contact_sheet::WriteModuleSheet("krakel_parts", sheet.string()));
 }

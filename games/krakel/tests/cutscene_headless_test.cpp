@@ -261,7 +261,7 @@ TEST(Headless, CutsceneClear) {
   const Image scene = ReadPng(run.Shot(200)), saving = ReadPng(run.Shot(320));
   EXPECT_TRUE(Is(scene, 240, 100, kYellow)) << Colour(scene, 240, 100);
   EXPECT_TRUE(Is(scene, 90, 150, 121, 108, 19)) << "the hero's model, darker: " << Colour(scene, 90, 150);
-  EXPECT_TRUE(Is(scene, 90, 50, 255, 255, 255)) << "its head: " << Colour(scene, 90, 50);
+  EXPECT_TRUE(Is(scene, 90, 50, 121, 108, 19)) << "its helmet, as dark: " << Colour(scene, 90, 50);
   EXPECT_TRUE(Is(scene, 385, 95, 204, 204, 204)) << "the grey sign of an area: " << Colour(scene, 385, 95);
   EXPECT_GT(Lit(scene, 120, 200, 360, 240), 500) << "the picture's words";
   EXPECT_TRUE(Is(saving, 5, 262, 0, 0, 0)) << "black around the dialog: " << Colour(saving, 5, 262);

@@ -134,17 +134,17 @@ TEST(StageDoor, FixedDoorCellsByTypeAndMode) {
 
 // Units that record every call; an object covers the cells of column 2 + its kind, rows 1..2.
 std::vector<std::string> gCalls;
-void Record(const char* what, const StageGimmickObject* obj) {
-  gCalls.push_back(std::string(what) + (obj ? " " + std::to_string(obj->kind) : ""));
+void Record(const char* what, const GimmickObj* obj) {
+  gCalls.push_back(std::string(what) + (obj ? " " + std::to_string(obj->tableIndex) : ""));
 }
 const StageGimmickUnits kRecording = {
     [](const StageDef*) { Record("stage", nullptr); },
-    [](StageGimmickObject* obj, const StageDef*) { Record("init", obj); },
-    [](StageGimmickObject* obj) { Record("release", obj); },
-    [](StageGimmickObject* obj) { Record("update", obj); },
-    [](StageGimmickObject* obj, int col, int row) { return int(col == 2 + obj->kind && row >= 1 && row <= 2); },
-    [](StageGimmickObject* obj, int kind) { Record(("event0/" + std::to_string(kind)).c_str(), obj); },
-    [](StageGimmickObject* obj, int kind) { Record(("event1/" + std::to_string(kind)).c_str(), obj); },
+    [](GimmickObj* obj, const StageDef*) { Record("init", obj); },
+    [](GimmickObj* obj) { Record("release", obj); },
+    [](GimmickObj* obj) { Record("update", obj); },
+    [](GimmickObj* obj, int col, int row) { return int(col == 2 + obj->tableIndex && row >= 1 && row <= 2); },
+    [](GimmickObj* obj, int kind) { Record(("event0/" + std::to_string(kind)).c_str(), obj); },
+    [](GimmickObj* obj, int kind) { Record(("event1/" + std::to_string(kind)).c_str(), obj); },
     nullptr,
 };
 
@@ -161,13 +161,13 @@ class Gimmicks : public Stage {
   void Use(const StageGimmickUnits& units) {
     def = *BtlStageDefGet(2);
     def.units = units;
-    def.gimmicks = entries.data();
+    def.gimmickTable = entries.data();
     def.gimmickCount = std::uint8_t(entries.size());
     BtlStageGet()->def = &def;
   }
   StageDef def{};
   std::uint8_t data[kGimmickDataBytes];
-  std::vector<StageGimmickEntry> entries;
+  std::vector<GimmickEntry> entries;
 };
 
 TEST_F(Gimmicks, CreationTakesTheFlaggedEntriesWithTheirData) {
@@ -176,18 +176,18 @@ TEST_F(Gimmicks, CreationTakesTheFlaggedEntriesWithTheirData) {
   ObjPool* pool = BtlStageGetGimmickPool();
   int n = 0;
   for (void* e = pool->First(); e; e = pool->Next(e), ++n) {
-    const auto* obj = static_cast<const StageGimmickObject*>(e);
-    SCOPED_TRACE(obj->kind);
-    EXPECT_EQ(obj->entry, &entries[std::size_t(obj->kind)]);
-    EXPECT_EQ(obj->index, pool->IndexOf(obj));
-    if (obj->kind == 2) {
+    const auto* obj = static_cast<const GimmickObj*>(e);
+    SCOPED_TRACE(obj->tableIndex);
+    EXPECT_EQ(obj->entry, &entries[std::size_t(obj->tableIndex)]);
+    EXPECT_EQ(obj->poolIndex, pool->IndexOf(obj));
+    if (obj->tableIndex == 2) {
       EXPECT_EQ(obj->cleared, 0);
       EXPECT_EQ(obj->attr, 0);
       EXPECT_EQ(obj->rest[19], 0);
     } else {
       // The data is copied after the byte behind attr was cleared, so it brings that byte too.
       EXPECT_EQ(obj->cleared, 0x43);
-      EXPECT_EQ(obj->data0, 0x41);
+      EXPECT_EQ(obj->state, 0x41);
       EXPECT_EQ(obj->attr, 0x42);
       EXPECT_EQ(obj->rest[19], 0x40 + 23);
     }
@@ -197,7 +197,7 @@ TEST_F(Gimmicks, CreationTakesTheFlaggedEntriesWithTheirData) {
 
 TEST_F(Gimmicks, AStageWithoutObjectInitCreatesNothing) {
   StageGimmickUnits units = kRecording;
-  units.objectInit = nullptr;
+  units.gimmickCreate = nullptr;
   Use(units);
   BtlStageInitGimmicks();
   EXPECT_TRUE(gCalls.empty());
@@ -240,7 +240,7 @@ TEST_F(Gimmicks, HitTestsAnswerKindAttrAndTheFirstInnerCell) {
 
 TEST_F(Gimmicks, WithoutAHitTestNothingAnswers) {
   StageGimmickUnits units = kRecording;
-  units.objectHitTest = nullptr;
+  units.gimmickHit = nullptr;
   Use(units);
   BtlStageInitGimmicks();
   int col = 0, row = 0;

@@ -17,21 +17,21 @@ struct FakeGimmick {
 std::vector<FakeGimmick> gFakes;
 std::vector<int> gEvents;  // event number * 100 + object index, in order
 int gPushX = 0, gPushY = 0;
-const StageGimmickEntry kFakeEntries[4] = {{1, nullptr}, {1, nullptr}, {1, nullptr}, {1, nullptr}};
+const GimmickEntry kFakeEntries[4] = {{1, nullptr}, {1, nullptr}, {1, nullptr}, {1, nullptr}};
 
 StageGimmickUnits FakeUnits() {
   StageGimmickUnits u{};
-  u.objectInit = [](StageGimmickObject* obj, const StageDef*) { obj->attr = std::uint8_t(gFakes[obj->kind].attr); };
-  u.objectHitTest = [](StageGimmickObject* obj, int col, int row) {
-    const FakeGimmick& g = gFakes[obj->kind];
+  u.gimmickCreate = [](GimmickObj* obj, const StageDef*) { obj->attr = std::uint8_t(gFakes[obj->tableIndex].attr); };
+  u.gimmickHit = [](GimmickObj* obj, int col, int row) {
+    const FakeGimmick& g = gFakes[obj->tableIndex];
     return int((col == g.col && row == g.row) || (col == g.destCol && row == g.destRow));
   };
-  u.event0 = [](StageGimmickObject* obj, int) {
-    gEvents.push_back(obj->kind);
+  u.gimmickEvent[0] = [](GimmickObj* obj, int) {
+    gEvents.push_back(obj->tableIndex);
     BtlStageSetPushX(gPushX);
     BtlStageSetPushY(gPushY);
   };
-  u.event1 = [](StageGimmickObject* obj, int) { gEvents.push_back(100 + obj->kind); };
+  u.gimmickEvent[1] = [](GimmickObj* obj, int) { gEvents.push_back(100 + obj->tableIndex); };
   return u;
 }
 
@@ -41,7 +41,7 @@ void InstallFakes(StageDef& def, std::vector<FakeGimmick> fakes) {
   gEvents.clear();
   gPushX = gPushY = 0;
   def.units = FakeUnits();
-  def.gimmicks = kFakeEntries;
+  def.gimmickTable = kFakeEntries;
   def.gimmickCount = std::uint8_t(gFakes.size());
   BtlStageInitGimmicks();
   for (const FakeGimmick& g : gFakes) FieldMapSetAttr(unsigned(g.col), unsigned(g.row), CELL_GIMMICK);

@@ -25,10 +25,10 @@ std::vector<std::uint32_t> Snapshot() {
 class Contract : public GimmickStage, public ::testing::WithParamInterface<int> {};
 
 // The cell an object answers for, searched over the whole field, ring included; false if none.
-bool CellOf(const StageGimmickObject* obj, int* col, int* row) {
+bool CellOf(const GimmickObj* obj, int* col, int* row) {
   for (*row = 0; *row < BtlGetMapHeight(); ++*row)
     for (*col = 0; *col < BtlGetMapWidth(); ++*col)
-      if (BtlStageGetGimmickAt(*col, *row) == obj->kind) return true;
+      if (BtlStageGetGimmickAt(*col, *row) == obj->tableIndex) return true;
   return false;
 }
 
@@ -36,15 +36,15 @@ TEST_P(Contract, EveryEntryBecomesItsObjectAndTheQueryNamesItsInnerCell) {
   Begin(GetParam());
   ASSERT_GT(def.gimmickCount, 0);
   int live = 0;
-  ForEachLive([&](StageGimmickObject* obj) {
+  ForEachLive([&](GimmickObj* obj) {
     ++live;
-    EXPECT_EQ(obj->index, obj->kind);
-    EXPECT_EQ(obj->entry, &def.gimmicks[obj->kind]);
-    EXPECT_NE(obj->data0, 0) << "object " << int(obj->index) << " was never created";
+    EXPECT_EQ(obj->poolIndex, obj->tableIndex);
+    EXPECT_EQ(obj->entry, &def.gimmickTable[obj->tableIndex]);
+    EXPECT_NE(obj->state, 0) << "object " << int(obj->poolIndex) << " was never created";
     int col = -1, row = -1, qcol = -1, qrow = -1;
-    if (!def.units.objectHitTest || !CellOf(obj, &col, &row)) return;
+    if (!def.units.gimmickHit || !CellOf(obj, &col, &row)) return;
     const bool inner = col > 0 && row > 0 && col < BtlGetMapWidth() - 1 && row < BtlGetMapHeight() - 1;
-    EXPECT_EQ(BtlStageQueryGimmick(obj->index, &qcol, &qrow), inner ? 1 : 0) << col << ", " << row;
+    EXPECT_EQ(BtlStageQueryGimmick(obj->poolIndex, &qcol, &qrow), inner ? 1 : 0) << col << ", " << row;
     if (inner) {
       EXPECT_EQ(std::pair(qcol, qrow), std::pair(col, row));
     }
@@ -68,7 +68,7 @@ TEST_P(Contract, ReleaseLeavesTheFieldMapAsItWas) {
     const bool fixedBlock = GetParam() == 31 && kSmallPillarBlocks.count({col, row});
     EXPECT_EQ(after[i], before[i] | (fixedBlock ? CELL_NOFIRE : 0)) << "cell " << col << ", " << row;
   }
-  ForEachLive([](StageGimmickObject* obj) { EXPECT_EQ(obj->data0, 0); });
+  ForEachLive([](GimmickObj* obj) { EXPECT_EQ(obj->state, 0); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, Contract, ::testing::ValuesIn(kRecords));
@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(Records, Contract, ::testing::ValuesIn(kRecords));
 TEST(ContractTables, RecordsWithoutUnitsHaveNoTableAndNoCallbacks) {
   for (int record : {0, 21, 35, 36}) {
     EXPECT_EQ(GimmickRecordTable(record), nullptr) << record;
-    EXPECT_EQ(GimmickRecordUnits(record).objectInit, nullptr) << record;
+    EXPECT_EQ(GimmickRecordUnits(record).gimmickCreate, nullptr) << record;
   }
 }
 
@@ -85,8 +85,8 @@ TEST(ContractTables, RecordsWithoutUnitsHaveNoTableAndNoCallbacks) {
 TEST(ContractTables, ParameterRecordsAreWholeBlocks) {
   for (int record : kRecords) {
     const StageDef* def = BtlStageDefGet(record);
-    ASSERT_NE(def->gimmicks, nullptr) << record;
-    const std::uint8_t* last = def->gimmicks[def->gimmickCount - 1].data;
+    ASSERT_NE(def->gimmickTable, nullptr) << record;
+    const std::uint8_t* last = def->gimmickTable[def->gimmickCount - 1].data;
     for (int i = 16; i < kGimmickDataBytes; ++i) EXPECT_EQ(last[i], 0) << record << " byte " << i;
   }
 }

@@ -32,10 +32,10 @@ bool InWorld(const void* frame) {
   return frame && std::find(w->slots_, w->slots_ + w->extent_, frame) != w->slots_ + w->extent_;
 }
 const float* At(const v3dModel* m) { return &m->state_->matrix.m[12]; }
-StageGimmickObject* Obj(int index) {
-  return static_cast<StageGimmickObject*>(BtlStageGetGimmickPool()->GetItem(index));
+GimmickObj* Obj(int index) {
+  return static_cast<GimmickObj*>(BtlStageGetGimmickPool()->GetItem(index));
 }
-int ByteOf(int index, int byte) { return (&Obj(index)->index)[byte]; }
+int ByteOf(int index, int byte) { return (&Obj(index)->poolIndex)[byte]; }
 void Passes(int n) {
   for (int i = 0; i < n; ++i) BtlStageUpdateGimmicks();
 }
@@ -110,7 +110,7 @@ TEST_F(GimmickOnDisc, APanelShowsItsCrackThenLeavesAHoleThenMends) {
     BtlStageCallGimmick(0, p);
     EXPECT_FALSE(InWorld(gimmick::Model(p))) << "a hole";
     Passes(301);
-    EXPECT_EQ(Obj(p)->data0, 2);
+    EXPECT_EQ(Obj(p)->state, 2);
     EXPECT_TRUE(InWorld(gimmick::Model(p)) && Shows(p, 1)) << "cracked again";
     Passes(301);
     EXPECT_TRUE(InWorld(gimmick::Model(p)) && Shows(p, 0)) << "whole again";
@@ -125,7 +125,7 @@ TEST_F(GimmickOnDisc, AMissingModelLeavesItsObjectsWorking) {
     EXPECT_EQ(gimmick::Base(0), nullptr);
     EXPECT_EQ(gimmick::Model(0), nullptr);
     Passes(301);
-    EXPECT_EQ(Obj(0)->data0, 2) << "lowering";
+    EXPECT_EQ(Obj(0)->state, 2) << "lowering";
     BtlStageSetGimmickModelPos(0, 1, 1, 1);  // an empty slot: nothing happens
   });
 }
@@ -145,7 +145,7 @@ TEST_F(GimmickOnDisc, SearchlightsShineOnTheStageAndTheCharacters) {
     static const float kSlots[6][3] = {{1, 1, 1}, {1, 0, 0}, {0, 0, 1}, {1, 1, 0}, {0, 1, 0}, {1, 0.4f, 0.7f}};
     for (int s = 0; s < 3; ++s) {
       const float* spot = light->spot_.entries + 16 * s;
-      const StageGimmickObject* sl = Obj(1 + s);
+      const GimmickObj* sl = Obj(1 + s);
       EXPECT_FLOAT_EQ(spot[0], float(ByteOf(1 + s, 14) - 7) * 200) << "light " << s;
       EXPECT_FLOAT_EQ(spot[1], -3000.0f);
       EXPECT_FLOAT_EQ(spot[2], float(5 - ByteOf(1 + s, 15)) * 200);
@@ -186,7 +186,7 @@ TEST_F(GimmickOnDisc, ABarsMotionTurnsFromPoseToPose) {
     }
     Passes(301);
     for (int b = 0; b < 6; ++b) {
-      ASSERT_EQ(Obj(b)->data0, 3) << "bar " << b << " turns";
+      ASSERT_EQ(Obj(b)->state, 3) << "bar " << b << " turns";
       EXPECT_EQ(ByteOf(b, 8), cases[b].target) << "bar " << b;
       const vlibTween* t = gimmick::Model(b)->Control()->blend_.current;
       EXPECT_FLOAT_EQ(t->start, cases[b].from) << "bar " << b;
@@ -207,7 +207,7 @@ TEST_F(GimmickOnDisc, TheBossLightShinesUnderTheFlyingBoss) {
     const v3dLight* light = BtlStageGetModel(1)->GetLight();
     boss->z = -4096;
     Passes(1);
-    ASSERT_EQ(Obj(0)->data0, 1);
+    ASSERT_EQ(Obj(0)->state, 1);
     ASSERT_EQ(light->spot_.count, 1u);
     float at[3];
     BtlCharaWorldOf(boss, at);
@@ -221,7 +221,7 @@ TEST_F(GimmickOnDisc, TheBossLightShinesUnderTheFlyingBoss) {
     EXPECT_FLOAT_EQ(light->ambient_[0], 0.6f);
     boss->z = 0;
     Passes(1);
-    EXPECT_EQ(Obj(0)->data0, 2) << "off the frame it lands";
+    EXPECT_EQ(Obj(0)->state, 2) << "off the frame it lands";
     EXPECT_EQ(light->spot_.count, 0u);
     EXPECT_FLOAT_EQ(light->ambient_[0], 0.6f);
   });
@@ -240,7 +240,7 @@ TEST_F(GimmickOnDisc, PillarsSinkAndFansSpinWithTheirMotions) {
     Passes(301);
     EXPECT_EQ(range(0), (Range{0, 1, 0})) << "lowering";
     Passes(31 + 420);
-    EXPECT_EQ(Obj(0)->data0, 4);
+    EXPECT_EQ(Obj(0)->state, 4);
     EXPECT_EQ(range(0), (Range{1, 0, 0})) << "rising";
   });
   Run(0, 30, [&, this] {
@@ -265,10 +265,10 @@ TEST_F(GimmickOnDisc, ADressingPadDarkensWhenItsMotionHasPlayed) {
     EXPECT_GT(glow->GetLight()->ambient_[0] + glow->GetLight()->ambient_[1] + glow->GetLight()->ambient_[2], 0.5f);
     BtlStageCallGimmick(0, 0);
     Passes(5);
-    EXPECT_EQ(Obj(0)->data0, 3) << "the motion still plays";
+    EXPECT_EQ(Obj(0)->state, 3) << "the motion still plays";
     for (int i = 0; i < 70; ++i) glow->FrameUpdate();  // a second of motion at 60 steps
     Passes(1);
-    EXPECT_EQ(Obj(0)->data0, 4);
+    EXPECT_EQ(Obj(0)->state, 4);
     EXPECT_EQ(Obj(0)->attr, 32);
     for (int c = 0; c < 3; ++c) EXPECT_FLOAT_EQ(glow->GetLight()->ambient_[c], 0.0f) << "dark";
   });

@@ -35,7 +35,7 @@ TEST_F(Warp, ADrawNamesEveryOtherHoleOnceAndOnlyAfterAWarp) {
     EXPECT_EQ(Attr(2), hole) << "draw " << draw;
   }
   draws = {0};
-  Obj(2)->data0 = 1;  // not ready: the event leaves the destination
+  Obj(2)->state = 1;  // not ready: the event leaves the destination
   BtlStageCallGimmick(0, 2);
   EXPECT_EQ(Attr(2), 4);
   BtlStageCallGimmick(0, 9);  // no such object
@@ -82,7 +82,7 @@ class Conveyor : public GimmickStage {
   }
   std::vector<int> Types() {
     std::vector<int> types;
-    ForEachLive([&](StageGimmickObject* o) { types.push_back(o->attr); });
+    ForEachLive([&](GimmickObj* o) { types.push_back(o->attr); });
     return types;
   }
   void Step(int col, int row) { BtlStageCallGimmick(1, BtlStageGetGimmickAt(col, row)); }

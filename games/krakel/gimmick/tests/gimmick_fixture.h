@@ -43,19 +43,19 @@ class GimmickStage : public BattleHarness {
     BattleHarness::TearDown();
   }
 
-  StageGimmickObject* Obj(int index) {
-    return static_cast<StageGimmickObject*>(BtlStageGetGimmickPool()->GetItem(index));
+  GimmickObj* Obj(int index) {
+    return static_cast<GimmickObj*>(BtlStageGetGimmickPool()->GetItem(index));
   }
   template <typename Fn>
   void ForEachLive(Fn fn) {
     ObjPool* pool = BtlStageGetGimmickPool();
-    for (void* e = pool->First(); e; e = pool->Next(e)) fn(static_cast<StageGimmickObject*>(e));
+    for (void* e = pool->First(); e; e = pool->Next(e)) fn(static_cast<GimmickObj*>(e));
   }
   int Byte(int index, int i) {
-    return reinterpret_cast<const std::uint8_t*>(Obj(index))[offsetof(StageGimmickObject, index) + std::size_t(i)];
+    return reinterpret_cast<const std::uint8_t*>(Obj(index))[offsetof(GimmickObj, poolIndex) + std::size_t(i)];
   }
   int Get16(int index, int i) { return std::int16_t(Byte(index, i) | Byte(index, i + 1) << 8); }
-  int State(int index) { return Obj(index)->data0; }
+  int State(int index) { return Obj(index)->state; }
   int Attr(int index) { return Obj(index)->attr; }
   // Gimmick frame passes.
   void Pass(int n) {

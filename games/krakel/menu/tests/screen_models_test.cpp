@@ -1,7 +1,7 @@
 // The versus result's, the versus character select's and the wager screen's models, loaded from the built disc into a world:
 // the backdrop with its light, the result's cups (one per win, where the wins put them, lit by the
 // cups' light and sharing the first cup's data), none after a lost host, and every model and light
-// gone again after Term.
+// gone again after Term; the versus rule screen's carousel, over which no stage label is written.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,6 +27,8 @@
 #include "games/krakel/menu/kra_menuchavs.h"
 #include "games/krakel/menu/kra_menuresult.h"
 #include "games/krakel/menu/kra_menusetante.h"
+#include "games/krakel/menu/kra_menuvsrule.h"
+#include "games/krakel/menu/menu_text.h"
 #include "platform/kernel/host_options.h"
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/scheduler.h"
@@ -212,6 +214,27 @@ TEST_F(ScreenModels, LineupBackdropInItsLightSet) {
     TermReleases(objects, [&] { s.Term(); });
     EXPECT_EQ(s.m_Back, nullptr);
     EXPECT_TRUE(std::all_of(s.m_Light, s.m_Light + 10, [](const vlib::graphics::v3dLight* l) { return l == nullptr; }));
+  });
+}
+
+// The versus rule screen's carousel names the stage with its title models, so the screen writes no
+// stage plate's label over them; without the models it does.
+TEST_F(ScreenModels, RuleScreenWritesNoStageLabelOverItsCarousel) {
+  port_.memberCount = 2;
+  Run([&](v3dWorld* world) {
+    MenuTextCreate();
+    const auto labelWritten = [] {
+      for (int area = 1; area <= MenuTextArea; ++area)
+        if (MenuText->lines_[area].x == 32.0f && MenuText->lines_[area].y == 49.0f) return true;
+      return false;
+    };
+    for (bool models : {true, false}) {
+      kra_menuVsRule s;
+      s.Init(world, 1, 0, models ? LoadFrame : nullptr, nullptr);
+      s.Render();
+      EXPECT_EQ(labelWritten(), !models) << (models ? "with" : "without") << " the carousel's models";
+      s.Term();
+    }
   });
 }
 

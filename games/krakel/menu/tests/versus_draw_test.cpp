@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/graphics/v3dtext.h"
 #include "games/krakel/battle/btl_setup.h"
 #include "games/krakel/battle/gamedata.h"
 #include "games/krakel/menu/glyph_text.h"
@@ -317,6 +318,59 @@ TEST_F(RuleDraw, CaptionsAndValuesArePicturesOfItsSheet) {
       EXPECT_EQ(boxPieces(), role == 1 ? 15 : 0) << "role " << role;
       EXPECT_EQ(gFills, 0) << "role " << role;
     }
+    s.Term();
+  }
+}
+
+// The stage plate of a screen without the carousel's models: lit while the carousel has the
+// cursor (the stage page), plain on the rule page, naming the selected stage by its number or as
+// the random stage.
+TEST_F(RuleDraw, TheStagePlateNamesTheSelectedStageLitOnTheStagePage) {
+  constexpr int kPlateId = 1000 + kSheetRoomPlate;
+  const auto middle = [](bool lit) {
+    SheetPiece piece = kRoomBasePlate[1];
+    if (lit) piece.x += kRoomBasePlateLitShift;
+    return piece;
+  };
+  // The characters written at (32, 49), in order; a full-width space leaves its cell empty.
+  const auto label = [] {
+    std::vector<std::uint16_t> codes;
+    for (int area = 1; area <= MenuTextArea; ++area) {
+      const vlibTextLine& line = MenuText->lines_[area];
+      if (line.x != 32.0f || line.y != 49.0f || line.cells == nullptr) continue;
+      for (int column = 0; column < line.columns; ++column)
+        if (line.cells[column].code != 0) codes.push_back(line.cells[column].code);
+    }
+    return codes;
+  };
+  const auto codesOf = [](const char* utf8) {
+    const auto* sjis = reinterpret_cast<const std::uint8_t*>(MenuSjis(utf8));
+    std::vector<std::uint16_t> codes;
+    for (std::size_t n = 0; sjis[n] != 0;) {
+      const bool wide = sjis[n] >= 0x81;
+      const auto code = std::uint16_t(wide ? sjis[n] << 8 | sjis[n + 1] : sjis[n]);
+      if (code != 0x8140) codes.push_back(code);
+      n += wide ? 2 : 1;
+    }
+    return codes;
+  };
+  struct Case {
+    int page, select;
+    const char* name;
+  };
+  for (const Case& c : {Case{0, 0, "ステージ　1"}, Case{1, 4, "ステージ　5"}, Case{0, 14, "ステージ　15"},
+                        Case{0, 15, "ランダム"}, Case{1, 15, "ランダム"}}) {
+    SCOPED_TRACE(testing::Message() << "page " << c.page << " select " << c.select);
+    kra_menuVsRule s;
+    s.SetOwner(ids_);
+    s.Init(menu_.world, 1, 0);
+    s.m_Page = c.page, s.m_Select = c.select;
+    Record();
+    s.Render();
+    const bool lit = c.page == 0;
+    EXPECT_EQ(Count(kPlateId, middle(lit), 36, 43, 176, 28), 1);
+    EXPECT_EQ(Count(kPlateId, middle(!lit), 36, 43, 176, 28), 0);
+    EXPECT_EQ(label(), codesOf(c.name));
     s.Term();
   }
 }
