@@ -9,7 +9,9 @@ const FwListPlace kSetupTopList{{24, 113, 48, 94}, 4, 88, 125, 24, 48, 3, 14, -1
 const FwListPlace kSetupItemList{{116, 40, 84, 198}, 96, 123, 48, 37, 157.5f, 10, 14, 0};
 const FwListPlace kSetupValueList{{244, 40, 84, 198}, 224, 123, 48, 37, 285.5f, 10, 14, 1};
 const FwListPlace kSetupSubValueList{{372, 40, 84, 198}, 352, 123, 48, 37, 413.5f, 10, 14, 2};
-const FwListPlace kSetupTopList4{{24, 101, 48, 118}, 4, 88, 113, 24, 48, 3, 11, -1};
+// Four entries start below the picture's frame (which ends at y 112) like three do, and end above
+// the help line's band.
+const FwListPlace kSetupTopList4{{24, 113, 48, 118}, 4, 88, 125, 24, 48, 3, 11, -1};
 const FwPanelBar kSetupPanelBar{146, 244, 364};
 
 namespace {

@@ -171,12 +171,24 @@ void CheckRunnerIcons(const std::string& path) {
 }
 
 // The setup pages' top page: the page title (cell 4 at (8, 0)) names the game and the frame's
-// inner cell (5, 56 by 48 at (11, 53)) is a plain shape, not a number.
+// inner cell (5, 56 by 48 at (11, 53)) pictures the heroine: her red scarf and the moon.
 void CheckSetupPage(const std::string& path) {
   tools::pictures::PngPicture shot;
   check(tools::pictures::readPng(path, &shot), "setup screenshot " + path);
   check(!headless::flatRegion(shot, 8, 0, 152, 40), "setup: the page title shows the game's name");
-  check(headless::flatRegion(shot, 12, 54, 54, 46), "setup: the frame's inner cell is plain");
+  const auto count = [&](std::uint32_t rgb) {
+    int n = 0;
+    for (int y = 53; y < 101; ++y)
+      for (int x = 11; x < 67; ++x) {
+        const std::uint32_t p = shot.At(x, y);
+        n += std::abs(int(p & 0xFF) - int(rgb >> 16 & 0xFF)) + std::abs(int(p >> 8 & 0xFF) - int(rgb >> 8 & 0xFF)) +
+                 std::abs(int(p >> 16 & 0xFF) - int(rgb & 0xFF)) < 40;
+      }
+    return n;
+  };
+  const int scarf = count(0xD02828), moon = count(0xF4E8A0);
+  check(scarf >= 20 && moon >= 8, "setup: the frame's picture shows the heroine's scarf (" + std::to_string(scarf) +
+                                      " pixels) and the moon (" + std::to_string(moon) + ")");
 }
 
 // The how-to-play page: its background, the game's name plate, the heading and the ten button
