@@ -5,6 +5,7 @@
 //   block_check plant FORM MS_DIR    (the save LoadedStick and BadStick start with)
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -191,6 +192,28 @@ void CheckDigits(const std::string& path, const Replay& r) {
   check(lives == r.shownLives, "the lives board shows " + std::to_string(lives) + ", the replay " + std::to_string(r.shownLives));
 }
 
+// The setup pages' picture inside its frame (56 x 48 at (11, 53)) is the game: a row of red
+// bricks along its top and the light-blue paddle near its bottom.
+void CheckSetupPicture(const std::string& path) {
+  tools::pictures::PngPicture image;
+  const bool read = tools::pictures::readPng(path, &image) && image.width == 480 && image.height == 272;
+  check(read, "screenshot " + path);
+  if (!read) return;
+  const auto count = [&](int top, int bottom, std::uint32_t rgb) {
+    int n = 0;
+    for (int y = 53 + top; y < 53 + bottom; ++y)
+      for (int x = 11; x < 67; ++x) {
+        const std::uint32_t p = image.At(x, y);
+        n += std::abs(int(p & 0xFF) - int(rgb >> 16 & 0xFF)) + std::abs(int(p >> 8 & 0xFF) - int(rgb >> 8 & 0xFF)) +
+                 std::abs(int(p >> 16 & 0xFF) - int(rgb & 0xFF)) < 40;
+      }
+    return n;
+  };
+  const int bricks = count(0, 12, 0xE04040), paddle = count(36, 48, 0x50A8E8);
+  check(bricks >= 60 && paddle >= 20, "setup: the picture shows bricks (" + std::to_string(bricks) + " red pixels) and the paddle (" +
+                                          std::to_string(paddle) + ")");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -227,6 +250,7 @@ int main(int argc, char** argv) {
     if (form == "FullStick") CheckFullStick(dir, log);
   }
   headless::checkTitleScreen(dir + "/title.png", 147);
+  CheckSetupPicture(dir + "/setup.png");
   if (form != "MissingData" && std::atoi(argv[3]) > 0) CheckDigits(dir + "/shot.png", r);
   if (form != "MissingData") tools::contact_sheet::WriteModuleSheet("block-" + form, dir);
   return headless::checkStatus();
