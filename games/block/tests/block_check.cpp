@@ -5,7 +5,6 @@
 //   block_check plant FORM MS_DIR    (the save LoadedStick and BadStick start with)
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -199,17 +198,8 @@ void CheckSetupPicture(const std::string& path) {
   const bool read = tools::pictures::readPng(path, &image) && image.width == 480 && image.height == 272;
   check(read, "screenshot " + path);
   if (!read) return;
-  const auto count = [&](int top, int bottom, std::uint32_t rgb) {
-    int n = 0;
-    for (int y = 53 + top; y < 53 + bottom; ++y)
-      for (int x = 11; x < 67; ++x) {
-        const std::uint32_t p = image.At(x, y);
-        n += std::abs(int(p & 0xFF) - int(rgb >> 16 & 0xFF)) + std::abs(int(p >> 8 & 0xFF) - int(rgb >> 8 & 0xFF)) +
-                 std::abs(int(p >> 16 & 0xFF) - int(rgb & 0xFF)) < 40;
-      }
-    return n;
-  };
-  const int bricks = count(0, 12, 0xE04040), paddle = count(36, 48, 0x50A8E8);
+  const int bricks = headless::colourPixels(image, 11, 53, 56, 12, 0xE04040);
+  const int paddle = headless::colourPixels(image, 11, 89, 56, 12, 0x50A8E8);
   check(bricks >= 60 && paddle >= 20, "setup: the picture shows bricks (" + std::to_string(bricks) + " red pixels) and the paddle (" +
                                           std::to_string(paddle) + ")");
 }

@@ -176,17 +176,8 @@ void CheckSetupPage(const std::string& path) {
   tools::pictures::PngPicture shot;
   check(tools::pictures::readPng(path, &shot), "setup screenshot " + path);
   check(!headless::flatRegion(shot, 8, 0, 152, 40), "setup: the page title shows the game's name");
-  const auto count = [&](std::uint32_t rgb) {
-    int n = 0;
-    for (int y = 53; y < 101; ++y)
-      for (int x = 11; x < 67; ++x) {
-        const std::uint32_t p = shot.At(x, y);
-        n += std::abs(int(p & 0xFF) - int(rgb >> 16 & 0xFF)) + std::abs(int(p >> 8 & 0xFF) - int(rgb >> 8 & 0xFF)) +
-                 std::abs(int(p >> 16 & 0xFF) - int(rgb & 0xFF)) < 40;
-      }
-    return n;
-  };
-  const int scarf = count(0xD02828), moon = count(0xF4E8A0);
+  const int scarf = headless::colourPixels(shot, 11, 53, 56, 48, 0xD02828);
+  const int moon = headless::colourPixels(shot, 11, 53, 56, 48, 0xF4E8A0);
   check(scarf >= 20 && moon >= 8, "setup: the frame's picture shows the heroine's scarf (" + std::to_string(scarf) +
                                       " pixels) and the moon (" + std::to_string(moon) + ")");
 }
