@@ -2,6 +2,9 @@
 // plays the game's sounds and music, and the screen drawn from the menu picture.
 #include "games/digito/digito_scene.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "engine/graphics/v2dbase.h"
 #include "engine/io/vlibfile.h"
 #include "engine/io/vlibtexture.h"
@@ -24,6 +27,7 @@ constexpr int kFade = 15;  // frames of the fades around a run
 constexpr int kPriorityHud = 1, kPriorityWindow = 0;
 constexpr int kBehind = -8;  // the 2D priority drawn before the 3D scene
 const float kWhite[4] = {1, 1, 1, 1};
+const char* const kWideDigits[10] = {"０", "１", "２", "３", "４", "５", "６", "７", "８", "９"};
 
 // Sounds and music through the framework; saves through the Memory Stick dialog.
 class SceneView : public DigitoView {
@@ -131,6 +135,19 @@ void DrawMenu(const DigitoMenuWindow& m) {
   }
 }
 
+// The run's figures above the result caption, on a frame of their own.
+void DrawResultFigures(const TDigitoGame& g) {
+  const float a = g.menu.phase >= 3 ? 1 : g.menu.Alpha();
+  Frame(96, 38, 288, 44, a);
+  const float shadow[4] = {0, 0, 0, a}, ink[4] = {1, 1, 1, a};
+  const std::array<std::string, 2> lines = digitoResultLines(g);
+  for (int l = 0; l < 2; ++l) {
+    const float y = 43 + 20.0f * float(l);
+    kitWriteTextColored(shadow, fwSjis(lines[std::size_t(l)].c_str()), 103, y + 1, 12, 12, 0);
+    kitWriteTextColored(ink, fwSjis(lines[std::size_t(l)].c_str()), 102, y, 12, 12, 0);
+  }
+}
+
 void DrawMessage(const DigitoMessage& m) {
   static const int kCells[3][4] = {{0, 38, 144, 74}, {144, 38, 140, 74}, {0, 112, 256, 74}};
   static const float kX[3] = {168, 170, 112};
@@ -140,6 +157,28 @@ void DrawMessage(const DigitoMessage& m) {
 
 }  // namespace
 
+std::array<std::string, 2> digitoResultLines(const TDigitoGame& g) {
+  // The kit's text writer draws full-width digits in the font's own style.
+  const auto padded = [](int value, int columns) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%0*d", columns, value);
+    std::string wide;
+    for (const char* c = text; *c != '\0'; ++c) wide += kWideDigits[*c - '0'];
+    return wide;
+  };
+  const int seconds = std::clamp(g.elapsedSeconds, 0, 5999);
+  const std::string time = padded(seconds / 60, 1) + "：" + padded(seconds % 60, 2);
+  std::string first = g.mode == kChallenge ? "ＱＵＥＳＴＩＯＮ　" + padded(g.number + 1, 3)
+                                            : "ＳＣＯＲＥ　" + padded(g.score % 10000000, 7) + "　ＬＥＶＥＬ　" + padded(g.number + 1, 3);
+  std::string place = "－";
+  if (g.records != nullptr) {
+    const FwRankTable& r = g.records->ranking[g.mode == kChallenge ? 1 : 0];
+    if (g.rankResult & kEnteredBest) place = "ＢＥＳＴ　" + padded(r.newestBest + 1, 1);
+    else if (g.rankResult & kEnteredToday) place = "ＴＯＤＡＹ　" + padded(r.newestToday + 1, 1);
+  }
+  return {first, "ＴＩＭＥ　" + time + "　ＲＡＮＫ　" + place};
+}
+
 TDigitoGame* digitoGame() { return gGame; }
 int digitoMenuTexture() { return gMenuTexture; }
 
@@ -147,6 +186,7 @@ void drawDigito(const TDigitoGame& g, int menuTexture) {
   gDrawTexture = menuTexture;
   DrawHud(g);
   if (g.menuOpen) DrawMenu(g.menu);
+  if (g.menuOpen && g.menu.kind == 1) DrawResultFigures(g);
   if (g.messageOpen) DrawMessage(g.message);
   if (g.state == 1 && g.stateFrames <= kFade) Black(1.0f - float(g.stateFrames) / kFade);
   if (g.state == 2) Black(g.stateFrames <= kFade ? float(g.stateFrames) / kFade : 1.0f);

@@ -3,6 +3,9 @@
 // menus and messages from the menu picture), and its save data on the Memory Stick.
 #pragma once
 
+#include <array>
+#include <string>
+
 #include "games/digito/digito_rules.h"
 
 // Scene 2's set-up: enter PlayEnter, step PlayStep, first draw PlayDrawFirst.
@@ -17,6 +20,10 @@ TDigitoGame* digitoGame();
 // plain rectangles): HUD, menu and message windows.
 void drawDigito(const TDigitoGame& game, int menuTexture);
 int digitoMenuTexture();
+// What the result menu tells of the finished run, two UTF-8 lines in the rankings' words: the
+// score and level (ENDLESS) or the question reached (CHALLENGE) with the time, then the place the
+// rankings gave the run.
+std::array<std::string, 2> digitoResultLines(const TDigitoGame& game);
 
 // Save data "QRTZ40029-05": read at start-up, written when records change, deleted from setup.
 int DigitoStartLoad();

@@ -9,12 +9,15 @@ const FwListPlace kSetupTopList{{24, 113, 48, 94}, 4, 88, 125, 24, 48, 3, 14, -1
 const FwListPlace kSetupItemList{{116, 40, 84, 198}, 96, 123, 48, 37, 157.5f, 10, 14, 0};
 const FwListPlace kSetupValueList{{244, 40, 84, 198}, 224, 123, 48, 37, 285.5f, 10, 14, 1};
 const FwListPlace kSetupSubValueList{{372, 40, 84, 198}, 352, 123, 48, 37, 413.5f, 10, 14, 2};
-const FwListPlace kSetupTopList4{{24, 101, 48, 118}, 4, 88, 113, 24, 48, 3, 11, -1};
+// Four entries start below the picture's frame (which ends at y 112) like three do, and end above
+// the help line's band.
+const FwListPlace kSetupTopList4{{24, 113, 48, 118}, 4, 88, 125, 24, 48, 3, 11, -1};
 const FwPanelBar kSetupPanelBar{146, 244, 364};
 
 namespace {
 
 constexpr float kPanelText = 14.0f;     // pixels: panel characters
+constexpr float kBarMargin = 8.0f;      // pixels of a bar part kept clear of its words
 constexpr float kFrameCorner = 8.0f;    // pixels
 constexpr float kConfirmY = 184.0f;     // the dialog cell's top
 constexpr float kArrowY = 213.0f;
@@ -86,6 +89,17 @@ void setupDrawScrollList(const FwMenuCells& cells, const FwListPlace& place, int
   fwDrawMarkBottom(cells, kSetupLayer, markX);
 }
 
+float setupFitText(const char* sjis, float cell, float room) {
+  int halves = 0;  // half-width columns: a Shift-JIS lead byte starts a full-width character
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(sjis); *p != 0; ++halves) {
+    const bool lead = (*p >= 0x81 && *p <= 0x9F) || (*p >= 0xE0 && *p <= 0xFC);
+    if (lead) ++halves;
+    p += lead && p[1] != 0 ? 2 : 1;
+  }
+  const float width = cell * float(halves) * 0.5f;
+  return width <= room ? cell : room * 2.0f / float(halves);
+}
+
 void setupDrawPanelRow(const FwMenuCells& cells, const FwPanelBar& bar, float y, const char* label, const char* value,
                        float offset) {
   const float x1 = bar.x1 + offset, x2 = bar.x2 + offset, x3 = bar.x3 + offset;
@@ -94,8 +108,13 @@ void setupDrawPanelRow(const FwMenuCells& cells, const FwPanelBar& bar, float y,
     return;
   }
   fwDrawBar(cells, kSetupLayer, x1, x2, x3, y);
-  setupText(fwSjis(label), fwMenuNormal, (x1 + x2) * 0.5f, y + 5, kPanelText, true);
-  setupText(value, fwMenuNormal, (x2 + x3) * 0.5f + 4, y + 5, kPanelText, true);
+  // A word longer than its part of the bar is written smaller, so it stays within the bar's caps.
+  const auto text = [&](const char* sjis, float centre, float room) {
+    const float cell = setupFitText(sjis, kPanelText, room);
+    setupText(sjis, fwMenuNormal, centre, y + 5 + (kPanelText - cell) * 0.5f, cell, true);
+  };
+  text(fwSjis(label), (x1 + x2) * 0.5f, x2 - x1 - kBarMargin);
+  text(value, (x2 + x3) * 0.5f + 4, x3 - x2 - kBarMargin - 8);
 }
 
 void setupDrawStartConfirm(const FwMenuCells& cells, int dialogCell) {

@@ -28,6 +28,9 @@ struct FwFrameCells {
   int full, band, title;
 };
 void setupDrawFrame(const FwFrameCells& frame);
+// The character size (pixels) at which the Shift-JIS text fits `room` pixels: `cell`, or smaller
+// when the text at `cell` (full-width characters a cell wide, others half) is wider.
+float setupFitText(const char* sjis, float cell, float room);
 // A list of `count` labels with the entry `highlight` in white (-1: none).
 void setupDrawList(const FwMenuCells& cells, const FwListPlace& place, const char* const* labels, int count,
                    int highlight);

@@ -2,6 +2,7 @@
 // the result screen, and the short-lived explosion and wave-bonus popup. Every picture is a cell of
 // the parts sheet.
 #include "games/shooting/stg_game.h"
+#include "games/shooting/stg_parts.h"
 
 namespace {
 constexpr float kAlphaStep = 0.2f;
@@ -62,6 +63,8 @@ int TimeShownCapped(int framesLeft) {
 
 void drawTimeLeft(StgWorld* world, int framesLeft) {
   DrawDigits(world, TimeShownCapped(framesLeft), 3, 256, 8, 32, 32, TimeCell, 0, 1);
+  const StgCell& l = kStgTimeLabel;
+  world->sprite({208, 40, float(l.w), float(l.h)}, {float(l.x), float(l.y), float(l.w), float(l.h)}, 1);
 }
 
 void drawScoreBox(StgWorld* world, int ship, int score) {

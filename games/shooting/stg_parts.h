@@ -12,6 +12,11 @@ struct StgPart {
   std::string label;
 };
 std::vector<StgPart> stgParts();
+// The time's label, drawn under its digits (texels of the sheet).
+struct StgCell {
+  int x, y, w, h;
+};
+constexpr StgCell kStgTimeLabel{440, 0, 64, 20};
 // The fill of part `index` (0xRRGGBB): the digits' one navy ground, shaded by digit; the other
 // parts their sheet cell's placeholder colour at half brightness, so that the white label stands
 // out on it.

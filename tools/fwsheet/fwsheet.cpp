@@ -164,7 +164,7 @@ std::uint32_t frameworkColour(int cell) {
 }
 
 std::vector<std::vector<std::uint8_t>> writeSheet(const char* fontPath, const SheetLayout& sheet, const CellWords& words,
-                                                  const CellColour& colour) {
+                                                  const CellColour& colour, const CellPicture& picture) {
   FT_Library library;
   FT_Face face;
   if (FT_Init_FreeType(&library) != 0 || FT_New_Face(library, fontPath, 0, &face) != 0)
@@ -178,6 +178,10 @@ std::vector<std::vector<std::uint8_t>> writeSheet(const char* fontPath, const Sh
     for (int y = pl.y; y < pl.y + pl.height; ++y)
       for (int x = pl.x; x < pl.x + pl.width; ++x) c.Put(x, y, fill, 255);
     Label(face, c, pl, fill, words(n));
+    if (!picture) continue;
+    for (int v = 0; v < pl.height; ++v)
+      for (int u = 0; u < pl.width; ++u)
+        if (const std::optional<std::uint32_t> rgb = picture(n, u, v, pl.width, pl.height)) c.Put(pl.x + u, pl.y + v, *rgb, 255);
   }
   FT_Done_Face(face);
   FT_Done_FreeType(library);
@@ -211,8 +215,8 @@ std::vector<std::vector<std::uint8_t>> writeSheet(const char* fontPath, const Ce
 }
 
 std::vector<std::vector<std::uint8_t>> writeSheet(const char* fontPath, const CellWords& words,
-                                                  const CellColour& colour) {
-  return writeSheet(fontPath, FrameworkLayout(), words, colour);
+                                                  const CellColour& colour, const CellPicture& picture) {
+  return writeSheet(fontPath, FrameworkLayout(), words, colour, picture);
 }
 
 double toneHertz(int number) { return 330.0 * std::pow(2.0, (number % 24) / 12.0); }

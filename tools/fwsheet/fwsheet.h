@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -46,21 +47,27 @@ struct SheetLayout {
 // FreeType from the font file centred on it (a cell whose words are "" is a plain colour).
 using CellWords = std::function<std::string(int cell)>;
 using CellColour = std::function<std::uint32_t(int cell)>;
+// A picture painted over a cell: the colour (0xRRGGBB) of the texel (u, v) of a cell of the given
+// size, or nothing where the cell keeps its fill and words. An empty function paints nothing.
+using CellPicture = std::function<std::optional<std::uint32_t>(int cell, int u, int v, int width, int height)>;
 std::vector<std::vector<std::uint8_t>> writeSheet(const char* fontPath, const SheetLayout& sheet, const CellWords& words,
-                                                  const CellColour& colour);
+                                                  const CellColour& colour, const CellPicture& picture = {});
 // The framework's ten pictures: the test module's numbered cells in cellColour, or a game's own
 // words in frameworkColour.
 std::vector<std::vector<std::uint8_t>> writeSheet(const char* fontPath);
 std::vector<std::vector<std::uint8_t>> writeSheet(const char* fontPath, const CellWords& words);
 // The same with the game's own fill colours.
 std::vector<std::vector<std::uint8_t>> writeSheet(const char* fontPath, const CellWords& words,
-                                                  const CellColour& colour);
+                                                  const CellColour& colour, const CellPicture& picture = {});
+// The setup pages' picture of the game inside their small frame: cell 7 of the framework's
+// numbering, cell 5 of the ninja and card modules'.
+constexpr int kSetupPictureCell = 7, kVeilSetupPictureCell = 5;
 // The ninja and card modules' ten pictures in their own numbering (games/framework/veilsheet.h):
 // the game's name in two words on the title's pictures and whole on the setup pages' title, the
 // marks' arrows, the controls page's heading and button names, plain calm shapes and backgrounds
 // elsewhere.
 std::vector<std::vector<std::uint8_t>> writeVeilSheet(const char* fontPath, const std::string& firstWord,
-                                                      const std::string& secondWord);
+                                                      const std::string& secondWord, const CellPicture& picture = {});
 // A TNXD bank with one short tone (a tenth of a second); its pitch follows the number.
 std::vector<std::uint8_t> writeTone(int number);
 // That tone's pitch (hertz), for the checkers that listen for it.

@@ -38,7 +38,7 @@ std::uint32_t VeilColour(int cell) {
 }  // namespace
 
 std::vector<std::vector<std::uint8_t>> writeVeilSheet(const char* fontPath, const std::string& firstWord,
-                                                      const std::string& secondWord) {
+                                                      const std::string& secondWord, const CellPicture& picture) {
   SheetLayout sheet;
   for (int p = 0; p < veil::kSheetPictures; ++p)
     sheet.sides.push_back(p < veil::kSheetPictures / 2 ? veil::kBigSide : veil::kSmallSide);
@@ -50,7 +50,7 @@ std::vector<std::vector<std::uint8_t>> writeVeilSheet(const char* fontPath, cons
     const int shape = FrameworkShape(cell);
     return shape < 0 ? "" : frameworkWords(shape);
   };
-  return writeSheet(fontPath, sheet, words, VeilColour);
+  return writeSheet(fontPath, sheet, words, VeilColour, picture);
 }
 
 }  // namespace tools::fwsheet

@@ -1,7 +1,9 @@
 // The run checkers' shared checks, log reading and screenshot probe.
 #include "tools/headless/run_check.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -54,6 +56,18 @@ bool flatRegion(const tools::pictures::PngPicture& shot, int x, int y, int width
     for (int i = x; i < x + width; ++i)
       if (shot.At(i, j) != first) return false;
   return true;
+}
+
+int colourPixels(const tools::pictures::PngPicture& shot, int x, int y, int width, int height, std::uint32_t rgb) {
+  int n = 0;
+  for (int j = std::max(y, 0); j < std::min(y + height, shot.height); ++j)
+    for (int i = std::max(x, 0); i < std::min(x + width, shot.width); ++i) {
+      const std::uint32_t p = shot.At(i, j);  // red in the low byte
+      n += std::abs(int(p & 0xFF) - int(rgb >> 16 & 0xFF)) + std::abs(int(p >> 8 & 0xFF) - int(rgb >> 8 & 0xFF)) +
+               std::abs(int(p >> 16 & 0xFF) - int(rgb & 0xFF)) <
+           40;
+    }
+  return n;
 }
 
 void checkTitleScreen(const std::string& path, int rowY, int picturesBottom) {

@@ -31,6 +31,9 @@ std::vector<TraceLine> traceLines(const std::string& log, const std::string& pre
 // True when every pixel of the rectangle has the colour of its first: a placeholder cell that
 // shows a number or a name there is not flat.
 bool flatRegion(const tools::pictures::PngPicture& shot, int x, int y, int width, int height);
+// How many pixels of the rectangle are near the colour (0xRRGGBB): their channels' differences
+// add up to less than 40.
+int colourPixels(const tools::pictures::PngPicture& shot, int x, int y, int width, int height, std::uint32_t rgb);
 
 // The small games' title screen: the background between the name pictures (whose bottom is at
 // picturesBottom) and the menu whose first row is at rowY (but a rim of 8 pixels at the sides, 2

@@ -5,6 +5,7 @@
 //   block_disc FONT.ttf DIR   (DIR: .../USRDIR/block)
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,17 +37,32 @@ std::string SheetWords(int cell) {
   }
 }
 
-// The title's name written large on the background's own blue, the strip under the title and the
-// setup pages one darker band; the framework's calm colours elsewhere.
+// The title's name written large on the background's own blue, which the setup pages share, the
+// strip under the title and the setup pages' help line one darker band; the framework's calm
+// colours elsewhere.
 std::uint32_t SheetColour(int cell) {
   constexpr std::uint32_t kGround = 0x1E3A6E, kBand = 0x122448;
-  if (cell == 4 || cell == 5 || cell == 16) return kGround;
-  if (cell == 2 || (cell >= 17 && cell <= 31)) return kBand;
+  if (cell == 4 || cell == 5 || cell == 16 || cell == 34) return kGround;  // and the setup pages' ground
+  if (cell == 2 || cell == 32 || (cell >= 17 && cell <= 31)) return kBand;  // and their help line's band
   return tools::fwsheet::frameworkColour(cell);
 }
 
+// The setup pages' picture: three rows of bricks with one knocked out, the ball on its way up and
+// the paddle below, on the field's dark blue.
+std::optional<std::uint32_t> SetupPicture(int cell, int u, int v, int, int) {
+  if (cell != tools::fwsheet::kSetupPictureCell) return std::nullopt;
+  constexpr std::uint32_t kRows[3] = {0xE04040, 0xF0A030, 0x40C060};
+  const int row = (v - 5) / 5, column = (u - 3) / 10;
+  const bool brick = v >= 5 && v < 20 && (v - 5) % 5 < 4 && u >= 3 && u < 53 && (u - 3) % 10 < 9;
+  if (brick && !(row == 2 && column == 3)) return kRows[row];
+  const int bx = u - 33, by = v - 29;
+  if (bx * bx + by * by <= 6) return 0xFFFFFF;
+  if (u >= 18 && u < 38 && v >= 40 && v < 44) return v == 40 ? 0xB0E4FF : 0x50A8E8;
+  return 0x10204A;
+}
+
 bool WriteSheet(const std::string& dir, const char* font) {
-  const std::vector<Bytes> pictures = tools::fwsheet::writeSheet(font, SheetWords, SheetColour);
+  const std::vector<Bytes> pictures = tools::fwsheet::writeSheet(font, SheetWords, SheetColour, SetupPicture);
   for (std::size_t i = 0; i < pictures.size(); ++i)
     if (!tools::writeFile(dir + "/sheet" + std::to_string(i) + ".gim", pictures[i])) return false;
   return tools::writeFile(dir + "/commonpsp.arc", tools::fwsheet::writeCommonArchive("block"));

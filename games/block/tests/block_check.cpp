@@ -191,6 +191,19 @@ void CheckDigits(const std::string& path, const Replay& r) {
   check(lives == r.shownLives, "the lives board shows " + std::to_string(lives) + ", the replay " + std::to_string(r.shownLives));
 }
 
+// The setup pages' picture inside its frame (56 x 48 at (11, 53)) is the game: a row of red
+// bricks along its top and the light-blue paddle near its bottom.
+void CheckSetupPicture(const std::string& path) {
+  tools::pictures::PngPicture image;
+  const bool read = tools::pictures::readPng(path, &image) && image.width == 480 && image.height == 272;
+  check(read, "screenshot " + path);
+  if (!read) return;
+  const int bricks = headless::colourPixels(image, 11, 53, 56, 12, 0xE04040);
+  const int paddle = headless::colourPixels(image, 11, 89, 56, 12, 0x50A8E8);
+  check(bricks >= 60 && paddle >= 20, "setup: the picture shows bricks (" + std::to_string(bricks) + " red pixels) and the paddle (" +
+                                          std::to_string(paddle) + ")");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -227,6 +240,7 @@ int main(int argc, char** argv) {
     if (form == "FullStick") CheckFullStick(dir, log);
   }
   headless::checkTitleScreen(dir + "/title.png", 147);
+  CheckSetupPicture(dir + "/setup.png");
   if (form != "MissingData" && std::atoi(argv[3]) > 0) CheckDigits(dir + "/shot.png", r);
   if (form != "MissingData") tools::contact_sheet::WriteModuleSheet("block-" + form, dir);
   return headless::checkStatus();

@@ -11,7 +11,8 @@ file(WRITE ${DIR}/settings.ini "clock = 2026-01-10 12:00:00\n")
 # "ＳＴＡＲＴ", whose confirmation opens on "はい".
 set(keys)
 set(holds)
-set(shots --screenshot 380:${DIR}/title.png)
+# Every run passes the setup's top page at vertical blank 600, before its first key there.
+set(shots --screenshot 380:${DIR}/title.png --screenshot 600:${DIR}/setup.png)
 set(shot 0)
 if(FORM STREQUAL "Versus")
   # "ＳＥＴＴＩＮＧ", "ＶＳ ＭＡＮ"; "ＳＴＡＧＥ" up from "ＲＡＮＤＯＭ" to 10 (no blocks); "ＬＩＦＥ" up to 3;

@@ -302,10 +302,8 @@ int main(int argc, char** argv) {
   CheckShots(dir, log, challenge, complete, &seen);
   check(seen.lane > 0 && seen.gauge > 0 && seen.pinMap > 0, "screenshots of the lane, gauges and pin map");
   if (!challenge) check(seen.sheet > 0 && seen.fullSheet > 0, "screenshots of both score sheets");
-  if (!challenge) {
-    headless::checkTitleScreen(dir + "/title.png", 135);
-    CheckSetupPage(dir + "/setup.png");
-  }
+  headless::checkTitleScreen(dir + "/title.png", 135);
+  CheckSetupPage(dir + "/setup.png");
   tools::contact_sheet::WriteModuleSheet("bowling-" + form, dir);
   std::printf("%s: ", form.c_str());
   return headless::checkStatus();

@@ -95,6 +95,8 @@ else()
   # Title, then "設定": "モード" down to "チャレンジ", cross back to the top page, "開始" and "はい".
   headless_keys(script 1 400:circle 600:up 640:circle 740:circle 780:down 820:circle 900:cross 960:down 1000:circle
                         1060:circle)
+  # The title, the setup's top page and the item page with "チャレンジ" chosen.
+  set(shots --screenshot 380:${DIR}/title.png --screenshot 580:${DIR}/setup.png --screenshot 800:${DIR}/setup-mode.png)
   set(play 1060)
   # Tasks are chosen with circle and thrown as above (two misses cost two lives); during the third
   # throw START, down to the quit item and circle lead to the title, and "終わる" leaves.

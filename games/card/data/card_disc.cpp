@@ -8,6 +8,8 @@
 // The battle archive "card_psp.arc" holds no member the game reads: it is a valid archive with one
 // text member saying so.
 #include <array>
+#include <cstdlib>
+#include <optional>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -55,9 +57,30 @@ void Label(Canvas& c, int left, int top, int right, int bottom, std::uint32_t rg
 
 // ---- The menu sheet (the ninja module's layout and numbering) ---------------------------------
 
+// The setup pages' picture: two cards laid out against each other, a red rock and blue scissors
+// on their white faces.
+std::optional<std::uint32_t> SetupPicture(int cell, int u, int v, int, int) {
+  if (cell != tools::fwsheet::kVeilSetupPictureCell) return std::nullopt;
+  const auto face = [](int x, int y) -> std::optional<std::uint32_t> {  // a 20 x 30 card
+    if (x < 0 || y < 0 || x >= 20 || y >= 30) return std::nullopt;
+    if (x == 0 || y == 0 || x == 19 || y == 29) return 0x404040;
+    return 0xF8F8F0;
+  };
+  // Scissors: two blades opening upward from a joint, two finger rings below it.
+  const int sx = u - 40, sy = v - 19;
+  const bool blade = sy >= -10 && sy <= 2 && (std::abs(sx - sy / 2) <= 1 || std::abs(sx + sy / 2) <= 1);
+  const bool ring = (sx + 3) * (sx + 3) + (sy - 6) * (sy - 6) <= 7 || (sx - 3) * (sx - 3) + (sy - 6) * (sy - 6) <= 7;
+  if (face(u - 30, v - 4) && (blade || ring)) return 0x3060D0;
+  if (auto c = face(u - 30, v - 4)) return c;
+  const int rx = u - 16, ry = v - 26;  // the rock: a round fist
+  if (face(u - 6, v - 11) && rx * rx + ry * ry <= 36) return ry < -3 && (rx + 6) % 4 == 0 ? 0x901818 : 0xD83030;
+  if (auto c = face(u - 6, v - 11)) return c;
+  return 0x23406A;
+}
+
 // The menu sheet in the numbering the ninja and card modules share, with this game's name.
 void WriteSheet(const std::filesystem::path& dir, const char* font) {
-  const std::vector<Bytes> pictures = tools::fwsheet::writeVeilSheet(font, "カード", "じゃんけん");
+  const std::vector<Bytes> pictures = tools::fwsheet::writeVeilSheet(font, "カード", "じゃんけん", SetupPicture);
   for (std::size_t i = 0; i < pictures.size(); ++i) Write(dir / ("sheet" + std::to_string(i) + ".gim"), pictures[i]);
 }
 

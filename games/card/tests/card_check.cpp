@@ -237,6 +237,17 @@ void CheckPanelCounts(const std::string& dir, const Match& m) {
   }
 }
 
+// The setup pages' picture inside its frame (56 x 48 at (11, 53)) is the game: a card with the red
+// rock and one with the blue scissors.
+void CheckSetupPicture(const std::string& path) {
+  tools::pictures::PngPicture shot;
+  if (!tools::pictures::readPng(path, &shot)) return;  // reported with the panel's checks
+  const int rock = headless::colourPixels(shot, 11, 53, 56, 48, 0xD83030);
+  const int scissors = headless::colourPixels(shot, 11, 53, 56, 48, 0x3060D0);
+  check(rock >= 40 && scissors >= 20, "setup: the picture shows the rock (" + std::to_string(rock) + " red pixels) and the scissors (" +
+                                          std::to_string(scissors) + ")");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -268,6 +279,7 @@ int main(int argc, char** argv) {
     ProbeGauge(dir, m, shots["gauge"]);
     ProbeResult(dir, m);
     CheckPanelCounts(dir, m);
+    CheckSetupPicture(dir + "/setup.png");
   } else if (form == "TwoPlayers") {
     check(m.limit == -1, "no time limit");
     Replay(m, false);

@@ -290,6 +290,20 @@ void ProbeGameOver(const Image& image, const End& e) {
   Probe(image, "game over: winner's score column", (winner == 0 ? 439 : 405) + 1, 1, Cell(150));
 }
 
+// The rule's contact sheet: the title, the setup page and its start question, a turn in play and
+// the game-over screen, without the candidates that only show play.
+void WriteSheet(const std::string& dir, int rule, const std::string& over) {
+  namespace fs = std::filesystem;
+  const fs::path sheet = fs::path(dir) / "sheet";
+  fs::remove_all(sheet);
+  fs::create_directories(sheet);
+  for (const char* shot : {"title", "setup", "confirm", "play"})
+    fs::copy_file(fs::path(dir) / (std::string(shot) + ".png"), sheet / (std::string(shot) + ".png"));
+  if (!over.empty()) fs::copy_file(over, sheet / "game-over.png");
+  const char* const rules[3] = {"CountUp", "ZeroOne", "Cricket"};
+  check(tools::contact_sheet::WriteModuleSheet(std::string("darts-") + rules[rule], sheet.string()), "the contact sheet");
+}
+
 // ---- Sound ---------------------------------------------------------------------------------------------
 
 }  // namespace
@@ -371,6 +385,6 @@ int main(int argc, char** argv) {
   if (!over.empty() && Read(over, &image)) ProbeGameOver(image, end);
   const int peak = PeakAfter(dir + "/audio.wav", darts.front().vcount);
   check(peak > 500, "the sound is heard at the first hit (peak " + std::to_string(peak) + ")");
-  tools::contact_sheet::WriteModuleSheet("darts", dir);
+  WriteSheet(dir, rule, over);
   return headless::checkStatus();
 }

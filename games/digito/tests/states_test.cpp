@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/system/vlibdebug.h"
+#include "games/digito/digito_scene.h"
 #include "games/digito/tests/digito_fixture.h"
 
 namespace {
@@ -67,6 +68,41 @@ TEST(Run, CorrectAndMissAnswersMoveClockAndScore) {
     if (c.stateAfter == 0) EXPECT_NEAR(r.game.timeLeft, c.timeAfter, 60) << c.text;
     else EXPECT_EQ(r.game.timeLeft, 0) << c.text;
   }
+}
+
+// The result menu tells the run's figures and the place the rankings gave it: the first scoring
+// run tops both rankings, a lower one after it enters only below, and a continued challenge run
+// is never ranked.
+TEST(Run, TheResultMenuTellsTheScoreAndTheRank) {
+  const auto finish = [](PlayedRun& r, const char* answer) {
+    if (answer != nullptr) {
+      r.Answer(answer);
+      for (int f = 0; f < 200 && (r.game.state != 0 || r.game.pendingTime != 0); ++f) r.game.Step(kNoKeys);
+    }
+    r.game.timeLeft = 1;
+    r.Until(13);
+    return digitoResultLines(r.game);
+  };
+  PlayedRun first(kEndless);
+  std::array<std::string, 2> lines = finish(first, "9-4-5=");
+  EXPECT_EQ(lines[0], "ＳＣＯＲＥ　００００２８０　ＬＥＶＥＬ　００１");
+  EXPECT_NE(lines[1].find("ＲＡＮＫ　ＢＥＳＴ　１"), std::string::npos) << lines[1];
+  EXPECT_EQ(lines[1].find("ＴＩＭＥ　"), 0u) << lines[1];
+
+  PlayedRun second(kEndless);
+  second.settings.ranking[0] = first.settings.ranking[0];
+  lines = finish(second, "3+4-7=");
+  EXPECT_EQ(lines[0], "ＳＣＯＲＥ　００００３６０　ＬＥＶＥＬ　００１");
+  EXPECT_NE(lines[1].find("ＲＡＮＫ　ＢＥＳＴ　１"), std::string::npos) << lines[1];
+  PlayedRun third(kEndless);
+  third.settings.ranking[0] = second.settings.ranking[0];
+  lines = finish(third, "9-4-5=");
+  EXPECT_NE(lines[1].find("ＲＡＮＫ　ＢＥＳＴ　２"), std::string::npos) << lines[1];
+
+  PlayedRun continued(kChallenge, 0, 7);
+  lines = finish(continued, nullptr);
+  EXPECT_EQ(lines[0], "ＱＵＥＳＴＩＯＮ　００８");
+  EXPECT_NE(lines[1].find("ＲＡＮＫ　－"), std::string::npos) << lines[1];
 }
 
 TEST(Run, OneMinuteSoundOnTheClockAndOnAMissCrossingIt) {

@@ -57,6 +57,7 @@ struct Text {
   float x, y;
   std::uint32_t colour;
   std::string text;
+  float cellWidth = 0;  // pixels of a half-width column
 };
 
 std::string Utf8(const std::string& sjis) {
@@ -178,7 +179,7 @@ class setup : public ::testing::Test {
         if (code > 0xFF) sjis += char(code >> 8);
         sjis += char(code & 0xFF);
       }
-      out.push_back({line.x, line.y, line.cells != nullptr ? line.cells[0].colour : 0, Utf8(sjis)});
+      out.push_back({line.x, line.y, line.cells != nullptr ? line.cells[0].colour : 0, Utf8(sjis), line.cellWidth});
     }
     return out;
   }
@@ -319,6 +320,22 @@ TEST_F(setup, ConfirmWinsOverCancelAndCancelKeepsTheStoredValue) {
   const std::vector<Text> texts = Draw();
   EXPECT_TRUE(Has(texts, "クリケット")) << "the panel shows the stored rule";
   EXPECT_FALSE(Has(texts, "ゼロワン"));
+}
+
+// Dice gambling's summary: the longest payout word is written small enough to stay within its bar
+// (368 to 470), where the short ones keep the panel's size.
+TEST_F(setup, ALongValueStaysWithinItsBar) {
+  Start(kPebblo);
+  Settle();
+  const std::vector<Text> texts = Draw();
+  const Text* longest = Find(texts, "親のみ２倍負け");
+  ASSERT_NE(longest, nullptr);
+  EXPECT_GE(longest->x, 368.0f);
+  EXPECT_LE(longest->x + 14 * longest->cellWidth, 470.0f - 4);  // seven full-width characters
+  const Text* shortWord = Find(texts, "ヒフミ");
+  ASSERT_NE(shortWord, nullptr);
+  EXPECT_EQ(shortWord->cellWidth, 7.0f);
+  EXPECT_FLOAT_EQ(setupFitText(fwSjis("ABCD"), 14, 28), 14.0f);  // half-width characters take half a cell
 }
 
 TEST_F(setup, EightPlayersShowFiveRowsAndTheRingTurnsUnderTheHighlight) {

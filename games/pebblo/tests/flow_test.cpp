@@ -10,6 +10,7 @@
 #include "engine/kit/kitrandom.h"
 #include "games/framework/game.h"
 #include "games/pebblo/pebblo_flow.h"
+#include "games/pebblo/pebblo_hud.h"
 
 namespace {
 
@@ -160,6 +161,37 @@ TEST_F(Flow, StartDoesNothingWhileADelayOrTheSettleWaitRuns) {
   Frame(kDicePadCross);
   EXPECT_EQ(diceFlow.state, BANKER_THROW);
   EXPECT_EQ(host.cues.back(), kCueCancel);
+}
+
+// The banker's readout at the top swings aside once when the hand's caption lands and is back in
+// its place before the round goes on.
+TEST_F(Flow, TheBankersReadoutIsBackInPlaceWhenItsResultEnds) {
+  class ReadoutCanvas : public DiceCanvas {
+   public:
+    float x = -1;
+    void Cell(int cell, float cx, float cy, float) override {
+      if (cell == kCellReadout && cy < 30) x = cx;  // the banker's, above the child's
+    }
+    void CellScaled(int, float, float, float, float) override {}
+    void Window(float, float, float, float, float) override {}
+    void Screen(float, float, float, float) override {}
+    void Se(int) override {}
+  };
+  Start(Players(2));
+  ASSERT_TRUE(UntilState(BANKER_RESULT, kDicePadTriangle));
+  std::vector<float> xs;
+  for (int f = 0; f < 400 && diceFlow.state == BANKER_RESULT; ++f) {
+    ReadoutCanvas c;
+    PLdrawHudOn(&c, f);
+    xs.push_back(c.x);
+    Frame();
+  }
+  ASSERT_NE(diceFlow.state, BANKER_RESULT);
+  ASSERT_GT(xs.size(), 2u);
+  constexpr float kSeatX = 170;  // pixels: the readout's place
+  EXPECT_EQ(xs.front(), kSeatX);
+  EXPECT_LT(*std::min_element(xs.begin(), xs.end()), kSeatX);  // the swing
+  EXPECT_EQ(xs.back(), kSeatX);                                // home again
 }
 
 TEST_F(Flow, AWinningBankerStaysUnderBankerChangeZero) {

@@ -79,7 +79,8 @@ execute_process(COMMAND ${CHECK} ${DIR}/plan ${FORM} --plan ${shotFirst} ${last}
 if(NOT planned EQUAL 0)
   message(FATAL_ERROR "the screenshots could not be planned")
 endif()
-set(shots --screenshot 300:${DIR}/title.png)
+# The title, and the setup's top page before its first key there.
+set(shots --screenshot 300:${DIR}/title.png --screenshot 580:${DIR}/setup.png)
 string(REPLACE "\n" ";" frameList "${frameList}")
 foreach(frame ${frameList})
   list(APPEND shots --screenshot ${frame}:${DIR}/shot-${frame}.png)

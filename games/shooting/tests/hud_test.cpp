@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "games/shooting/stg_parts.h"
+
 #include "games/shooting/tests/stg_fixture.h"
 
 namespace {
@@ -34,6 +36,17 @@ TEST(Hud, TimeLeft) {
     drawTimeLeft(&world, c.frames);
     EXPECT_EQ(Digits(world.Row(8, 32), 32), c.shown) << c.frames;
   }
+}
+
+// The time's label stands centred under its three digits (192 to 288), from its own cell.
+TEST(Hud, TimeLeftHasItsLabel) {
+  FakeWorld world;
+  drawTimeLeft(&world, 1800);
+  const std::vector<FakeSprite> labels = world.Row(40, kStgTimeLabel.h);
+  ASSERT_EQ(labels.size(), 1u);
+  EXPECT_EQ(labels[0].source.x, kStgTimeLabel.x);
+  EXPECT_EQ(labels[0].source.y, kStgTimeLabel.y);
+  EXPECT_EQ(labels[0].destination.x + labels[0].destination.w / 2, 240);
 }
 
 TEST(Hud, ScoreBoxes) {

@@ -76,11 +76,12 @@ std::string Outcome(const fs::path& png, int ship) {
   const tools::pictures::RgbaImage image = tools::pictures::readRgbaPng(png.string());
   if (image.width != 480 || image.height != 272) return "no screenshot";
   const unsigned char* p = image.At(ship ? 310 : 54, 190);
-  for (const char* label : {"WIN", "LOSE", "DRAW"}) {
+  const std::pair<const char*, const char*> outcomes[3] = {{"WIN", "勝ち"}, {"LOSE", "負け"}, {"DRAW", "引き分け"}};
+  for (const auto& [outcome, label] : outcomes) {
     const std::uint32_t rgb = stgPartColour(PartIndex(label));
     if (std::abs(p[0] - int(rgb >> 16 & 0xFF)) <= 6 && std::abs(p[1] - int(rgb >> 8 & 0xFF)) <= 6 &&
         std::abs(p[2] - int(rgb & 0xFF)) <= 6)
-      return label;
+      return outcome;
   }
   return "";
 }

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,9 +47,26 @@ void Label(Canvas& c, int x, int y, int w, int h, std::uint32_t rgb, const std::
 
 // ---- The menu sheet --------------------------------------------------------------------------
 
+// The setup pages' picture: the heroine in her dark garb and red scarf under the moon, her eyes
+// showing through the hood, a throwing star in flight.
+std::optional<std::uint32_t> SetupPicture(int cell, int u, int v, int, int) {
+  if (cell != tools::fwsheet::kVeilSetupPictureCell) return std::nullopt;
+  const auto in = [](int x, int y, int cx, int cy, int r2) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r2; };
+  if (in(u, v, 44, 10, 30) && !in(u, v, 47, 8, 20)) return 0xF4E8A0;            // the crescent moon
+  if (std::abs(u - 46) + std::abs(v - 30) <= 3 && (u == 46 || v == 30)) return 0xC8C8D0;  // the star
+  if (v >= 14 && v <= 16 && u >= 20 && u <= 29) return (u == 22 || u == 27) && v == 15 ? 0x101010 : 0xF0C8A0;
+  if (in(u, v, 24, 15, 36)) return 0x2A2438;                                    // the hood
+  if (v >= 21 && v <= 23 && u >= 17 && u <= 31) return 0xD02828;                // the scarf
+  if (v >= 22 + (u - 31) / 3 && v <= 24 + (u - 31) / 3 && u > 31 && u <= 40) return 0xD02828;  // its tail
+  const int half = 5 + (v - 24) / 4;                                            // the body, widening
+  if (v >= 24 && v < 38 && std::abs(u - 24) <= half) return 0x3A2C50;
+  if (v >= 38 && v < 46 && (std::abs(u - 20) <= 1 || std::abs(u - 28) <= 1)) return 0x2A2438;  // the legs
+  return 0x182048;
+}
+
 // The menu sheet in the numbering the ninja and card modules share, with this game's name.
 void WriteSheet(const std::filesystem::path& dir, const char* font) {
-  const std::vector<Bytes> pictures = tools::fwsheet::writeVeilSheet(font, "くノ一", "護衛伝");
+  const std::vector<Bytes> pictures = tools::fwsheet::writeVeilSheet(font, "くノ一", "護衛伝", SetupPicture);
   for (std::size_t i = 0; i < pictures.size(); ++i) Write(dir / ("sheet" + std::to_string(i) + ".gim"), pictures[i]);
 }
 

@@ -171,12 +171,15 @@ void CheckRunnerIcons(const std::string& path) {
 }
 
 // The setup pages' top page: the page title (cell 4 at (8, 0)) names the game and the frame's
-// inner cell (5, 56 by 48 at (11, 53)) is a plain shape, not a number.
+// inner cell (5, 56 by 48 at (11, 53)) pictures the heroine: her red scarf and the moon.
 void CheckSetupPage(const std::string& path) {
   tools::pictures::PngPicture shot;
   check(tools::pictures::readPng(path, &shot), "setup screenshot " + path);
   check(!headless::flatRegion(shot, 8, 0, 152, 40), "setup: the page title shows the game's name");
-  check(headless::flatRegion(shot, 12, 54, 54, 46), "setup: the frame's inner cell is plain");
+  const int scarf = headless::colourPixels(shot, 11, 53, 56, 48, 0xD02828);
+  const int moon = headless::colourPixels(shot, 11, 53, 56, 48, 0xF4E8A0);
+  check(scarf >= 20 && moon >= 8, "setup: the frame's picture shows the heroine's scarf (" + std::to_string(scarf) +
+                                      " pixels) and the moon (" + std::to_string(moon) + ")");
 }
 
 // The how-to-play page: its background, the game's name plate, the heading and the ten button
