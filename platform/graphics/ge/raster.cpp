@@ -112,13 +112,17 @@ int blendFactor(uint32_t code, int i, uint32_t other, int srcA, int dstA, uint32
   }
 }
 
-// The usual blend: source alpha and one minus source alpha. An opaque source is the source itself.
-inline uint32_t sourceAlphaBlend(uint32_t src, uint32_t dst) {
+// The usual blend: source alpha and one minus source alpha, for every source alpha alike.
+inline uint32_t blendSourceAlpha(uint32_t src, uint32_t dst) {
   int srcA = channel(src, 3), inv = 255 - srcA;
-  if (srcA == 255) return src;
   return pack(div255(channel(src, 0) * srcA + channel(dst, 0) * inv + 127),
               div255(channel(src, 1) * srcA + channel(dst, 1) * inv + 127),
               div255(channel(src, 2) * srcA + channel(dst, 2) * inv + 127), srcA);
+}
+
+// The same with an opaque source taken as it is, which blendSourceAlpha gives too.
+inline uint32_t sourceAlphaBlend(uint32_t src, uint32_t dst) {
+  return channel(src, 3) == 255 ? src : blendSourceAlpha(src, dst);
 }
 
 uint32_t blendColours(const RasterSetup& r, uint32_t src, uint32_t dst) {
@@ -268,6 +272,19 @@ void writeFragment(const RasterSetup& r, int x, int y, int z, uint32_t src) {
   return pack(cr, cg, cb, ca);
 }
 
+// The texture function over a run of texels with one vertex colour. Modulating by white keeps the
+// texel's colour (mul8(255, t) is t); only alpha may change.
+void textureRun(const RasterSetup& r, const int c[4], uint32_t* run, int n) {
+  bool white = r.texFunction == kTexModulate && !r.texDouble && c[0] == 255 && c[1] == 255 && c[2] == 255;
+  if (!white) {
+    for (int i = 0; i < n; i++) run[i] = textureFunction(r, c, run[i]);
+  } else if (!r.texAlpha) {
+    for (int i = 0; i < n; i++) run[i] = (run[i] & 0x00FFFFFFu) | uint32_t(c[3]) << 24;
+  } else if (c[3] != 255) {
+    for (int i = 0; i < n; i++) run[i] = (run[i] & 0x00FFFFFFu) | uint32_t(mul8(c[3], int(run[i] >> 24))) << 24;
+  }
+}
+
 // Texturing, secondary colour and fog of a fragment with vertex colour c.
 [[gnu::always_inline]] inline uint32_t shade(const RasterSetup& r, const int c[4], const int sc[3], float s, float t, float lod, float fog) {
   uint32_t out = pack(c[0], c[1], c[2], c[3]);
@@ -354,6 +371,17 @@ void writeSpan32(const RasterSetup& r, int x0, int y, const int* z, const uint32
     return;
   }
   uint32_t alphaRef = r.alphaRef & r.alphaMask;
+  if constexpr (DepthFunc < 0 && Blend < 2) {
+    // Every pixel is written back, changed or not, so nothing branches on the data; an opaque
+    // source blends to itself.
+    for (int i = 0; i < n; i++) {
+      uint32_t d = uint32_t(z[i]), s = src[i], old = dst[i];
+      bool ok = (d >= lo) & (d <= hi) & (!AlphaTest || compare(r.alphaFunc, (s >> 24) & r.alphaMask, alphaRef));
+      if constexpr (Blend == 1) s = blendSourceAlpha(s, old);
+      dst[i] = ok ? merge(s, old) : old;
+    }
+    return;
+  }
   for (int i = 0; i < n; i++) {
     uint32_t d = uint32_t(z[i]), s = src[i];
     if (d < lo || d > hi) continue;
@@ -530,12 +558,16 @@ bool prepareRaster(const State& s, bool through, RasterSetup& r, std::string& er
   r.earlyDepth = r.depthTest && r.writeSpan != writeFragments;
   r.nearest = false;
   r.sample = nullptr;
+  r.sampleSpan = nullptr;
   if (r.textured && !r.clear) {
     if (!prepareTexture(s, r.texture, error)) return false;
     const TextureSetup& t = r.texture;
     bool mip = t.levels > 1 && (t.minFilter & 4);
     r.nearest = !(t.minFilter & 1) && !t.magFilter && !mip;
-    if (!mip && (t.minFilter & 1) == t.magFilter) r.sample = levelZeroSampler(t, t.magFilter);
+    if (!mip && (t.minFilter & 1) == t.magFilter) {
+      r.sample = levelZeroSampler(t, t.magFilter);
+      r.sampleSpan = levelZeroSpanSampler(t, t.magFilter);
+    }
   }
   return true;
 }
@@ -633,6 +665,7 @@ void drawTriangle(const RasterSetup& r, const ScreenVertex& a, const ScreenVerte
   uint32_t colours[1024];
   int depths[1024];
   bool live[1024];
+  float spanS[1024], spanT[1024];  // texture coordinates of a run's fragments
   bool plainColour = !textured && !r.fog && !(r.secondary && !r.clear);
   // A flat-coloured textured triangle in through mode without fog or secondary colour (a 2D
   // picture): q is 1 everywhere, so the texels are sampled at s and t as they are, without the
@@ -678,12 +711,15 @@ void drawTriangle(const RasterSetup& r, const ScreenVertex& a, const ScreenVerte
       }
       if (throughTexels) {
         for (int i = 0; i < n; i++) {
-          if (!live[i]) continue;
           float fx = float(i);
-          float ss = at[kS] + gx[kS] * fx, tt = at[kT] + gx[kT] * fx;
-          uint32_t texel = r.sample ? r.sample(r.texture, ss, tt) : sampleTexture(r.texture, ss, tt, lod);
-          colours[i] = textureFunction(r, c, texel);
+          spanS[i] = at[kS] + gx[kS] * fx, spanT[i] = at[kT] + gx[kT] * fx;
         }
+        if (r.sampleSpan) {
+          r.sampleSpan(r.texture, spanS, spanT, live, n, colours);
+        } else {
+          for (int i = 0; i < n; i++) colours[i] = live[i] ? sampleTexture(r.texture, spanS[i], spanT[i], lod) : 0;
+        }
+        textureRun(r, c, colours, n);
         r.writeSpan(r, int(first), y, depths, colours, n);
         row[0] += stepY[0], row[1] += stepY[1], row[2] += stepY[2];
         continue;
@@ -735,8 +771,6 @@ void drawSprite(const RasterSetup& r, const ScreenVertex& a, const ScreenVertex&
   int z = toDepth(b.z);
   // Rows are textured and written in runs; fog and secondary colour take the per-fragment path.
   bool rows = !r.fog && !r.secondary && (!r.textured || r.clear || r.nearest || texelAligned(r, a, sa, ta, ds, dt, minX, minY));
-  // Modulating by white keeps the texel's colour (mul8(255, t) is t); only alpha may change.
-  bool white = r.texFunction == kTexModulate && !r.texDouble && c[0] == 255 && c[1] == 255 && c[2] == 255;
   uint32_t run[1024];
   int n = maxX - minX + 1, depths[1024];
   std::fill(depths, depths + n, z);
@@ -749,13 +783,7 @@ void drawSprite(const RasterSetup& r, const ScreenVertex& a, const ScreenVertex&
       }
     } else if (r.textured && !r.clear) {
       fetchRow(r.texture, sa, a.x, ds, tt, minX, n, run);
-      if (!white) {
-        for (int i = 0; i < n; i++) run[i] = textureFunction(r, c, run[i]);
-      } else if (!r.texAlpha) {
-        for (int i = 0; i < n; i++) run[i] = (run[i] & 0x00FFFFFFu) | uint32_t(c[3]) << 24;
-      } else if (c[3] != 255) {
-        for (int i = 0; i < n; i++) run[i] = (run[i] & 0x00FFFFFFu) | uint32_t(mul8(c[3], int(run[i] >> 24))) << 24;
-      }
+      textureRun(r, c, run, n);
     } else {
       std::fill(run, run + n, pack(c[0], c[1], c[2], c[3]));
     }

@@ -35,14 +35,16 @@ uint32_t lerpColour(uint32_t a, uint32_t b, int f) {  // f in 0..256
 // Fetches texels through Fetch(t, l, x, y).
 template <auto Fetch>
 struct Level {
-  // Two neighbours of a row blended. A neighbour of weight 0 adds nothing and is not fetched: past
-  // an image's last column or row it may lie beyond the picture's data.
-  static uint32_t lerpRow(const TextureSetup& t, const TextureLevel& l, int xa, int xb, int y, int wx) {
-    const uint32_t a = Fetch(t, l, xa, y);
-    return wx == 0 ? a : lerpColour(a, Fetch(t, l, xb, y), wx);
+  // Two neighbours of a row blended. A neighbour of weight 0 adds nothing (lerpColour(a, b, 0) is
+  // a) and is not fetched: past an image's last column or row it may lie beyond the picture's
+  // data. The column is chosen without a branch, as the weight changes from pixel to pixel.
+  [[gnu::always_inline]] static uint32_t lerpRow(const TextureSetup& t, const TextureLevel& l, int xa, int xb, int y,
+                                                 int wx) {
+    return lerpColour(Fetch(t, l, xa, y), Fetch(t, l, wx == 0 ? xa : xb, y), wx);
   }
 
-  static uint32_t sample(const TextureSetup& t, const TextureLevel& l, float u, float v, bool linear) {
+  [[gnu::always_inline]] static uint32_t sample(const TextureSetup& t, const TextureLevel& l, float u, float v,
+                                                bool linear) {
     if (!linear) {
       int x = wrap(int(std::floor(u)), l.width, t.clampU);
       int y = wrap(int(std::floor(v)), l.height, t.clampV);
@@ -64,21 +66,36 @@ struct Level {
     const TextureLevel& l = t.level[0];
     return sample(t, l, s * float(l.width), tc * float(l.height), Linear);
   }
+
+  template <bool Linear>
+  static void levelZeroSpan(const TextureSetup& t, const float* s, const float* tc, const bool* live, int n,
+                            uint32_t* out) {
+    const TextureLevel& l = t.level[0];
+    const float w = float(l.width), h = float(l.height);
+    for (int i = 0; i < n; i++) out[i] = live[i] ? sample(t, l, s[i] * w, tc[i] * h, Linear) : 0;
+  }
 };
 
 uint32_t sampleLevel(const TextureSetup& t, const TextureLevel& l, float u, float v, bool linear) {
   return Level<fetchTexel>::sample(t, l, u, v, linear);
 }
 
-template <uint32_t Format, bool Swizzled>
-Sampler samplerOf(bool linear) {
-  using L = Level<fetchTexelOf<Format, Swizzled>>;
-  return linear ? &L::template levelZero<true> : &L::template levelZero<false>;
-}
-
-template <uint32_t Format>
-Sampler samplerOf(bool swizzled, bool linear) {
-  return swizzled ? samplerOf<Format, true>(linear) : samplerOf<Format, false>(linear);
+// pick.template operator()<Format, Swizzled>() for the texture's format and layout.
+template <typename Pick>
+auto byFormat(const TextureSetup& t, Pick pick) {
+  auto layout = [&]<uint32_t Format>() {
+    return t.swizzled ? pick.template operator()<Format, true>() : pick.template operator()<Format, false>();
+  };
+  switch (t.format) {
+    case kTex5650: return layout.template operator()<kTex5650>();
+    case kTex5551: return layout.template operator()<kTex5551>();
+    case kTex4444: return layout.template operator()<kTex4444>();
+    case kTex8888: return layout.template operator()<kTex8888>();
+    case kTexT4: return layout.template operator()<kTexT4>();
+    case kTexT8: return layout.template operator()<kTexT8>();
+    case kTexT16: return layout.template operator()<kTexT16>();
+    default: return layout.template operator()<kTexT32>();
+  }
 }
 
 }  // namespace
@@ -105,16 +122,17 @@ uint32_t fetchTexel(const TextureSetup& t, const TextureLevel& l, int x, int y) 
 }
 
 Sampler levelZeroSampler(const TextureSetup& t, bool linear) {
-  switch (t.format) {
-    case kTex5650: return samplerOf<kTex5650>(t.swizzled, linear);
-    case kTex5551: return samplerOf<kTex5551>(t.swizzled, linear);
-    case kTex4444: return samplerOf<kTex4444>(t.swizzled, linear);
-    case kTex8888: return samplerOf<kTex8888>(t.swizzled, linear);
-    case kTexT4: return samplerOf<kTexT4>(t.swizzled, linear);
-    case kTexT8: return samplerOf<kTexT8>(t.swizzled, linear);
-    case kTexT16: return samplerOf<kTexT16>(t.swizzled, linear);
-    default: return samplerOf<kTexT32>(t.swizzled, linear);
-  }
+  return byFormat(t, [linear]<uint32_t Format, bool Swizzled>() -> Sampler {
+    using L = Level<fetchTexelOf<Format, Swizzled>>;
+    return linear ? &L::template levelZero<true> : &L::template levelZero<false>;
+  });
+}
+
+SpanSampler levelZeroSpanSampler(const TextureSetup& t, bool linear) {
+  return byFormat(t, [linear]<uint32_t Format, bool Swizzled>() -> SpanSampler {
+    using L = Level<fetchTexelOf<Format, Swizzled>>;
+    return linear ? &L::template levelZeroSpan<true> : &L::template levelZeroSpan<false>;
+  });
 }
 
 bool prepareTexture(const State& s, TextureSetup& t, std::string& error) {

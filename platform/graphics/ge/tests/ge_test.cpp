@@ -691,6 +691,56 @@ TEST_F(FragmentRunTest, RunsMatchTheGeneralPipelineForEveryTestBlendMaskAndDepth
   }
 }
 
+// A flat-coloured textured quad of two through-mode triangles samples each run of fragments with
+// one call when both filters agree; with different minifying and magnifying filters it samples
+// fragment by fragment through the general sampler. Two quads drawn each way over the same
+// background must match for every format, both filters, filter weights of none (1:1) and halves
+// (doubled), a white and a coloured modulation and the alpha-tested blend.
+TEST_F(GeTest, ThroughTrianglesSampleRunsAsTheGeneralSamplerDoes) {
+  for (int i = 0; i < 256; i++) at<uint32_t>(kClut)[i] = rgba(i, 255 - i, (3 * i) & 255, (i * 37) & 255);
+  uint32_t* texels = at<uint32_t>(kTexture);
+  for (int i = 0; i < 16 * 16; i++) texels[i] = uint32_t(i * 2654435761u);
+  for (uint32_t format : {uint32_t(ge::kTex8888), uint32_t(ge::kTexT8), uint32_t(ge::kTex4444)}) {
+    for (uint32_t filter : {uint32_t(ge::kNearest), uint32_t(ge::kLinear)}) {
+      for (int scale : {1, 2}) {
+        for (uint32_t colour : {0xFFFFFFFFu, rgba(200, 90, 255, 140)}) {
+          SetUp();
+          for (int y = 0; y < 40; y++) {
+            for (int x = 0; x < 80; x++) setPixel(x, y, uint32_t(x % 40 * 2654435761u ^ y * 40503u));  // twice the same
+          }
+          clut(3, 0, 0xFF, 0, 32);
+          texture(format, kTexture, 4, 4, 16, false);
+          emit(cmd::kTextureFunction, ge::kTexModulate | 1 << 8);
+          emit(cmd::kAlphaTestEnable, 1), emit(cmd::kAlphaTest, ge::kGreater | 0x30 << 8 | 0xFFu << 16);
+          emit(cmd::kBlendEnable, 1), emit(cmd::kBlendMode, ge::kSourceAlpha | ge::kOneMinusSourceAlpha << 4);
+          const int16_t size = int16_t(16 * scale);
+          for (int16_t left : {int16_t(0), int16_t(40)}) {
+            // The magnifying filter decides at these scales; the minifying one only picks the path.
+            uint32_t minFilter = left == 0 ? filter : (filter == ge::kLinear ? ge::kNearest : ge::kLinear);
+            emit(cmd::kTextureFilter, minFilter | filter << 8);
+            draw<ThroughVertex>(ge::kTriangleStrip, kThroughType,
+                                {{0, 0, colour, left, 0, 0, 0},
+                                 {16, 0, colour, int16_t(left + size), 0, 0, 0},
+                                 {0, 16, colour, left, size, 0, 0},
+                                 {16, 16, colour, int16_t(left + size), size, 0, 0}});
+          }
+          ASSERT_EQ(run(), ge::Outcome::kEnded) << ge::lastError();
+          int wrong = 0, drawn = 0;
+          for (int y = 0; y < size; y++) {
+            for (int x = 0; x < size; x++) {
+              wrong += pixel(x, y) != pixel(x + 40, y);
+              drawn += pixel(x, y) != uint32_t(x * 2654435761u ^ y * 40503u);
+            }
+          }
+          EXPECT_EQ(wrong, 0) << "format " << format << ", filter " << filter << ", scale " << scale << ", colour "
+                              << std::hex << colour;
+          EXPECT_GT(drawn, size * size / 4) << "the alpha test lets most fragments through";
+        }
+      }
+    }
+  }
+}
+
 TEST_F(GeTest, SixteenBitBuffersWithDither) {
   SetUp();
   count_ = 0;
