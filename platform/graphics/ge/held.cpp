@@ -1,0 +1,128 @@
+// The held draws of each display buffer, and their painting when the display, a read, a write or a
+// draw needs the buffer. The depth buffers the held draws use are kept as they are around the
+// painting, as the frames drawn since then have left them.
+#include "platform/graphics/ge/held.h"
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+#include <utility>
+
+#include "platform/graphics/ge/draw.h"
+#include "platform/kernel/display.h"
+#include "platform/kernel/host_heap.h"
+#include "platform/kernel/memory.h"
+
+namespace platform::ge {
+namespace {
+
+// More held draws than a frame has; past this a buffer's draws are drawn at once.
+constexpr size_t kMostDraws = 8192;
+constexpr size_t kMostBytes = size_t(64) << 20;  // of vertices held for one buffer
+
+struct HeldDraw {
+  std::unique_ptr<State> state;
+  uint32_t argument;               // of the primitive command
+  std::vector<uint8_t> vertices;   // from the vertex address to the end of the highest index's vertex
+  std::vector<uint32_t> indices;
+};
+
+struct Buffer {
+  uint32_t address;       // console address of the colour buffer
+  size_t bytes;           // from its first pixel to the last the display shows
+  uint32_t depthAddress;  // of the depth buffer its draws use, and its bytes
+  size_t depthBytes;
+  size_t vertexBytes = 0;
+  std::vector<HeldDraw> draws;
+};
+
+struct Held {
+  std::recursive_mutex mtx;  // a screenshot may paint from another thread than the drawing one
+  std::vector<Buffer> buffers;
+};
+
+Held& H() {
+  static Held* h = new Held;
+  return *h;
+}
+
+uint32_t cached(uint32_t address) { return address & ~memory::kUncachedBit; }
+
+// Bytes from a buffer's first pixel to the last shown one, inside VRAM.
+size_t shownBytes(uint32_t address, int stride, int bytesPerPixel) {
+  size_t bytes = (size_t(stride) * 271 + 480) * size_t(bytesPerPixel);
+  uint32_t end = memory::kVramBase + memory::kVramSize;
+  return address >= end ? 0 : std::min<size_t>(bytes, end - address);
+}
+
+// Draws one buffer's held draws; called locked. The depth buffers are kept as they are.
+void paint(Buffer buffer) {
+  uint8_t* depth = static_cast<uint8_t*>(memory::fromConsole(buffer.depthAddress));
+  std::vector<uint8_t> keep(depth, depth + buffer.depthBytes);
+  for (const HeldDraw& d : buffer.draws) drawHeld(*d.state, d.argument, d.vertices.data(), d.indices);
+  std::copy(keep.begin(), keep.end(), depth);
+}
+
+void paintFromDisplay(uint32_t address, size_t bytes, bool written) {
+  if (!written) return paintHeld(address, bytes);
+  // The CPU has written that range after the held draws: they go under what it wrote.
+  std::lock_guard<std::recursive_mutex> g(H().mtx);
+  if (H().buffers.empty()) return;
+  uint8_t* at = static_cast<uint8_t*>(memory::fromConsole(cached(address)));
+  if (!memory::inMap(at, bytes)) return;
+  std::vector<uint8_t> cpu(at, at + bytes);
+  paintHeld(address, bytes);
+  std::copy(cpu.begin(), cpu.end(), at);
+}
+
+void forget() {
+  std::lock_guard<std::recursive_mutex> g(H().mtx);
+  const HostHeapScope host;
+  H().buffers.clear();
+}
+
+}  // namespace
+
+bool holdDraw(const State& s, uint32_t argument, const RasterSetup& r, const uint8_t* vertices, size_t vertexBytes,
+              const std::vector<uint32_t>& indices, bool coversBuffer) {
+  static const bool told = [] {
+    display::setHeldDraws({paintFromDisplay, forget});
+    return true;
+  }();
+  (void)told;
+  std::lock_guard<std::recursive_mutex> g(H().mtx);
+  const HostHeapScope host;  // the held draws outlive the console thread that made them
+  uint32_t address = memory::toConsole(r.colour);
+  auto it = std::find_if(H().buffers.begin(), H().buffers.end(), [&](const Buffer& b) { return b.address == address; });
+  if (it == H().buffers.end()) {
+    uint32_t depthAddress = memory::toConsole(r.depth);
+    H().buffers.push_back({address, shownBytes(address, r.stride, r.format == 3 ? 4 : 2), depthAddress,
+                           shownBytes(depthAddress, r.depthStride, 2), 0, {}});
+    it = H().buffers.end() - 1;
+  }
+  if (coversBuffer) it->draws.clear(), it->vertexBytes = 0;
+  if (it->draws.size() >= kMostDraws || it->vertexBytes + vertexBytes > kMostBytes) return false;
+  it->draws.push_back({std::make_unique<State>(s), argument, {vertices, vertices + vertexBytes}, indices});
+  it->vertexBytes += vertexBytes;
+  return true;
+}
+
+void paintHeld(uint32_t address, size_t bytes) {
+  std::lock_guard<std::recursive_mutex> g(H().mtx);
+  if (H().buffers.empty()) return;
+  const HostHeapScope host;
+  uint32_t from = cached(address);
+  std::vector<Buffer>& buffers = H().buffers;
+  for (size_t i = 0; i < buffers.size();) {
+    const Buffer& b = buffers[i];
+    if (from < uint64_t(b.address) + b.bytes && b.address < uint64_t(from) + bytes) {
+      Buffer taken = std::move(buffers[i]);
+      buffers.erase(buffers.begin() + ptrdiff_t(i));
+      paint(std::move(taken));
+    } else {
+      i++;
+    }
+  }
+}
+
+}  // namespace platform::ge
