@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <memory>
 #include <mutex>
-#include <utility>
 
 #include "platform/graphics/ge/draw.h"
 #include "platform/kernel/display.h"
@@ -33,12 +32,15 @@ struct Buffer {
   uint32_t depthAddress;  // of the depth buffer its draws use, and its bytes
   size_t depthBytes;
   size_t vertexBytes = 0;
+  // The first `held` draws are held; the rest keep their storage for the next frame's.
   std::vector<HeldDraw> draws;
+  size_t held = 0;
 };
 
 struct Held {
   std::recursive_mutex mtx;  // a screenshot may paint from another thread than the drawing one
   std::vector<Buffer> buffers;
+  size_t holding = 0;  // buffers with held draws
 };
 
 Held& H() {
@@ -55,11 +57,16 @@ size_t shownBytes(uint32_t address, int stride, int bytesPerPixel) {
   return address >= end ? 0 : std::min<size_t>(bytes, end - address);
 }
 
-// Draws one buffer's held draws; called locked. The depth buffers are kept as they are.
-void paint(Buffer buffer) {
+// Draws one buffer's held draws and lets them go; called locked. The depth buffer is kept as it is.
+void paint(Buffer& buffer) {
+  size_t held = buffer.held;
+  buffer.held = 0, buffer.vertexBytes = 0;
   uint8_t* depth = static_cast<uint8_t*>(memory::fromConsole(buffer.depthAddress));
   std::vector<uint8_t> keep(depth, depth + buffer.depthBytes);
-  for (const HeldDraw& d : buffer.draws) drawHeld(*d.state, d.argument, d.vertices.data(), d.indices);
+  for (size_t i = 0; i < held; i++) {
+    const HeldDraw& d = buffer.draws[i];
+    drawHeld(*d.state, d.argument, d.vertices.data(), d.indices);
+  }
   std::copy(keep.begin(), keep.end(), depth);
 }
 
@@ -67,7 +74,7 @@ void paintFromDisplay(uint32_t address, size_t bytes, bool written) {
   if (!written) return paintHeld(address, bytes);
   // The CPU has written that range after the held draws: they go under what it wrote.
   std::lock_guard<std::recursive_mutex> g(H().mtx);
-  if (H().buffers.empty()) return;
+  if (!H().holding) return;
   uint8_t* at = static_cast<uint8_t*>(memory::fromConsole(cached(address)));
   if (!memory::inMap(at, bytes)) return;
   std::vector<uint8_t> cpu(at, at + bytes);
@@ -79,6 +86,7 @@ void forget() {
   std::lock_guard<std::recursive_mutex> g(H().mtx);
   const HostHeapScope host;
   H().buffers.clear();
+  H().holding = 0;
 }
 
 }  // namespace
@@ -100,27 +108,29 @@ bool holdDraw(const State& s, uint32_t argument, const RasterSetup& r, const uin
                            shownBytes(depthAddress, r.depthStride, 2), 0, {}});
     it = H().buffers.end() - 1;
   }
-  if (coversBuffer) it->draws.clear(), it->vertexBytes = 0;
-  if (it->draws.size() >= kMostDraws || it->vertexBytes + vertexBytes > kMostBytes) return false;
-  it->draws.push_back({std::make_unique<State>(s), argument, {vertices, vertices + vertexBytes}, indices});
-  it->vertexBytes += vertexBytes;
+  Buffer& b = *it;
+  if (coversBuffer && b.held) b.held = 0, b.vertexBytes = 0, H().holding--;
+  if (b.held >= kMostDraws || b.vertexBytes + vertexBytes > kMostBytes) return false;
+  if (b.held == b.draws.size()) b.draws.push_back({std::make_unique<State>(), 0, {}, {}});
+  HeldDraw& d = b.draws[b.held];
+  *d.state = s;
+  d.argument = argument;
+  d.vertices.assign(vertices, vertices + vertexBytes);
+  d.indices = indices;
+  if (b.held++ == 0) H().holding++;
+  b.vertexBytes += vertexBytes;
   return true;
 }
 
 void paintHeld(uint32_t address, size_t bytes) {
   std::lock_guard<std::recursive_mutex> g(H().mtx);
-  if (H().buffers.empty()) return;
+  if (!H().holding) return;
   const HostHeapScope host;
   uint32_t from = cached(address);
-  std::vector<Buffer>& buffers = H().buffers;
-  for (size_t i = 0; i < buffers.size();) {
-    const Buffer& b = buffers[i];
-    if (from < uint64_t(b.address) + b.bytes && b.address < uint64_t(from) + bytes) {
-      Buffer taken = std::move(buffers[i]);
-      buffers.erase(buffers.begin() + ptrdiff_t(i));
-      paint(std::move(taken));
-    } else {
-      i++;
+  for (Buffer& b : H().buffers) {
+    if (b.held && from < uint64_t(b.address) + b.bytes && b.address < uint64_t(from) + bytes) {
+      H().holding--;
+      paint(b);
     }
   }
 }

@@ -555,11 +555,13 @@ bool startBatch(const State& s, Batch& b, const Layout& l, std::string& error) {
   return true;
 }
 
-// Whether a batch of through-mode clear sprites writes every colour and stencil bit of the shown
-// screen, so nothing drawn on the buffer before it can show.
+// Whether a batch of through-mode clear sprites writes the colour of the whole shown screen, so
+// nothing drawn on the buffer before it can show. A clear that keeps the stencil bits then keeps
+// those the buffer holds, not those the dropped draws would have left; only a later draw that
+// reads the buffer's alpha could show the difference.
 bool clearsScreen(const State& s, const Batch& b, const Layout& l, uint32_t type, const uint8_t* base) {
   const RasterSetup& r = b.raster;
-  if (!r.clear || (r.clearFlags & (clear::kColour | clear::kStencil)) != (clear::kColour | clear::kStencil) ||
+  if (!r.clear || !(r.clearFlags & clear::kColour) ||
       type != kSprites || !l.through || r.left > 0 || r.top > 0 || r.right < 479 || r.bottom < 271) {
     return false;
   }
