@@ -372,15 +372,28 @@ void writeSpan32(const RasterSetup& r, int x0, int y, const int* z, const uint32
   }
   uint32_t alphaRef = r.alphaRef & r.alphaMask;
   if constexpr (DepthFunc < 0 && Blend < 2) {
-    // Every pixel is written back, changed or not, so nothing branches on the data; an opaque
-    // source blends to itself.
-    for (int i = 0; i < n; i++) {
-      uint32_t d = uint32_t(z[i]), s = src[i], old = dst[i];
-      bool ok = (d >= lo) & (d <= hi) & (!AlphaTest || compare(r.alphaFunc, (s >> 24) & r.alphaMask, alphaRef));
-      if constexpr (Blend == 1) s = blendSourceAlpha(s, old);
-      dst[i] = ok ? merge(s, old) : old;
+    // Every pixel is written back, changed or not, and the alpha function is fixed for the loop,
+    // so nothing branches on the data and the compiler may vectorise it; an opaque source blends
+    // to itself.
+    uint32_t alphaMask = r.alphaMask;
+    auto loop = [&]<uint32_t AlphaFunc>() {
+      for (int i = 0; i < n; i++) {
+        uint32_t d = uint32_t(z[i]), s = src[i], old = dst[i];
+        bool ok = (d >= lo) & (d <= hi) & compare(AlphaFunc, (s >> 24) & alphaMask, alphaRef);
+        if constexpr (Blend == 1) s = blendSourceAlpha(s, old);
+        dst[i] = ok ? merge(s, old) : old;
+      }
+    };
+    switch (AlphaTest ? r.alphaFunc : uint32_t(kAlways)) {
+      case kNever: return;
+      case kAlways: return loop.template operator()<kAlways>();
+      case kEqual: return loop.template operator()<kEqual>();
+      case kNotEqual: return loop.template operator()<kNotEqual>();
+      case kLess: return loop.template operator()<kLess>();
+      case kLessEqual: return loop.template operator()<kLessEqual>();
+      case kGreater: return loop.template operator()<kGreater>();
+      default: return loop.template operator()<kGreaterEqual>();
     }
-    return;
   }
   for (int i = 0; i < n; i++) {
     uint32_t d = uint32_t(z[i]), s = src[i];
