@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "platform/kernel/memory.h"
 
@@ -43,6 +44,23 @@ struct Level {
     return lerpColour(Fetch(t, l, xa, y), Fetch(t, l, wx == 0 ? xa : xb, y), wx);
   }
 
+  // The two texels the linear filter blends along one axis and the second one's weight (0..255).
+  struct Taps {
+    int a, b, weight;
+  };
+  [[gnu::always_inline]] static Taps taps(float p, int size, bool clamp) {
+    p -= 0.5f;
+    float f = std::floor(p);
+    int i = int(f);
+    return {wrap(i, size, clamp), wrap(i + 1, size, clamp), int((p - f) * 256.0f)};
+  }
+
+  [[gnu::always_inline]] static uint32_t filtered(const TextureSetup& t, const TextureLevel& l, const Taps& x,
+                                                  const Taps& y) {
+    uint32_t top = lerpRow(t, l, x.a, x.b, y.a, x.weight);
+    return y.weight == 0 ? top : lerpColour(top, lerpRow(t, l, x.a, x.b, y.b, x.weight), y.weight);
+  }
+
   [[gnu::always_inline]] static uint32_t sample(const TextureSetup& t, const TextureLevel& l, float u, float v,
                                                 bool linear) {
     if (!linear) {
@@ -50,15 +68,7 @@ struct Level {
       int y = wrap(int(std::floor(v)), l.height, t.clampV);
       return Fetch(t, l, x, y);
     }
-    u -= 0.5f;
-    v -= 0.5f;
-    float fu = std::floor(u), fv = std::floor(v);
-    int x0 = int(fu), y0 = int(fv);
-    int wx = int((u - fu) * 256.0f), wy = int((v - fv) * 256.0f);
-    int xa = wrap(x0, l.width, t.clampU), xb = wrap(x0 + 1, l.width, t.clampU);
-    int ya = wrap(y0, l.height, t.clampV), yb = wrap(y0 + 1, l.height, t.clampV);
-    uint32_t top = lerpRow(t, l, xa, xb, ya, wx);
-    return wy == 0 ? top : lerpColour(top, lerpRow(t, l, xa, xb, yb, wx), wy);
+    return filtered(t, l, taps(u, l.width, t.clampU), taps(v, l.height, t.clampV));
   }
 
   template <bool Linear>
@@ -72,7 +82,22 @@ struct Level {
                             uint32_t* out) {
     const TextureLevel& l = t.level[0];
     const float w = float(l.width), h = float(l.height);
-    for (int i = 0; i < n; i++) out[i] = live[i] ? sample(t, l, s[i] * w, tc[i] * h, Linear) : 0;
+    if constexpr (!Linear) {
+      for (int i = 0; i < n; i++) out[i] = live[i] ? sample(t, l, s[i] * w, tc[i] * h, false) : 0;
+    } else {
+      // The rows depend on t alone, which a run across a picture keeps: they are found again only
+      // when it changes (a NaN never equals itself, so it is always found again).
+      float rowT = std::numeric_limits<float>::quiet_NaN();
+      Taps rows{};
+      for (int i = 0; i < n; i++) {
+        if (!live[i]) {
+          out[i] = 0;
+          continue;
+        }
+        if (!(tc[i] == rowT)) rows = taps(tc[i] * h, l.height, t.clampV), rowT = tc[i];
+        out[i] = filtered(t, l, taps(s[i] * w, l.width, t.clampU), rows);
+      }
+    }
   }
 };
 
