@@ -36,12 +36,13 @@ uint32_t lerpColour(uint32_t a, uint32_t b, int f) {  // f in 0..256
 // Fetches texels through Fetch(t, l, x, y).
 template <auto Fetch>
 struct Level {
-  // Two neighbours of a row blended. A neighbour of weight 0 adds nothing (lerpColour(a, b, 0) is
-  // a) and is not fetched: past an image's last column or row it may lie beyond the picture's
-  // data. The column is chosen without a branch, as the weight changes from pixel to pixel.
+  // Two neighbours of a row blended. A neighbour of weight 0 adds nothing and is not fetched: past
+  // an image's last column or row it may lie beyond the picture's data. Pictures drawn one texel
+  // to a pixel, as most are, never fetch it.
   [[gnu::always_inline]] static uint32_t lerpRow(const TextureSetup& t, const TextureLevel& l, int xa, int xb, int y,
                                                  int wx) {
-    return lerpColour(Fetch(t, l, xa, y), Fetch(t, l, wx == 0 ? xa : xb, y), wx);
+    const uint32_t a = Fetch(t, l, xa, y);
+    return wx == 0 ? a : lerpColour(a, Fetch(t, l, xb, y), wx);
   }
 
   // The two texels the linear filter blends along one axis and the second one's weight (0..255).
