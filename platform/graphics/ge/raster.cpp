@@ -286,11 +286,11 @@ void textureRun(const RasterSetup& r, const int c[4], uint32_t* run, int n) {
 }
 
 // Texturing, secondary colour and fog of a fragment with vertex colour c.
-[[gnu::always_inline]] inline uint32_t shade(const RasterSetup& r, const int c[4], const int sc[3], float s, float t, float lod, float fog) {
+// The texel is used when the primitive is textured.
+[[gnu::always_inline]] inline uint32_t shadeTexel(const RasterSetup& r, const int c[4], const int sc[3], uint32_t texel,
+                                                  float fog) {
   uint32_t out = pack(c[0], c[1], c[2], c[3]);
-  if (r.textured && !r.clear) {
-    out = textureFunction(r, c, r.sample ? r.sample(r.texture, s, t) : sampleTexture(r.texture, s, t, lod));
-  }
+  if (r.textured && !r.clear) out = textureFunction(r, c, texel);
   if (r.secondary && !r.clear) {
     out = pack(std::min(channel(out, 0) + sc[0], 255), std::min(channel(out, 1) + sc[1], 255),
                std::min(channel(out, 2) + sc[2], 255), channel(out, 3));
@@ -303,6 +303,12 @@ void textureRun(const RasterSetup& r, const int c[4], uint32_t* run, int n) {
                div255(channel(out, 2) * f + channel(fc, 2) * (255 - f) + 127), channel(out, 3));
   }
   return out;
+}
+
+[[gnu::always_inline]] inline uint32_t shade(const RasterSetup& r, const int c[4], const int sc[3], float s, float t, float lod, float fog) {
+  uint32_t texel = 0;
+  if (r.textured && !r.clear) texel = r.sample ? r.sample(r.texture, s, t) : sampleTexture(r.texture, s, t, lod);
+  return shadeTexel(r, c, sc, texel, fog);
 }
 
 // Nearest texels of one sprite row: pixel x samples s(x) = sa + (x + 0.5 - ax) * ds.
@@ -679,6 +685,7 @@ void drawTriangle(const RasterSetup& r, const ScreenVertex& a, const ScreenVerte
   int depths[1024];
   bool live[1024];
   float spanS[1024], spanT[1024];  // texture coordinates of a run's fragments
+  uint32_t texels[1024];
   bool plainColour = !textured && !r.fog && !(r.secondary && !r.clear);
   // A flat-coloured textured triangle in through mode without fog or secondary colour (a 2D
   // picture): q is 1 everywhere, so the texels are sampled at s and t as they are, without the
@@ -722,18 +729,27 @@ void drawTriangle(const RasterSetup& r, const ScreenVertex& a, const ScreenVerte
         row[0] += stepY[0], row[1] += stepY[1], row[2] += stepY[2];
         continue;
       }
-      if (throughTexels) {
+      // The run's texels first, sampled in one pass from their coordinates.
+      if (textured) {
         for (int i = 0; i < n; i++) {
           float fx = float(i);
-          spanS[i] = at[kS] + gx[kS] * fx, spanT[i] = at[kT] + gx[kT] * fx;
+          if (throughTexels) {
+            spanS[i] = at[kS] + gx[kS] * fx, spanT[i] = at[kT] + gx[kT] * fx;
+          } else {
+            float qq = at[kQ] + gx[kQ] * fx, w = at[kW] + gx[kW] * fx;
+            float d = qq != 0 ? 1.0f / qq : (w != 0 ? 1.0f / w : 1.0f);
+            spanS[i] = (at[kS] + gx[kS] * fx) * d, spanT[i] = (at[kT] + gx[kT] * fx) * d;
+          }
         }
         if (r.sampleSpan) {
-          r.sampleSpan(r.texture, spanS, spanT, live, n, colours);
+          r.sampleSpan(r.texture, spanS, spanT, live, n, texels);
         } else {
-          for (int i = 0; i < n; i++) colours[i] = live[i] ? sampleTexture(r.texture, spanS[i], spanT[i], lod) : 0;
+          for (int i = 0; i < n; i++) texels[i] = live[i] ? sampleTexture(r.texture, spanS[i], spanT[i], lod) : 0;
         }
-        textureRun(r, c, colours, n);
-        r.writeSpan(r, int(first), y, depths, colours, n);
+      }
+      if (throughTexels) {
+        textureRun(r, c, texels, n);
+        r.writeSpan(r, int(first), y, depths, texels, n);
         row[0] += stepY[0], row[1] += stepY[1], row[2] += stepY[2];
         continue;
       }
@@ -747,13 +763,7 @@ void drawTriangle(const RasterSetup& r, const ScreenVertex& a, const ScreenVerte
             for (int k = 0; k < 3; k++) sc[k] = toColour(value(kSR + k));
           }
         }
-        float ss = 0, tt = 0;
-        if (textured) {
-          float qq = value(kQ), w = value(kW);
-          float d = qq != 0 ? 1.0f / qq : (w != 0 ? 1.0f / w : 1.0f);
-          ss = value(kS) * d, tt = value(kT) * d;
-        }
-        colours[i] = plainColour ? pack(c[0], c[1], c[2], c[3]) : shade(r, c, sc, ss, tt, lod, r.fog ? value(kFog) : 1.0f);
+        colours[i] = plainColour ? pack(c[0], c[1], c[2], c[3]) : shadeTexel(r, c, sc, textured ? texels[i] : 0, r.fog ? value(kFog) : 1.0f);
       }
       r.writeSpan(r, int(first), y, depths, colours, n);
     }

@@ -692,11 +692,11 @@ TEST_F(FragmentRunTest, RunsMatchTheGeneralPipelineForEveryTestBlendMaskAndDepth
   }
 }
 
-// A flat-coloured textured quad of two through-mode triangles samples each run of fragments with
-// one call when both filters agree; with different minifying and magnifying filters it samples
+// A textured quad of two through-mode triangles samples each run of fragments with one call when
+// both filters agree; with different minifying and magnifying filters it samples
 // fragment by fragment through the general sampler. Two quads drawn each way over the same
 // background must match for every format, both filters, filter weights of none (1:1) and halves
-// (doubled), a white and a coloured modulation and the alpha-tested blend.
+// (doubled), a white, a coloured and a Gouraud-shaded modulation and the alpha-tested blend.
 TEST_F(GeTest, ThroughTrianglesSampleRunsAsTheGeneralSamplerDoes) {
   for (int i = 0; i < 256; i++) at<uint32_t>(kClut)[i] = rgba(i, 255 - i, (3 * i) & 255, (i * 37) & 255);
   uint32_t* texels = at<uint32_t>(kTexture);
@@ -704,7 +704,11 @@ TEST_F(GeTest, ThroughTrianglesSampleRunsAsTheGeneralSamplerDoes) {
   for (uint32_t format : {uint32_t(ge::kTex8888), uint32_t(ge::kTexT8), uint32_t(ge::kTex4444)}) {
     for (uint32_t filter : {uint32_t(ge::kNearest), uint32_t(ge::kLinear)}) {
       for (int scale : {1, 2}) {
-        for (uint32_t colour : {0xFFFFFFFFu, rgba(200, 90, 255, 140)}) {
+        for (uint32_t colour : {0xFFFFFFFFu, rgba(200, 90, 255, 140), 0u}) {
+          // 0: colours that vary over the quad, shaded fragment by fragment after the run's sampling.
+          const bool gouraud = colour == 0;
+          const uint32_t corner[4] = {gouraud ? rgba(255, 0, 90, 255) : colour, gouraud ? rgba(20, 255, 90, 120) : colour,
+                                      gouraud ? rgba(90, 40, 255, 200) : colour, gouraud ? rgba(200, 200, 40, 255) : colour};
           SetUp();
           for (int y = 0; y < 40; y++) {
             for (int x = 0; x < 80; x++) setPixel(x, y, uint32_t(x % 40 * 2654435761u ^ y * 40503u));  // twice the same
@@ -714,16 +718,17 @@ TEST_F(GeTest, ThroughTrianglesSampleRunsAsTheGeneralSamplerDoes) {
           emit(cmd::kTextureFunction, ge::kTexModulate | 1 << 8);
           emit(cmd::kAlphaTestEnable, 1), emit(cmd::kAlphaTest, ge::kGreater | 0x30 << 8 | 0xFFu << 16);
           emit(cmd::kBlendEnable, 1), emit(cmd::kBlendMode, ge::kSourceAlpha | ge::kOneMinusSourceAlpha << 4);
+          emit(cmd::kShadeMode, gouraud);
           const int16_t size = int16_t(16 * scale);
           for (int16_t left : {int16_t(0), int16_t(40)}) {
             // The magnifying filter decides at these scales; the minifying one only picks the path.
             uint32_t minFilter = left == 0 ? filter : (filter == ge::kLinear ? ge::kNearest : ge::kLinear);
             emit(cmd::kTextureFilter, minFilter | filter << 8);
             draw<ThroughVertex>(ge::kTriangleStrip, kThroughType,
-                                {{0, 0, colour, left, 0, 0, 0},
-                                 {16, 0, colour, int16_t(left + size), 0, 0, 0},
-                                 {0, 16, colour, left, size, 0, 0},
-                                 {16, 16, colour, int16_t(left + size), size, 0, 0}});
+                                {{0, 0, corner[0], left, 0, 0, 0},
+                                 {16, 0, corner[1], int16_t(left + size), 0, 0, 0},
+                                 {0, 16, corner[2], left, size, 0, 0},
+                                 {16, 16, corner[3], int16_t(left + size), size, 0, 0}});
           }
           ASSERT_EQ(run(), ge::Outcome::kEnded) << ge::lastError();
           int wrong = 0, drawn = 0;
