@@ -692,6 +692,10 @@ void drawTriangle(const RasterSetup& r, const ScreenVertex& a, const ScreenVerte
   // general shading.
   bool throughTexels = textured && r.through && !r.fog && !r.secondary && flatColour && base[kQ] == 1.0f &&
                        gx[kQ] == 0 && gy[kQ] == 0;
+  // In through mode without a depth test or clear, depths are only ever checked against the whole
+  // range, which every depth passes: the runs' depths need not be found.
+  const bool needDepths = !r.through || r.depthTest || r.clear;
+  if (!needDepths) std::fill(depths, depths + (maxX - minX + 1), 0);
   for (int y = minY; y <= maxY; y++) {
     // The run of pixels inside all three edges: edge i is e + sx * k at pixel minX + k. The
     // quotient is estimated in floating point and corrected exactly.
@@ -724,7 +728,9 @@ void drawTriangle(const RasterSetup& r, const ScreenVertex& a, const ScreenVerte
       float at[kCount];
       float dx = float(first - minX);
       for (int u = 0; u < nUsed; u++) at[used[u]] = base[used[u]] + gy[used[u]] * dy + gx[used[u]] * dx;
-      for (int i = 0; i < n; i++) depths[i] = toDepth(at[kZ] + gx[kZ] * float(i));
+      if (needDepths) {
+        for (int i = 0; i < n; i++) depths[i] = toDepth(at[kZ] + gx[kZ] * float(i));
+      }
       if (!markLive(r, int(first), y, depths, n, live)) {
         row[0] += stepY[0], row[1] += stepY[1], row[2] += stepY[2];
         continue;
