@@ -75,11 +75,17 @@ void paintFromDisplay(uint32_t address, size_t bytes, bool written) {
   // The CPU has written that range after the held draws: they go under what it wrote.
   std::lock_guard<std::recursive_mutex> g(H().mtx);
   if (!H().holding) return;
-  uint8_t* at = static_cast<uint8_t*>(memory::fromConsole(cached(address)));
-  if (!memory::inMap(at, bytes)) return;
-  std::vector<uint8_t> cpu(at, at + bytes);
-  paintHeld(address, bytes);
-  std::copy(cpu.begin(), cpu.end(), at);
+  const HostHeapScope host;
+  uint64_t from = cached(address), to = from + bytes;
+  for (Buffer& b : H().buffers) {
+    uint64_t first = std::max<uint64_t>(from, b.address), end = std::min<uint64_t>(to, b.address + b.bytes);
+    if (!b.held || first >= end) continue;
+    uint8_t* at = static_cast<uint8_t*>(memory::fromConsole(uint32_t(first)));
+    std::vector<uint8_t> cpu(at, at + (end - first));
+    H().holding--;
+    paint(b);
+    std::copy(cpu.begin(), cpu.end(), at);
+  }
 }
 
 void forget() {
