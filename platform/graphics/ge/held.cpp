@@ -4,6 +4,8 @@
 #include "platform/graphics/ge/held.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -49,6 +51,17 @@ Held& H() {
 }
 
 uint32_t cached(uint32_t address) { return address & ~memory::kUncachedBit; }
+
+// A held draw's state. Its CLUT is the largest part and seldom changes: a slot that held the same
+// load the frame before keeps its copy.
+void copyState(State& to, const State& from) {
+  static_assert(offsetof(State, clut) + sizeof from.clut == offsetof(State, clutVersion));
+  if (to.clutVersion != from.clutVersion) {
+    to = from;
+    return;
+  }
+  std::memcpy(static_cast<void*>(&to), &from, offsetof(State, clut));
+}
 
 // Bytes from a buffer's first pixel to the last shown one, inside VRAM.
 size_t shownBytes(uint32_t address, int stride, int bytesPerPixel) {
@@ -119,7 +132,7 @@ bool holdDraw(const State& s, uint32_t argument, const RasterSetup& r, const uin
   if (b.held >= kMostDraws || b.vertexBytes + vertexBytes > kMostBytes) return false;
   if (b.held == b.draws.size()) b.draws.push_back({std::make_unique<State>(), 0, {}, {}});
   HeldDraw& d = b.draws[b.held];
-  *d.state = s;
+  copyState(*d.state, s);
   d.argument = argument;
   d.vertices.assign(vertices, vertices + vertexBytes);
   d.indices = indices;
