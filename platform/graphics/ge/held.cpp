@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 #include "platform/graphics/ge/draw.h"
 #include "platform/kernel/display.h"
@@ -16,6 +17,9 @@
 
 namespace platform::ge {
 namespace {
+
+constexpr int kScreenWidth = 480, kScreenHeight = 272;  // pixels
+constexpr int kWordsPerRow = (kScreenWidth + 63) / 64;
 
 // More held draws than a frame has; past this a buffer's draws are drawn at once.
 constexpr size_t kMostDraws = 8192;
@@ -29,14 +33,18 @@ struct HeldDraw {
 };
 
 struct Buffer {
-  uint32_t address;       // console address of the colour buffer
-  size_t bytes;           // from its first pixel to the last the display shows
-  uint32_t depthAddress;  // of the depth buffer its draws use, and its bytes
-  size_t depthBytes;
+  uint32_t address = 0;       // console address of the colour buffer
+  size_t bytes = 0;           // from its first pixel to the last the display shows
+  uint32_t depthAddress = 0;  // of the depth buffer its draws use, and its bytes
+  size_t depthBytes = 0;
   size_t vertexBytes = 0;
   // The first `held` draws are held; the rest keep their storage for the next frame's.
   std::vector<HeldDraw> draws;
   size_t held = 0;
+  // The pixels of the shown screen overwritten by the draws held from coverStart on, a bit each.
+  std::vector<uint64_t> covered = std::vector<uint64_t>(size_t(kScreenHeight) * kWordsPerRow, 0);
+  int coveredPixels = 0;
+  size_t coverStart = 0;
 };
 
 struct Held {
@@ -74,6 +82,8 @@ size_t shownBytes(uint32_t address, int stride, int bytesPerPixel) {
 void paint(Buffer& buffer) {
   size_t held = buffer.held;
   buffer.held = 0, buffer.vertexBytes = 0;
+  std::fill(buffer.covered.begin(), buffer.covered.end(), 0);
+  buffer.coveredPixels = 0;
   uint8_t* depth = static_cast<uint8_t*>(memory::fromConsole(buffer.depthAddress));
   std::vector<uint8_t> keep(depth, depth + buffer.depthBytes);
   for (size_t i = 0; i < held; i++) {
@@ -81,6 +91,35 @@ void paint(Buffer& buffer) {
     drawHeld(*d.state, d.argument, d.vertices.data(), d.indices);
   }
   std::copy(keep.begin(), keep.end(), depth);
+}
+
+// Marks the overwritten pixels; the first draw to mark any starts the covering run.
+void cover(Buffer& b, const Overwritten& o, size_t draw) {
+  int x0 = std::max(o.x0, 0), x1 = std::min(o.x1, kScreenWidth);
+  int y0 = std::max(o.y0, 0), y1 = std::min(o.y1, kScreenHeight);
+  if (x0 >= x1 || y0 >= y1) return;
+  if (b.coveredPixels == 0) b.coverStart = draw;
+  for (int y = y0; y < y1; y++) {
+    uint64_t* row = &b.covered[size_t(y) * kWordsPerRow];
+    for (int x = x0; x < x1;) {
+      int bit = x & 63, n = std::min(64 - bit, x1 - x);
+      uint64_t bits = (n == 64 ? ~0ull : ((1ull << n) - 1)) << bit;
+      b.coveredPixels += __builtin_popcountll(bits & ~row[x >> 6]);
+      row[x >> 6] |= bits;
+      x += n;
+    }
+  }
+}
+
+// Once the whole screen is overwritten, the draws before the covering run go.
+void dropCovered(Buffer& b) {
+  if (b.coveredPixels < kScreenWidth * kScreenHeight) return;
+  for (size_t i = 0; i < b.coverStart; i++) b.vertexBytes -= b.draws[i].vertices.size();
+  std::rotate(b.draws.begin(), b.draws.begin() + ptrdiff_t(b.coverStart), b.draws.begin() + ptrdiff_t(b.held));
+  b.held -= b.coverStart;
+  std::fill(b.covered.begin(), b.covered.end(), 0);
+  b.coveredPixels = 0;
+  b.coverStart = 0;
 }
 
 void paintFromDisplay(uint32_t address, size_t bytes, bool written) {
@@ -111,7 +150,7 @@ void forget() {
 }  // namespace
 
 bool holdDraw(const State& s, uint32_t argument, const RasterSetup& r, const uint8_t* vertices, size_t vertexBytes,
-              const std::vector<uint32_t>& indices, bool coversBuffer) {
+              const std::vector<uint32_t>& indices, const std::vector<Overwritten>& overwritten) {
   static const bool told = [] {
     display::setHeldDraws({paintFromDisplay, forget});
     return true;
@@ -123,12 +162,13 @@ bool holdDraw(const State& s, uint32_t argument, const RasterSetup& r, const uin
   auto it = std::find_if(H().buffers.begin(), H().buffers.end(), [&](const Buffer& b) { return b.address == address; });
   if (it == H().buffers.end()) {
     uint32_t depthAddress = memory::toConsole(r.depth);
-    H().buffers.push_back({address, shownBytes(address, r.stride, r.format == 3 ? 4 : 2), depthAddress,
-                           shownBytes(depthAddress, r.depthStride, 2), 0, {}});
+    Buffer fresh;
+    fresh.address = address, fresh.bytes = shownBytes(address, r.stride, r.format == 3 ? 4 : 2);
+    fresh.depthAddress = depthAddress, fresh.depthBytes = shownBytes(depthAddress, r.depthStride, 2);
+    H().buffers.push_back(std::move(fresh));
     it = H().buffers.end() - 1;
   }
   Buffer& b = *it;
-  if (coversBuffer && b.held) b.held = 0, b.vertexBytes = 0, H().holding--;
   if (b.held >= kMostDraws || b.vertexBytes + vertexBytes > kMostBytes) return false;
   if (b.held == b.draws.size()) b.draws.push_back({std::make_unique<State>(), 0, {}, {}});
   HeldDraw& d = b.draws[b.held];
@@ -136,8 +176,10 @@ bool holdDraw(const State& s, uint32_t argument, const RasterSetup& r, const uin
   d.argument = argument;
   d.vertices.assign(vertices, vertices + vertexBytes);
   d.indices = indices;
+  for (const Overwritten& o : overwritten) cover(b, o, b.held);
   if (b.held++ == 0) H().holding++;
   b.vertexBytes += vertexBytes;
+  dropCovered(b);
   return true;
 }
 

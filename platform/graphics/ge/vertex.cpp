@@ -11,6 +11,7 @@
 #include "platform/graphics/ge/held.h"
 #include "platform/graphics/ge/raster.h"
 #include "platform/kernel/display.h"
+#include "platform/kernel/host_heap.h"
 #include "platform/kernel/memory.h"
 
 namespace platform::ge {
@@ -555,16 +556,19 @@ bool startBatch(const State& s, Batch& b, const Layout& l, std::string& error) {
   return true;
 }
 
-// Whether a batch of through-mode clear sprites writes the colour of the whole shown screen, so
-// nothing drawn on the buffer before it can show. A clear that keeps the stencil bits then keeps
-// those the buffer holds, not those the dropped draws would have left; only a later draw that
-// reads the buffer's alpha could show the difference.
-bool clearsScreen(const State& s, const Batch& b, const Layout& l, uint32_t type, const uint8_t* base) {
+// The pixels a batch of through-mode sprites writes whatever the buffer held, as drawSprite finds
+// them: a colour clear, or sprites drawn without tests, logic op or a colour mask, and without
+// blending or in one opaque colour blended by its alpha. One that keeps the buffer's alpha (a clear
+// keeping stencil bits, an alpha mask) keeps the alpha the buffer holds, not the one the draws it
+// overwrote would have left; only a later draw that reads the buffer's alpha could show that.
+void overwrittenBy(const State& s, const Batch& b, const Layout& l, uint32_t type, const uint8_t* base,
+                   std::vector<Overwritten>& out) {
+  out.clear();
   const RasterSetup& r = b.raster;
-  if (!r.clear || !(r.clearFlags & clear::kColour) ||
-      type != kSprites || !l.through || r.left > 0 || r.top > 0 || r.right < 479 || r.bottom < 271) {
-    return false;
-  }
+  bool plain = !r.alphaTest && !r.colourTest && !r.stencilTest && !r.depthTest && !r.logic &&
+               (r.writeMask & 0xFFFFFF) == 0 && (!r.blend || (!r.textured && r.alphaBlend));
+  if (type != kSprites || !l.through || (r.clear ? !(r.clearFlags & clear::kColour) : !plain)) return;
+  auto pixel = [](float v) { return int(std::ceil(std::clamp(v, -16384.0f, 16384.0f) - 0.5f)); };
   for (size_t i = 0; i + 1 < b.indices.size(); i += 2) {
     Attributes a[2];
     ScreenVertex v[2];
@@ -572,12 +576,12 @@ bool clearsScreen(const State& s, const Batch& b, const Layout& l, uint32_t type
       decode(s, l, base + size_t(b.indices[i + k]) * l.stride, a[k]);
       throughVertex(s, l, a[k], v[k]);
     }
-    if (std::min(v[0].x, v[1].x) <= 0 && std::min(v[0].y, v[1].y) <= 0 && std::max(v[0].x, v[1].x) >= 480 &&
-        std::max(v[0].y, v[1].y) >= 272) {
-      return true;
-    }
+    if (!std::isfinite(v[0].x + v[0].y + v[1].x + v[1].y) || v[0].x == v[1].x || v[0].y == v[1].y) continue;
+    if (!r.clear && r.blend && !(int(v[1].c[3] + 0.5f) >= 255)) continue;  // blending a translucent colour
+    int x0 = std::max(r.left, pixel(std::min(v[0].x, v[1].x))), x1 = std::min(r.right + 1, pixel(std::max(v[0].x, v[1].x)));
+    int y0 = std::max(r.top, pixel(std::min(v[0].y, v[1].y))), y1 = std::min(r.bottom + 1, pixel(std::max(v[0].y, v[1].y)));
+    out.push_back({x0, y0, x1, y1});
   }
-  return false;
 }
 
 // Holds a skipped batch for its buffer; one too large to hold is drawn now, after what is held.
@@ -585,9 +589,14 @@ void holdOrDraw(const State& s, Batch& b, const Layout& l, uint32_t argument, co
   uint32_t highest = 0;
   for (uint32_t i : b.indices) highest = std::max(highest, i);
   size_t bytes = b.indices.empty() ? 0 : size_t(highest + 1) * l.stride;
-  if (holdDraw(s, argument, b.raster, base, bytes, b.indices, clearsScreen(s, b, l, (argument >> 16) & 7, base))) {
-    return;
+  bool held;
+  {
+    const HostHeapScope host;  // the list of pixels outlives the console that drew
+    static std::vector<Overwritten>* overwritten = new std::vector<Overwritten>;  // lists run one at a time
+    overwrittenBy(s, b, l, (argument >> 16) & 7, base, *overwritten);
+    held = holdDraw(s, argument, b.raster, base, bytes, b.indices, *overwritten);
   }
+  if (held) return;
   paintHeld(memory::toConsole(b.raster.colour), 1);
   preparePalette(s, b);
   b.rasterise = true;
