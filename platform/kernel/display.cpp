@@ -315,6 +315,11 @@ void noteRead(uint32_t address, size_t bytes) {
 
 void noteWrite(uint32_t address, size_t bytes) { paintHeld(address, bytes, true); }
 
+bool screenshotAhead() {
+  std::lock_guard<std::mutex> g(D().mtx);
+  return !D().screenshotVblanks.empty() && D().screenshotVblanks.back() >= K().vcount;
+}
+
 void setHeldDraws(HeldDraws held) {
   heldPaint = held.paint;
   heldForget = held.forget;

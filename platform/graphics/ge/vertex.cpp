@@ -585,7 +585,9 @@ void overwrittenBy(const State& s, const Batch& b, const Layout& l, uint32_t typ
 }
 
 // Holds a skipped batch for its buffer; one too large to hold is drawn now, after what is held.
+// With no screenshot to come nothing will show it, and it is dropped.
 void holdOrDraw(const State& s, Batch& b, const Layout& l, uint32_t argument, const uint8_t* base) {
+  if (!display::screenshotAhead()) return;
   uint32_t highest = 0;
   for (uint32_t i : b.indices) highest = std::max(highest, i);
   size_t bytes = b.indices.empty() ? 0 : size_t(highest + 1) * l.stride;
