@@ -4,6 +4,7 @@
 // interrupts are enabled again.
 #include <array>
 
+#include "platform/kernel/display.h"
 #include "platform/kernel/kernel_internal.h"
 #include "platform/kernel/memory.h"
 
@@ -105,8 +106,11 @@ int sceKernelGetSystemTime(SceKernelSysClock* clock) {
 
 void sceKernelDcacheWritebackAll() {}
 void sceKernelDcacheWritebackInvalidateAll() {}
-void sceKernelDcacheWritebackRange(const void*, SceSize) {}
-void sceKernelDcacheWritebackInvalidateRange(const void*, SceSize) {}
+// A range written back may be a display buffer the CPU drew on.
+void sceKernelDcacheWritebackRange(const void* p, SceSize size) {
+  if (platform::memory::inMap(p, size)) platform::display::noteWrite(platform::memory::toConsole(p), size);
+}
+void sceKernelDcacheWritebackInvalidateRange(const void* p, SceSize size) { sceKernelDcacheWritebackRange(p, size); }
 void sceKernelDcacheInvalidateRange(const void*, SceSize) {}
 
 SceUInt32 sceKernelGetGPI() { return 0; }

@@ -112,13 +112,17 @@ int blendFactor(uint32_t code, int i, uint32_t other, int srcA, int dstA, uint32
   }
 }
 
-// The usual blend: source alpha and one minus source alpha. An opaque source is the source itself.
-inline uint32_t sourceAlphaBlend(uint32_t src, uint32_t dst) {
+// The usual blend: source alpha and one minus source alpha, for every source alpha alike.
+inline uint32_t blendSourceAlpha(uint32_t src, uint32_t dst) {
   int srcA = channel(src, 3), inv = 255 - srcA;
-  if (srcA == 255) return src;
   return pack(div255(channel(src, 0) * srcA + channel(dst, 0) * inv + 127),
               div255(channel(src, 1) * srcA + channel(dst, 1) * inv + 127),
               div255(channel(src, 2) * srcA + channel(dst, 2) * inv + 127), srcA);
+}
+
+// The same with an opaque source taken as it is, which blendSourceAlpha gives too.
+inline uint32_t sourceAlphaBlend(uint32_t src, uint32_t dst) {
+  return channel(src, 3) == 255 ? src : blendSourceAlpha(src, dst);
 }
 
 uint32_t blendColours(const RasterSetup& r, uint32_t src, uint32_t dst) {
@@ -268,12 +272,25 @@ void writeFragment(const RasterSetup& r, int x, int y, int z, uint32_t src) {
   return pack(cr, cg, cb, ca);
 }
 
-// Texturing, secondary colour and fog of a fragment with vertex colour c.
-[[gnu::always_inline]] inline uint32_t shade(const RasterSetup& r, const int c[4], const int sc[3], float s, float t, float lod, float fog) {
-  uint32_t out = pack(c[0], c[1], c[2], c[3]);
-  if (r.textured && !r.clear) {
-    out = textureFunction(r, c, r.sample ? r.sample(r.texture, s, t) : sampleTexture(r.texture, s, t, lod));
+// The texture function over a run of texels with one vertex colour. Modulating by white keeps the
+// texel's colour (mul8(255, t) is t); only alpha may change.
+void textureRun(const RasterSetup& r, const int c[4], uint32_t* run, int n) {
+  bool white = r.texFunction == kTexModulate && !r.texDouble && c[0] == 255 && c[1] == 255 && c[2] == 255;
+  if (!white) {
+    for (int i = 0; i < n; i++) run[i] = textureFunction(r, c, run[i]);
+  } else if (!r.texAlpha) {
+    for (int i = 0; i < n; i++) run[i] = (run[i] & 0x00FFFFFFu) | uint32_t(c[3]) << 24;
+  } else if (c[3] != 255) {
+    for (int i = 0; i < n; i++) run[i] = (run[i] & 0x00FFFFFFu) | uint32_t(mul8(c[3], int(run[i] >> 24))) << 24;
   }
+}
+
+// Texturing, secondary colour and fog of a fragment with vertex colour c.
+// The texel is used when the primitive is textured.
+[[gnu::always_inline]] inline uint32_t shadeTexel(const RasterSetup& r, const int c[4], const int sc[3], uint32_t texel,
+                                                  float fog) {
+  uint32_t out = pack(c[0], c[1], c[2], c[3]);
+  if (r.textured && !r.clear) out = textureFunction(r, c, texel);
   if (r.secondary && !r.clear) {
     out = pack(std::min(channel(out, 0) + sc[0], 255), std::min(channel(out, 1) + sc[1], 255),
                std::min(channel(out, 2) + sc[2], 255), channel(out, 3));
@@ -286,6 +303,12 @@ void writeFragment(const RasterSetup& r, int x, int y, int z, uint32_t src) {
                div255(channel(out, 2) * f + channel(fc, 2) * (255 - f) + 127), channel(out, 3));
   }
   return out;
+}
+
+[[gnu::always_inline]] inline uint32_t shade(const RasterSetup& r, const int c[4], const int sc[3], float s, float t, float lod, float fog) {
+  uint32_t texel = 0;
+  if (r.textured && !r.clear) texel = r.sample ? r.sample(r.texture, s, t) : sampleTexture(r.texture, s, t, lod);
+  return shadeTexel(r, c, sc, texel, fog);
 }
 
 // Nearest texels of one sprite row: pixel x samples s(x) = sa + (x + 0.5 - ax) * ds.
@@ -354,6 +377,30 @@ void writeSpan32(const RasterSetup& r, int x0, int y, const int* z, const uint32
     return;
   }
   uint32_t alphaRef = r.alphaRef & r.alphaMask;
+  if constexpr (DepthFunc < 0 && Blend < 2) {
+    // Every pixel is written back, changed or not, and the alpha function is fixed for the loop,
+    // so nothing branches on the data and the compiler may vectorise it; an opaque source blends
+    // to itself.
+    uint32_t alphaMask = r.alphaMask;
+    auto loop = [&]<uint32_t AlphaFunc>() {
+      for (int i = 0; i < n; i++) {
+        uint32_t d = uint32_t(z[i]), s = src[i], old = dst[i];
+        bool ok = (d >= lo) & (d <= hi) & compare(AlphaFunc, (s >> 24) & alphaMask, alphaRef);
+        if constexpr (Blend == 1) s = blendSourceAlpha(s, old);
+        dst[i] = ok ? merge(s, old) : old;
+      }
+    };
+    switch (AlphaTest ? r.alphaFunc : uint32_t(kAlways)) {
+      case kNever: return;
+      case kAlways: return loop.template operator()<kAlways>();
+      case kEqual: return loop.template operator()<kEqual>();
+      case kNotEqual: return loop.template operator()<kNotEqual>();
+      case kLess: return loop.template operator()<kLess>();
+      case kLessEqual: return loop.template operator()<kLessEqual>();
+      case kGreater: return loop.template operator()<kGreater>();
+      default: return loop.template operator()<kGreaterEqual>();
+    }
+  }
   for (int i = 0; i < n; i++) {
     uint32_t d = uint32_t(z[i]), s = src[i];
     if (d < lo || d > hi) continue;
@@ -530,12 +577,16 @@ bool prepareRaster(const State& s, bool through, RasterSetup& r, std::string& er
   r.earlyDepth = r.depthTest && r.writeSpan != writeFragments;
   r.nearest = false;
   r.sample = nullptr;
+  r.sampleSpan = nullptr;
   if (r.textured && !r.clear) {
     if (!prepareTexture(s, r.texture, error)) return false;
     const TextureSetup& t = r.texture;
     bool mip = t.levels > 1 && (t.minFilter & 4);
     r.nearest = !(t.minFilter & 1) && !t.magFilter && !mip;
-    if (!mip && (t.minFilter & 1) == t.magFilter) r.sample = levelZeroSampler(t, t.magFilter);
+    if (!mip && (t.minFilter & 1) == t.magFilter) {
+      r.sample = levelZeroSampler(t, t.magFilter);
+      r.sampleSpan = levelZeroSpanSampler(t, t.magFilter);
+    }
   }
   return true;
 }
@@ -633,12 +684,18 @@ void drawTriangle(const RasterSetup& r, const ScreenVertex& a, const ScreenVerte
   uint32_t colours[1024];
   int depths[1024];
   bool live[1024];
+  float spanS[1024], spanT[1024];  // texture coordinates of a run's fragments
+  uint32_t texels[1024];
   bool plainColour = !textured && !r.fog && !(r.secondary && !r.clear);
   // A flat-coloured textured triangle in through mode without fog or secondary colour (a 2D
   // picture): q is 1 everywhere, so the texels are sampled at s and t as they are, without the
   // general shading.
   bool throughTexels = textured && r.through && !r.fog && !r.secondary && flatColour && base[kQ] == 1.0f &&
                        gx[kQ] == 0 && gy[kQ] == 0;
+  // In through mode without a depth test or clear, depths are only ever checked against the whole
+  // range, which every depth passes: the runs' depths need not be found.
+  const bool needDepths = !r.through || r.depthTest || r.clear;
+  if (!needDepths) std::fill(depths, depths + (maxX - minX + 1), 0);
   for (int y = minY; y <= maxY; y++) {
     // The run of pixels inside all three edges: edge i is e + sx * k at pixel minX + k. The
     // quotient is estimated in floating point and corrected exactly.
@@ -671,20 +728,34 @@ void drawTriangle(const RasterSetup& r, const ScreenVertex& a, const ScreenVerte
       float at[kCount];
       float dx = float(first - minX);
       for (int u = 0; u < nUsed; u++) at[used[u]] = base[used[u]] + gy[used[u]] * dy + gx[used[u]] * dx;
-      for (int i = 0; i < n; i++) depths[i] = toDepth(at[kZ] + gx[kZ] * float(i));
+      if (needDepths) {
+        for (int i = 0; i < n; i++) depths[i] = toDepth(at[kZ] + gx[kZ] * float(i));
+      }
       if (!markLive(r, int(first), y, depths, n, live)) {
         row[0] += stepY[0], row[1] += stepY[1], row[2] += stepY[2];
         continue;
       }
-      if (throughTexels) {
+      // The run's texels first, sampled in one pass from their coordinates.
+      if (textured) {
         for (int i = 0; i < n; i++) {
-          if (!live[i]) continue;
           float fx = float(i);
-          float ss = at[kS] + gx[kS] * fx, tt = at[kT] + gx[kT] * fx;
-          uint32_t texel = r.sample ? r.sample(r.texture, ss, tt) : sampleTexture(r.texture, ss, tt, lod);
-          colours[i] = textureFunction(r, c, texel);
+          if (throughTexels) {
+            spanS[i] = at[kS] + gx[kS] * fx, spanT[i] = at[kT] + gx[kT] * fx;
+          } else {
+            float qq = at[kQ] + gx[kQ] * fx, w = at[kW] + gx[kW] * fx;
+            float d = qq != 0 ? 1.0f / qq : (w != 0 ? 1.0f / w : 1.0f);
+            spanS[i] = (at[kS] + gx[kS] * fx) * d, spanT[i] = (at[kT] + gx[kT] * fx) * d;
+          }
         }
-        r.writeSpan(r, int(first), y, depths, colours, n);
+        if (r.sampleSpan) {
+          r.sampleSpan(r.texture, spanS, spanT, live, n, texels);
+        } else {
+          for (int i = 0; i < n; i++) texels[i] = live[i] ? sampleTexture(r.texture, spanS[i], spanT[i], lod) : 0;
+        }
+      }
+      if (throughTexels) {
+        textureRun(r, c, texels, n);
+        r.writeSpan(r, int(first), y, depths, texels, n);
         row[0] += stepY[0], row[1] += stepY[1], row[2] += stepY[2];
         continue;
       }
@@ -698,13 +769,7 @@ void drawTriangle(const RasterSetup& r, const ScreenVertex& a, const ScreenVerte
             for (int k = 0; k < 3; k++) sc[k] = toColour(value(kSR + k));
           }
         }
-        float ss = 0, tt = 0;
-        if (textured) {
-          float qq = value(kQ), w = value(kW);
-          float d = qq != 0 ? 1.0f / qq : (w != 0 ? 1.0f / w : 1.0f);
-          ss = value(kS) * d, tt = value(kT) * d;
-        }
-        colours[i] = plainColour ? pack(c[0], c[1], c[2], c[3]) : shade(r, c, sc, ss, tt, lod, r.fog ? value(kFog) : 1.0f);
+        colours[i] = plainColour ? pack(c[0], c[1], c[2], c[3]) : shadeTexel(r, c, sc, textured ? texels[i] : 0, r.fog ? value(kFog) : 1.0f);
       }
       r.writeSpan(r, int(first), y, depths, colours, n);
     }
@@ -735,8 +800,6 @@ void drawSprite(const RasterSetup& r, const ScreenVertex& a, const ScreenVertex&
   int z = toDepth(b.z);
   // Rows are textured and written in runs; fog and secondary colour take the per-fragment path.
   bool rows = !r.fog && !r.secondary && (!r.textured || r.clear || r.nearest || texelAligned(r, a, sa, ta, ds, dt, minX, minY));
-  // Modulating by white keeps the texel's colour (mul8(255, t) is t); only alpha may change.
-  bool white = r.texFunction == kTexModulate && !r.texDouble && c[0] == 255 && c[1] == 255 && c[2] == 255;
   uint32_t run[1024];
   int n = maxX - minX + 1, depths[1024];
   std::fill(depths, depths + n, z);
@@ -749,13 +812,7 @@ void drawSprite(const RasterSetup& r, const ScreenVertex& a, const ScreenVertex&
       }
     } else if (r.textured && !r.clear) {
       fetchRow(r.texture, sa, a.x, ds, tt, minX, n, run);
-      if (!white) {
-        for (int i = 0; i < n; i++) run[i] = textureFunction(r, c, run[i]);
-      } else if (!r.texAlpha) {
-        for (int i = 0; i < n; i++) run[i] = (run[i] & 0x00FFFFFFu) | uint32_t(c[3]) << 24;
-      } else if (c[3] != 255) {
-        for (int i = 0; i < n; i++) run[i] = (run[i] & 0x00FFFFFFu) | uint32_t(mul8(c[3], int(run[i] >> 24))) << 24;
-      }
+      textureRun(r, c, run, n);
     } else {
       std::fill(run, run + n, pack(c[0], c[1], c[2], c[3]));
     }

@@ -53,6 +53,7 @@ struct RasterSetup {
   bool texAlpha, texDouble;
   bool nearest;      // texture sampled with the nearest filter from level 0 only
   Sampler sample;    // level 0 with its filter when the level of detail changes neither, else null
+  SpanSampler sampleSpan;  // the same over a run of fragments
   bool alphaBlend;   // the usual source alpha / one minus source alpha blend
   bool plain;        // no alpha, colour, stencil or depth test, logic op or write mask
   SpanWriter writeSpan;  // the fragment pipeline for this state, chosen once

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "platform/kernel/memory.h"
 
@@ -36,27 +37,39 @@ uint32_t lerpColour(uint32_t a, uint32_t b, int f) {  // f in 0..256
 template <auto Fetch>
 struct Level {
   // Two neighbours of a row blended. A neighbour of weight 0 adds nothing and is not fetched: past
-  // an image's last column or row it may lie beyond the picture's data.
-  static uint32_t lerpRow(const TextureSetup& t, const TextureLevel& l, int xa, int xb, int y, int wx) {
+  // an image's last column or row it may lie beyond the picture's data. Pictures drawn one texel
+  // to a pixel, as most are, never fetch it.
+  [[gnu::always_inline]] static uint32_t lerpRow(const TextureSetup& t, const TextureLevel& l, int xa, int xb, int y,
+                                                 int wx) {
     const uint32_t a = Fetch(t, l, xa, y);
     return wx == 0 ? a : lerpColour(a, Fetch(t, l, xb, y), wx);
   }
 
-  static uint32_t sample(const TextureSetup& t, const TextureLevel& l, float u, float v, bool linear) {
+  // The two texels the linear filter blends along one axis and the second one's weight (0..255).
+  struct Taps {
+    int a, b, weight;
+  };
+  [[gnu::always_inline]] static Taps taps(float p, int size, bool clamp) {
+    p -= 0.5f;
+    float f = std::floor(p);
+    int i = int(f);
+    return {wrap(i, size, clamp), wrap(i + 1, size, clamp), int((p - f) * 256.0f)};
+  }
+
+  [[gnu::always_inline]] static uint32_t filtered(const TextureSetup& t, const TextureLevel& l, const Taps& x,
+                                                  const Taps& y) {
+    uint32_t top = lerpRow(t, l, x.a, x.b, y.a, x.weight);
+    return y.weight == 0 ? top : lerpColour(top, lerpRow(t, l, x.a, x.b, y.b, x.weight), y.weight);
+  }
+
+  [[gnu::always_inline]] static uint32_t sample(const TextureSetup& t, const TextureLevel& l, float u, float v,
+                                                bool linear) {
     if (!linear) {
       int x = wrap(int(std::floor(u)), l.width, t.clampU);
       int y = wrap(int(std::floor(v)), l.height, t.clampV);
       return Fetch(t, l, x, y);
     }
-    u -= 0.5f;
-    v -= 0.5f;
-    float fu = std::floor(u), fv = std::floor(v);
-    int x0 = int(fu), y0 = int(fv);
-    int wx = int((u - fu) * 256.0f), wy = int((v - fv) * 256.0f);
-    int xa = wrap(x0, l.width, t.clampU), xb = wrap(x0 + 1, l.width, t.clampU);
-    int ya = wrap(y0, l.height, t.clampV), yb = wrap(y0 + 1, l.height, t.clampV);
-    uint32_t top = lerpRow(t, l, xa, xb, ya, wx);
-    return wy == 0 ? top : lerpColour(top, lerpRow(t, l, xa, xb, yb, wx), wy);
+    return filtered(t, l, taps(u, l.width, t.clampU), taps(v, l.height, t.clampV));
   }
 
   template <bool Linear>
@@ -64,21 +77,51 @@ struct Level {
     const TextureLevel& l = t.level[0];
     return sample(t, l, s * float(l.width), tc * float(l.height), Linear);
   }
+
+  template <bool Linear>
+  static void levelZeroSpan(const TextureSetup& t, const float* s, const float* tc, const bool* live, int n,
+                            uint32_t* out) {
+    const TextureLevel& l = t.level[0];
+    const float w = float(l.width), h = float(l.height);
+    if constexpr (!Linear) {
+      for (int i = 0; i < n; i++) out[i] = live[i] ? sample(t, l, s[i] * w, tc[i] * h, false) : 0;
+    } else {
+      // The rows depend on t alone, which a run across a picture keeps: they are found again only
+      // when it changes (a NaN never equals itself, so it is always found again).
+      float rowT = std::numeric_limits<float>::quiet_NaN();
+      Taps rows{};
+      for (int i = 0; i < n; i++) {
+        if (!live[i]) {
+          out[i] = 0;
+          continue;
+        }
+        if (!(tc[i] == rowT)) rows = taps(tc[i] * h, l.height, t.clampV), rowT = tc[i];
+        out[i] = filtered(t, l, taps(s[i] * w, l.width, t.clampU), rows);
+      }
+    }
+  }
 };
 
 uint32_t sampleLevel(const TextureSetup& t, const TextureLevel& l, float u, float v, bool linear) {
   return Level<fetchTexel>::sample(t, l, u, v, linear);
 }
 
-template <uint32_t Format, bool Swizzled>
-Sampler samplerOf(bool linear) {
-  using L = Level<fetchTexelOf<Format, Swizzled>>;
-  return linear ? &L::template levelZero<true> : &L::template levelZero<false>;
-}
-
-template <uint32_t Format>
-Sampler samplerOf(bool swizzled, bool linear) {
-  return swizzled ? samplerOf<Format, true>(linear) : samplerOf<Format, false>(linear);
+// pick.template operator()<Format, Swizzled>() for the texture's format and layout.
+template <typename Pick>
+auto byFormat(const TextureSetup& t, Pick pick) {
+  auto layout = [&]<uint32_t Format>() {
+    return t.swizzled ? pick.template operator()<Format, true>() : pick.template operator()<Format, false>();
+  };
+  switch (t.format) {
+    case kTex5650: return layout.template operator()<kTex5650>();
+    case kTex5551: return layout.template operator()<kTex5551>();
+    case kTex4444: return layout.template operator()<kTex4444>();
+    case kTex8888: return layout.template operator()<kTex8888>();
+    case kTexT4: return layout.template operator()<kTexT4>();
+    case kTexT8: return layout.template operator()<kTexT8>();
+    case kTexT16: return layout.template operator()<kTexT16>();
+    default: return layout.template operator()<kTexT32>();
+  }
 }
 
 }  // namespace
@@ -105,16 +148,17 @@ uint32_t fetchTexel(const TextureSetup& t, const TextureLevel& l, int x, int y) 
 }
 
 Sampler levelZeroSampler(const TextureSetup& t, bool linear) {
-  switch (t.format) {
-    case kTex5650: return samplerOf<kTex5650>(t.swizzled, linear);
-    case kTex5551: return samplerOf<kTex5551>(t.swizzled, linear);
-    case kTex4444: return samplerOf<kTex4444>(t.swizzled, linear);
-    case kTex8888: return samplerOf<kTex8888>(t.swizzled, linear);
-    case kTexT4: return samplerOf<kTexT4>(t.swizzled, linear);
-    case kTexT8: return samplerOf<kTexT8>(t.swizzled, linear);
-    case kTexT16: return samplerOf<kTexT16>(t.swizzled, linear);
-    default: return samplerOf<kTexT32>(t.swizzled, linear);
-  }
+  return byFormat(t, [linear]<uint32_t Format, bool Swizzled>() -> Sampler {
+    using L = Level<fetchTexelOf<Format, Swizzled>>;
+    return linear ? &L::template levelZero<true> : &L::template levelZero<false>;
+  });
+}
+
+SpanSampler levelZeroSpanSampler(const TextureSetup& t, bool linear) {
+  return byFormat(t, [linear]<uint32_t Format, bool Swizzled>() -> SpanSampler {
+    using L = Level<fetchTexelOf<Format, Swizzled>>;
+    return linear ? &L::template levelZeroSpan<true> : &L::template levelZeroSpan<false>;
+  });
 }
 
 bool prepareTexture(const State& s, TextureSetup& t, std::string& error) {

@@ -431,3 +431,39 @@ void BM_MenuFrame(benchmark::State& state) {
 BENCHMARK(BM_MenuFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The small games' 2D frame: quads of two through-mode triangles with a linear filter, an alpha
+// test and the source-alpha blend, from an 8-bit CLUT picture and a 32-bit one, over the screen
+// four times.
+void BM_ThroughTexturedQuads(benchmark::State& state) {
+  ListWriter w;
+  w.begin();
+  fillTexture8888();
+  uint8_t* indices = at<uint8_t>(kTexture + 0x40000);
+  for (int i = 0; i < 256 * 256; i++) indices[i] = uint8_t(i * 37 >> 4);
+  uint32_t* palette = at<uint32_t>(kClut);
+  for (int i = 0; i < 256; i++) palette[i] = uint32_t(i) << 24 | uint32_t(i * 2654435761u >> 8);
+  w.clut(kClut, 32, 3);
+  w.emit(cmd::kTextureFilter, ge::kLinear | 1 << 8);
+  w.emit(cmd::kAlphaTestEnable, 1), w.emit(cmd::kAlphaTest, ge::kGreater | 0xFFu << 16);
+  w.blend();
+  for (int layer = 0; layer < 4; layer++) {
+    if (layer % 2) w.texture(3, 8, 8, 256);
+    else w.texture(ge::kTexT8, 8, 8, 256, kTexture + 0x40000);
+    w.emit(cmd::kTextureFilter, ge::kLinear | 1 << 8);
+    for (int q = 0; q < 8; q++) {
+      int16_t x = int16_t(q % 4 * 120), y = int16_t(q / 4 * 136);
+      // 120x136 pixels from 100x120 texels: scaled, so the filter blends neighbours.
+      w.draw<ThroughVertex>(ge::kTriangleStrip, kThroughType,
+                            {{0, 0, 0xFFFFFFFF, x, y, 0, 0},
+                             {100, 0, 0xFFFFFFFF, int16_t(x + 120), y, 0, 0},
+                             {0, 120, 0xFFFFFFFF, x, int16_t(y + 136), 0, 0},
+                             {100, 120, 0xFFFFFFFF, int16_t(x + 120), int16_t(y + 136), 0, 0}});
+    }
+  }
+  w.end();
+  run(state);
+  state.counters["Mpixel/s"] =
+      benchmark::Counter(4 * 480.0 * 272.0 / 1e6 * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ThroughTexturedQuads)->Unit(benchmark::kMillisecond);

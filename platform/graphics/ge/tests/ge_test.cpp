@@ -11,6 +11,7 @@
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/scheduler.h"
+#include "platform/kernel/screen.h"
 
 namespace ge = platform::ge;
 namespace cmd = platform::ge::cmd;
@@ -691,6 +692,61 @@ TEST_F(FragmentRunTest, RunsMatchTheGeneralPipelineForEveryTestBlendMaskAndDepth
   }
 }
 
+// A textured quad of two through-mode triangles samples each run of fragments with one call when
+// both filters agree; with different minifying and magnifying filters it samples
+// fragment by fragment through the general sampler. Two quads drawn each way over the same
+// background must match for every format, both filters, filter weights of none (1:1) and halves
+// (doubled), a white, a coloured and a Gouraud-shaded modulation and the alpha-tested blend.
+TEST_F(GeTest, ThroughTrianglesSampleRunsAsTheGeneralSamplerDoes) {
+  for (int i = 0; i < 256; i++) at<uint32_t>(kClut)[i] = rgba(i, 255 - i, (3 * i) & 255, (i * 37) & 255);
+  uint32_t* texels = at<uint32_t>(kTexture);
+  for (int i = 0; i < 16 * 16; i++) texels[i] = uint32_t(i * 2654435761u);
+  for (uint32_t format : {uint32_t(ge::kTex8888), uint32_t(ge::kTexT8), uint32_t(ge::kTex4444)}) {
+    for (uint32_t filter : {uint32_t(ge::kNearest), uint32_t(ge::kLinear)}) {
+      for (int scale : {1, 2}) {
+        for (uint32_t colour : {0xFFFFFFFFu, rgba(200, 90, 255, 140), 0u}) {
+          // 0: colours that vary over the quad, shaded fragment by fragment after the run's sampling.
+          const bool gouraud = colour == 0;
+          const uint32_t corner[4] = {gouraud ? rgba(255, 0, 90, 255) : colour, gouraud ? rgba(20, 255, 90, 120) : colour,
+                                      gouraud ? rgba(90, 40, 255, 200) : colour, gouraud ? rgba(200, 200, 40, 255) : colour};
+          SetUp();
+          for (int y = 0; y < 40; y++) {
+            for (int x = 0; x < 80; x++) setPixel(x, y, uint32_t(x % 40 * 2654435761u ^ y * 40503u));  // twice the same
+          }
+          clut(3, 0, 0xFF, 0, 32);
+          texture(format, kTexture, 4, 4, 16, false);
+          emit(cmd::kTextureFunction, ge::kTexModulate | 1 << 8);
+          emit(cmd::kAlphaTestEnable, 1), emit(cmd::kAlphaTest, ge::kGreater | 0x30 << 8 | 0xFFu << 16);
+          emit(cmd::kBlendEnable, 1), emit(cmd::kBlendMode, ge::kSourceAlpha | ge::kOneMinusSourceAlpha << 4);
+          emit(cmd::kShadeMode, gouraud);
+          const int16_t size = int16_t(16 * scale);
+          for (int16_t left : {int16_t(0), int16_t(40)}) {
+            // The magnifying filter decides at these scales; the minifying one only picks the path.
+            uint32_t minFilter = left == 0 ? filter : (filter == ge::kLinear ? ge::kNearest : ge::kLinear);
+            emit(cmd::kTextureFilter, minFilter | filter << 8);
+            draw<ThroughVertex>(ge::kTriangleStrip, kThroughType,
+                                {{0, 0, corner[0], left, 0, 0, 0},
+                                 {16, 0, corner[1], int16_t(left + size), 0, 0, 0},
+                                 {0, 16, corner[2], left, size, 0, 0},
+                                 {16, 16, corner[3], int16_t(left + size), size, 0, 0}});
+          }
+          ASSERT_EQ(run(), ge::Outcome::kEnded) << ge::lastError();
+          int wrong = 0, drawn = 0;
+          for (int y = 0; y < size; y++) {
+            for (int x = 0; x < size; x++) {
+              wrong += pixel(x, y) != pixel(x + 40, y);
+              drawn += pixel(x, y) != uint32_t(x * 2654435761u ^ y * 40503u);
+            }
+          }
+          EXPECT_EQ(wrong, 0) << "format " << format << ", filter " << filter << ", scale " << scale << ", colour "
+                              << std::hex << colour;
+          EXPECT_GT(drawn, size * size / 4) << "the alpha test lets most fragments through";
+        }
+      }
+    }
+  }
+}
+
 TEST_F(GeTest, SixteenBitBuffersWithDither) {
   SetUp();
   count_ = 0;
@@ -1284,7 +1340,7 @@ TEST_F(GeTest, SkippedFramesKeepListEffectsAndReadsOfDisplayBuffersEndSkipping) 
   platform::display::drawOnlyForScreenshots({1000});
   platform::kernel::runConsole([&] {
     sceDisplaySetFrameBuf(memory::fromConsole(memory::kVramBase), 512, sce::kPixel8888, sce::kSetBufNextFrame);
-    sprite(0, 0, 8, 8, rgba(255, 0, 0, 255));
+    sprite(0, 0, 12, 12, rgba(255, 0, 0, 255));
     EXPECT_EQ(runCounting(), ge::Outcome::kEnded) << ge::lastError();
     EXPECT_EQ(pixel(2, 2), 0u) << "the display buffer's draw was skipped";
     EXPECT_EQ(ge::state().vertexAddress, kVertices + 2 * sizeof(ThroughVertex)) << "the vertex address moved on";
@@ -1297,9 +1353,11 @@ TEST_F(GeTest, SkippedFramesKeepListEffectsAndReadsOfDisplayBuffersEndSkipping) 
     EXPECT_EQ(at<uint32_t>(memory::kVramBase + kTarget)[2 * 512 + 2], green) << "a target the display never had";
     EXPECT_TRUE(platform::display::skipping());
 
-    // A texture in the display buffer: skipping ends before the draw that samples it.
+    // A texture in the display buffer, written by the CPU over the held draw: skipping ends before
+    // the draw that samples it, and the held draw goes under what the CPU wrote.
     for (int y = 0; y < 8; y++)
-      for (int x = 0; x < 8; x++) setPixel(x, y, blue);
+      for (int x = 0; x < 12; x++) setPixel(x, y, blue);
+    sceKernelDcacheWritebackRange(memory::fromConsole(memory::kVramBase), 8 * 512 * 4);
     count_ = 0;
     emit(cmd::kFrameBufferAddress, 0);
     texture(ge::kTex8888, memory::kVramBase, 3, 3, 512, false);
@@ -1307,6 +1365,8 @@ TEST_F(GeTest, SkippedFramesKeepListEffectsAndReadsOfDisplayBuffersEndSkipping) 
     EXPECT_EQ(runCounting(), ge::Outcome::kEnded) << ge::lastError();
     EXPECT_FALSE(platform::display::skipping());
     EXPECT_EQ(pixel(18, 2), blue) << "the sampling draw was rasterised";
+    EXPECT_EQ(pixel(10, 10), rgba(255, 0, 0, 255)) << "the held draw was drawn before the CPU's write";
+    EXPECT_EQ(pixel(10, 2), blue) << "the rows the CPU wrote keep what it wrote";
     return 0;
   });
 
@@ -1326,6 +1386,33 @@ TEST_F(GeTest, SkippedFramesKeepListEffectsAndReadsOfDisplayBuffersEndSkipping) 
     EXPECT_TRUE(platform::display::skipping());
     EXPECT_EQ(run(), ge::Outcome::kEnded) << ge::lastError();
     EXPECT_FALSE(platform::display::skipping());
+    return 0;
+  });
+}
+
+// A picture drawn on a display buffer while frames are skipped and then held shows in a screenshot:
+// its draws were held and are drawn when the display reads the buffer. A clear of the whole screen
+// makes the draws before it unseen; what is drawn after it still shows.
+TEST_F(GeTest, HeldPicturesShowWhenTheDisplayReadsTheirBuffer) {
+  const uint32_t red = rgba(255, 0, 0, 255), grey = rgba(40, 40, 40, 255), green = rgba(0, 255, 0, 255);
+  platform::display::drawOnlyForScreenshots({1000});
+  platform::kernel::runConsole([&] {
+    sceDisplaySetFrameBuf(memory::fromConsole(memory::kVramBase), 512, sce::kPixel8888, sce::kSetBufImmediate);
+    sprite(0, 0, 100, 100, red);
+    EXPECT_EQ(run(), ge::Outcome::kEnded) << ge::lastError();
+    count_ = 0;
+    emit(cmd::kClearMode, 1 | (ge::clear::kColour | ge::clear::kStencil) << 8);
+    sprite(0, 0, 480, 272, grey);
+    emit(cmd::kClearMode, 0);
+    sprite(10, 10, 20, 20, green);
+    EXPECT_EQ(run(), ge::Outcome::kEnded) << ge::lastError();
+    EXPECT_EQ(pixel(15, 15), 0u) << "the draws were skipped";
+    std::vector<uint8_t> shot = platform::display::frameRgba(platform::display::shownFrame());
+    auto rgb = [&](int x, int y) { return std::vector<uint8_t>(&shot[(y * 480 + x) * 4], &shot[(y * 480 + x) * 4 + 3]); };
+    EXPECT_EQ(rgb(15, 15), (std::vector<uint8_t>{0, 255, 0})) << "drawn after the clear";
+    EXPECT_EQ(rgb(50, 50), (std::vector<uint8_t>{40, 40, 40})) << "the clear covers the sprite before it";
+    EXPECT_EQ(rgb(300, 200), (std::vector<uint8_t>{40, 40, 40}));
+    EXPECT_EQ(pixel(15, 15), green) << "the buffer holds the picture now";
     return 0;
   });
 }
