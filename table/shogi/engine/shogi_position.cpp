@@ -295,8 +295,11 @@ PositionKey GetKey(const ShogiPosition& p) {
   return {static_cast<uint32_t>(p.sideToMove), p.hash1, p.hash2, p.hash3, p.mochigomaPack};
 }
 
+// The piece list is sorted by kind, so only the kind's own run is searched.
 int FindHandPiece(const ShogiPosition& p, int kind, int side) {
-  for (int i = 0; i < p.pieceCount; ++i) {
+  const int first = p.firstOfKind[kind];
+  if (first < 0) return -1;
+  for (int i = first; i < first + p.countOfKind[kind]; ++i) {
     const PieceEntry& e = p.pieces[i];
     if (e.kind == kind && e.side == side && e.square == kOff) return i;
   }
