@@ -21,6 +21,10 @@ const int kCoverMask[8][8] = {{0},
                               {0}};
 const int kNeighbour[8] = {17, 16, 18, -1, 1, -18, -17, -16};
 
+// Kept as a position's exchange target when the exchanges were valued and none gains: the
+// evaluation asks several times per node, most often where nothing is to be won.
+constexpr int kNoTarget = -2;
+
 int Value(const ShogiPosition& p, int i) { return kBoardValue[p.pieces[i].promoted][p.pieces[i].kind]; }
 
 ShogiMove DropOf(const ShogiPosition& p, int piece, int to) {
@@ -38,7 +42,7 @@ namespace ShogiEval {
 
 int ExchangeValue(ShogiPosition& p, int& target, int side) {
   if (p.exchangeTarget[side] != -1) {
-    target = p.exchangeTarget[side];
+    target = p.exchangeTarget[side] == kNoTarget ? -1 : p.exchangeTarget[side];
     return p.exchangeValue[side];
   }
   int king = FindKing(p, side);
@@ -57,7 +61,7 @@ int ExchangeValue(ShogiPosition& p, int& target, int side) {
     }
   }
   p.exchangeValue[side] = best;
-  p.exchangeTarget[side] = target;
+  p.exchangeTarget[side] = target == -1 ? kNoTarget : target;
   return best;
 }
 

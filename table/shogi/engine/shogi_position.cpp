@@ -149,6 +149,9 @@ void FinishingSteps(ShogiPosition& p) {
   p.psSente = s0;
   p.psGote = s1;
   ShogiEval::UpdateStage(p);
+  // The stage valued the exchanges; a set-up position starts unvalued, as after any move.
+  p.exchangeValue[0] = p.exchangeValue[1] = 0;
+  p.exchangeTarget[0] = p.exchangeTarget[1] = -1;
 }
 
 void SetPackNibble(ShogiPosition& p, int side) {

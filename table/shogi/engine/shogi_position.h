@@ -82,7 +82,7 @@ constexpr int kAttackRows = 2 + kMaxPieces;
 
 struct ShogiPosition {
   int32_t exchangeValue[2];
-  int32_t exchangeTarget[2];
+  int32_t exchangeTarget[2];  // piece index, -1 not valued since the last move, -2 none gains
   uint16_t journalOffset[kJournalCapacity];
   uint8_t journalByte[kJournalCapacity];
   int32_t journalTop;
