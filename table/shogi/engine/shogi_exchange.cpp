@@ -69,14 +69,20 @@ int StaticExchange(const ShogiPosition& p, int square, int side) {
   int lists[2][kMaxPieces], keys[2][kMaxPieces], n[2] = {0, 0};
   int costs[kMaxPieces] = {};
   for (int i = 0; i < p.pieceCount; ++i) {
+    if (p.pieces[i].square == kOff) continue;
     uint8_t v = p.P(i, square);
-    if (v == 0 || v == kOff || p.pieces[i].square == kOff) continue;
-    costs[i] = ExposureCost(p, i, square);
+    if (v == 0 || v == kOff) continue;
     int s = p.pieces[i].side;
-    keys[s][n[s]] = costs[i] + Value(p, i) + kCaptureValue[p.pieces[i].kind] + (v >= 128 ? 10000 : 0);
     lists[s][n[s]++] = i;
   }
+  // Without a capturer nothing is won; only then are the exposures worth valuing.
   if (n[side] == 0) return 0;
+  for (int s = 0; s < 2; ++s)
+    for (int j = 0; j < n[s]; ++j) {
+      int i = lists[s][j];
+      costs[i] = ExposureCost(p, i, square);
+      keys[s][j] = costs[i] + Value(p, i) + kCaptureValue[p.pieces[i].kind] + (p.P(i, square) >= 128 ? 10000 : 0);
+    }
   SortAttackers(lists[0], keys[0], n[0]);
   SortAttackers(lists[1], keys[1], n[1]);
   return ExchangeSearch(p, side, 0, square, p.At(square), n[0], n[1], lists[0], lists[1], 0, 0, costs);
