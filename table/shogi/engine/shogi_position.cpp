@@ -309,12 +309,6 @@ int FindHandPiece(const ShogiPosition& p, int kind, int side) {
   return -1;
 }
 
-int FindKing(const ShogiPosition& p, int side) {
-  for (int i = 0; i < 2 && i < p.pieceCount; ++i)
-    if (p.pieces[i].kind == kKing && p.pieces[i].side == side && p.pieces[i].square != kOff) return i;
-  return -1;
-}
-
 int PieceHasMoves(const ShogiPosition& p, int column, int row, int side) {
   int sq = Square(row, column);
   uint8_t i = p.At(sq);

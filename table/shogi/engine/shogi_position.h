@@ -135,7 +135,13 @@ void FinishSetup(ShogiPosition& p);
 PositionKey GetKey(const ShogiPosition& p);
 int FindHandPiece(const ShogiPosition& p, int kind, int side);
 int PieceHasMoves(const ShogiPosition& p, int column, int row, int side);
-int FindKing(const ShogiPosition& p, int side);  // piece index of side's king, -1 if none
+// Piece index of side's king, -1 if none; the kings lead the piece list. Inline: the
+// evaluation and move ordering ask it many times per node.
+inline int FindKing(const ShogiPosition& p, int side) {
+  for (int i = 0; i < 2 && i < p.pieceCount; ++i)
+    if (p.pieces[i].kind == kKing && p.pieces[i].side == side && p.pieces[i].square != kOff) return i;
+  return -1;
+}
 
 void RecountHands(ShogiPosition& p);
 void IndexKinds(ShogiPosition& p);
