@@ -91,18 +91,20 @@ TransCell* TransTable::FindDominated(const ShogiPosition& p, int mode) {
 }
 
 TransCell* TransTable::Probe(const ShogiPosition& p, int mode) {
-  TransCell* exact = Find(p, mode);
-  if (!exact->Empty()) return exact;
   const bool sente = p.sideToMove == 0;
   // A proven win still holds when its winner holds at least as much in hand now.
   int winScore = mode == 2 ? (sente ? -30000 : 30000) : (sente ? 30000 : -30000);
   int winnerMore = (winScore > 0) ? 1 : -1;  // CompareHands(now, stored) value favouring sente's win
+  // One walk of the chain: the exact cell wins wherever it stands, else the first such win.
+  TransCell* win = nullptr;
   for (int64_t i = Home(p.hash3);; i = Next(i)) {
     TransCell& c = cells[i];
-    if (c.Empty()) return exact;
+    if (c.Empty()) return win ? win : &c;
     if (c.hash1 != p.hash1 || c.hash2 != p.hash2 || c.side != p.sideToMove || c.mode != mode) continue;
+    if (c.pack == p.mochigomaPack) return &c;
+    if (win || c.score != winScore) continue;
     int cmp = CompareHands(p.mochigomaPack, c.pack);
-    if (c.score == winScore && (cmp == 0 || cmp == winnerMore)) return &c;
+    if (cmp == 0 || cmp == winnerMore) win = &c;
   }
 }
 
