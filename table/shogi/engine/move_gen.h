@@ -9,7 +9,7 @@ namespace shogi {
 constexpr int kMoveListCapacity = 601;
 
 // Only the first count moves hold anything: a new list leaves its slots unwritten, since the
-// searches make one per node and filling 601 slots cost more than most nodes' own work.
+// searches make one per node, and filling 601 slots each time was a large share of their time.
 struct MoveList {
   union {
     ShogiMove moves[kMoveListCapacity];

@@ -191,7 +191,7 @@ int ExchangeGain(const ShogiMove& m, const ShogiPosition& p) {
     int o = p.pieces[i].side;
     lists[o][n[o]++] = i;
   }
-  // Without a recapture the gain is the capture alone; only then are the exposures worth valuing.
+  // Without a recapture the gain is the capture alone, so the exposures are valued only with one.
   if (n[e] == 0) return start;
   for (int o = 0; o < 2; ++o)
     for (int j = 0; j < n[o]; ++j) {

@@ -75,7 +75,7 @@ int StaticExchange(const ShogiPosition& p, int square, int side) {
     int s = p.pieces[i].side;
     lists[s][n[s]++] = i;
   }
-  // Without a capturer nothing is won; only then are the exposures worth valuing.
+  // Without a capturer nothing is won, so the exposures are valued only when there is one.
   if (n[side] == 0) return 0;
   for (int s = 0; s < 2; ++s)
     for (int j = 0; j < n[s]; ++j) {
