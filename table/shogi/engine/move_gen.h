@@ -8,9 +8,21 @@ namespace shogi {
 
 constexpr int kMoveListCapacity = 601;
 
+// Only the first count moves hold anything: a new list leaves its slots unwritten, since the
+// searches make one per node, and filling 601 slots each time was a large share of their time.
 struct MoveList {
-  ShogiMove moves[kMoveListCapacity];
+  union {
+    ShogiMove moves[kMoveListCapacity];
+  };
   int count = 0;
+
+  MoveList() {}
+  MoveList(const MoveList& other) : count(other.count) { CopyMoves(other); }
+  MoveList& operator=(const MoveList& other) {
+    count = other.count;
+    CopyMoves(other);
+    return *this;
+  }
 
   void Clear() { count = 0; }
   bool Push(const ShogiMove& m) {
@@ -20,6 +32,11 @@ struct MoveList {
   }
   ShogiMove& operator[](int i) { return moves[i]; }
   const ShogiMove& operator[](int i) const { return moves[i]; }
+
+ private:
+  void CopyMoves(const MoveList& other) {
+    for (int i = 0; i < other.count; ++i) moves[i] = other.moves[i];
+  }
 };
 
 namespace MoveGen {

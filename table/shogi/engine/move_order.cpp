@@ -185,14 +185,20 @@ int ExchangeGain(const ShogiMove& m, const ShogiPosition& p) {
   }
   int lists[2][kMaxPieces], keys[2][kMaxPieces], n[2] = {0, 0}, costs[kMaxPieces] = {};
   for (int i = 0; i < p.pieceCount; ++i) {
+    if (i == m.piece || p.pieces[i].square == kOff) continue;
     uint8_t v = p.P(i, to);
-    if (i == m.piece || v == 0 || v == kOff || p.pieces[i].square == kOff) continue;
+    if (v == 0 || v == kOff) continue;
     int o = p.pieces[i].side;
-    costs[i] = ShogiEval::ExposureCost(p, i, to);
-    keys[o][n[o]] = costs[i] + kCaptureValue[p.pieces[i].kind] + V(p, i);
     lists[o][n[o]++] = i;
   }
+  // Without a recapture the gain is the capture alone, so the exposures are valued only with one.
   if (n[e] == 0) return start;
+  for (int o = 0; o < 2; ++o)
+    for (int j = 0; j < n[o]; ++j) {
+      int i = lists[o][j];
+      costs[i] = ShogiEval::ExposureCost(p, i, to);
+      keys[o][j] = costs[i] + kCaptureValue[p.pieces[i].kind] + V(p, i);
+    }
   ShogiEval::SortAttackers(lists[0], keys[0], n[0]);
   ShogiEval::SortAttackers(lists[1], keys[1], n[1]);
   return ShogiEval::ExchangeSearch(p, e, start, to, m.piece, n[0], n[1], lists[0], lists[1], 0, 0, costs);

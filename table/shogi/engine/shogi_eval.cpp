@@ -46,6 +46,17 @@ int KV(const ShogiPosition& p, int diff) {
   return index >= 0 && index < 442 ? p.kingTable[index] : -20;
 }
 
+// The king-distance weights of the piece-square term, scaled once per king-table value
+// (-128..127) instead of in floating point for every square asked.
+struct ScaledKingValues {
+  int value[256];
+  explicit ScaledKingValues(double scale) {
+    for (int v = -128; v < 128; ++v) value[v + 128] = static_cast<int>(scale * v);
+  }
+  int operator()(int v) const { return value[v + 128]; }
+};
+const ScaledKingValues kOwnKingScaled(0.8), kEnemyKingScaled(1.8);
+
 int KingDiff(int sq, int king, int kingSide) { return kingSide == 0 ? sq - king : king - sq; }
 
 bool Safe(const ShogiPosition& p, int owner, int sq) { return p.OnBoard(sq) && p.A(1 - owner, sq) == 0; }
@@ -208,10 +219,10 @@ int PieceSquare(const ShogiPosition& p, int square, int side) {
   int own = FindKing(p, side);
   if (own >= 0) {
     int k = p.targetKing[side] >= 0 ? p.targetKing[side] : p.pieces[own].square;
-    po = static_cast<int>(0.8 * KV(p, KingDiff(square, k, side)));
+    po = kOwnKingScaled(KV(p, KingDiff(square, k, side)));
   }
   int enemy = FindKing(p, 1 - side);
-  if (enemy >= 0) pa = static_cast<int>(1.8 * KV(p, KingDiff(square, p.pieces[enemy].square, 1 - side)));
+  if (enemy >= 0) pa = kEnemyKingScaled(KV(p, KingDiff(square, p.pieces[enemy].square, 1 - side)));
   return kBase[RowOf(square)][ColOf(square)] + std::max(po, pa);
 }
 

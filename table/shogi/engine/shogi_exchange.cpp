@@ -21,6 +21,10 @@ const int kCoverMask[8][8] = {{0},
                               {0}};
 const int kNeighbour[8] = {17, 16, 18, -1, 1, -18, -17, -16};
 
+// Kept as a position's exchange target when the exchanges were valued and none gains: the
+// evaluation asks several times per node, most often where nothing is to be won.
+constexpr int kNoTarget = -2;
+
 int Value(const ShogiPosition& p, int i) { return kBoardValue[p.pieces[i].promoted][p.pieces[i].kind]; }
 
 ShogiMove DropOf(const ShogiPosition& p, int piece, int to) {
@@ -38,7 +42,7 @@ namespace ShogiEval {
 
 int ExchangeValue(ShogiPosition& p, int& target, int side) {
   if (p.exchangeTarget[side] != -1) {
-    target = p.exchangeTarget[side];
+    target = p.exchangeTarget[side] == kNoTarget ? -1 : p.exchangeTarget[side];
     return p.exchangeValue[side];
   }
   int king = FindKing(p, side);
@@ -57,7 +61,7 @@ int ExchangeValue(ShogiPosition& p, int& target, int side) {
     }
   }
   p.exchangeValue[side] = best;
-  p.exchangeTarget[side] = target;
+  p.exchangeTarget[side] = target == -1 ? kNoTarget : target;
   return best;
 }
 
@@ -65,14 +69,20 @@ int StaticExchange(const ShogiPosition& p, int square, int side) {
   int lists[2][kMaxPieces], keys[2][kMaxPieces], n[2] = {0, 0};
   int costs[kMaxPieces] = {};
   for (int i = 0; i < p.pieceCount; ++i) {
+    if (p.pieces[i].square == kOff) continue;
     uint8_t v = p.P(i, square);
-    if (v == 0 || v == kOff || p.pieces[i].square == kOff) continue;
-    costs[i] = ExposureCost(p, i, square);
+    if (v == 0 || v == kOff) continue;
     int s = p.pieces[i].side;
-    keys[s][n[s]] = costs[i] + Value(p, i) + kCaptureValue[p.pieces[i].kind] + (v >= 128 ? 10000 : 0);
     lists[s][n[s]++] = i;
   }
+  // Without a capturer nothing is won, so the exposures are valued only when there is one.
   if (n[side] == 0) return 0;
+  for (int s = 0; s < 2; ++s)
+    for (int j = 0; j < n[s]; ++j) {
+      int i = lists[s][j];
+      costs[i] = ExposureCost(p, i, square);
+      keys[s][j] = costs[i] + Value(p, i) + kCaptureValue[p.pieces[i].kind] + (p.P(i, square) >= 128 ? 10000 : 0);
+    }
   SortAttackers(lists[0], keys[0], n[0]);
   SortAttackers(lists[1], keys[1], n[1]);
   return ExchangeSearch(p, side, 0, square, p.At(square), n[0], n[1], lists[0], lists[1], 0, 0, costs);

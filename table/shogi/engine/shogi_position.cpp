@@ -149,6 +149,9 @@ void FinishingSteps(ShogiPosition& p) {
   p.psSente = s0;
   p.psGote = s1;
   ShogiEval::UpdateStage(p);
+  // The stage valued the exchanges; a set-up position starts unvalued, as after any move.
+  p.exchangeValue[0] = p.exchangeValue[1] = 0;
+  p.exchangeTarget[0] = p.exchangeTarget[1] = -1;
 }
 
 void SetPackNibble(ShogiPosition& p, int side) {
@@ -295,17 +298,14 @@ PositionKey GetKey(const ShogiPosition& p) {
   return {static_cast<uint32_t>(p.sideToMove), p.hash1, p.hash2, p.hash3, p.mochigomaPack};
 }
 
+// The piece list is sorted by kind, so only the kind's own run is searched.
 int FindHandPiece(const ShogiPosition& p, int kind, int side) {
-  for (int i = 0; i < p.pieceCount; ++i) {
+  const int first = p.firstOfKind[kind];
+  if (first < 0) return -1;
+  for (int i = first; i < first + p.countOfKind[kind]; ++i) {
     const PieceEntry& e = p.pieces[i];
     if (e.kind == kind && e.side == side && e.square == kOff) return i;
   }
-  return -1;
-}
-
-int FindKing(const ShogiPosition& p, int side) {
-  for (int i = 0; i < 2 && i < p.pieceCount; ++i)
-    if (p.pieces[i].kind == kKing && p.pieces[i].side == side && p.pieces[i].square != kOff) return i;
   return -1;
 }
 

@@ -82,7 +82,7 @@ constexpr int kAttackRows = 2 + kMaxPieces;
 
 struct ShogiPosition {
   int32_t exchangeValue[2];
-  int32_t exchangeTarget[2];
+  int32_t exchangeTarget[2];  // piece index, -1 not valued since the last move, -2 none gains
   uint16_t journalOffset[kJournalCapacity];
   uint8_t journalByte[kJournalCapacity];
   int32_t journalTop;
@@ -135,7 +135,13 @@ void FinishSetup(ShogiPosition& p);
 PositionKey GetKey(const ShogiPosition& p);
 int FindHandPiece(const ShogiPosition& p, int kind, int side);
 int PieceHasMoves(const ShogiPosition& p, int column, int row, int side);
-int FindKing(const ShogiPosition& p, int side);  // piece index of side's king, -1 if none
+// Piece index of side's king, -1 if none; the kings lead the piece list. Inline: the
+// evaluation and move ordering ask it many times per node.
+inline int FindKing(const ShogiPosition& p, int side) {
+  for (int i = 0; i < 2 && i < p.pieceCount; ++i)
+    if (p.pieces[i].kind == kKing && p.pieces[i].side == side && p.pieces[i].square != kOff) return i;
+  return -1;
+}
 
 void RecountHands(ShogiPosition& p);
 void IndexKinds(ShogiPosition& p);

@@ -180,7 +180,7 @@ int ShogiSearch::Search(ShogiPosition& p, int side, const ShogiMove* prev, int a
   SaveUndo(p, u);
   const ShogiMove replyMove = best;
   const int hp = ply < 20 ? ply : -1;
-  auto picker = std::make_unique<MovePicker>();
+  auto picker = std::make_unique_for_overwrite<MovePicker>();
   picker->Init({&p, inCheck, side, ply, 0, budget, ext, extended, prev, ordering, &replyMove, 0, strategy[side],
                 strategy[0], strategy[1], &stage12Kept[std::min(ply, kStage12Plies - 1)],
                 &stage12Runs[std::min(ply, kStage12Plies - 1)], hp >= 0 ? &history[hp][0][0] : nullptr,
@@ -323,7 +323,7 @@ int ShogiSearch::AlphaBeta(ShogiPosition& p, int side, const ShogiMove* prev, in
   SaveUndo(p, u);
   const ShogiMove replyMove = best;
   const int row = std::min(ply, kStage12Plies - 1);
-  auto picker = std::make_unique<MovePicker>();
+  auto picker = std::make_unique_for_overwrite<MovePicker>();
   picker->Init({&p, inCheck, side, ply, remaining, 0, 0, 0, prev, entry, &replyMove, attacker ? 2 : 1,
                 strategy[side], strategy[0], strategy[1], &stage12Kept[row], &stage12Runs[row], nullptr, 1, 0,
                 &cache, cachedStart, cachedLength});

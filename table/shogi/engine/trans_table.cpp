@@ -71,7 +71,7 @@ int TransTable::CompareHands(uint32_t a, uint32_t b) {
 }
 
 TransCell* TransTable::Find(const ShogiPosition& p, int mode) {
-  for (int64_t i = p.hash3 % cellCount;; i = (i + 1) % cellCount) {
+  for (int64_t i = Home(p.hash3);; i = Next(i)) {
     TransCell& c = cells[i];
     if (c.Empty()) return &c;
     if (c.hash1 == p.hash1 && c.hash2 == p.hash2 && c.pack == p.mochigomaPack && c.side == p.sideToMove &&
@@ -81,7 +81,7 @@ TransCell* TransTable::Find(const ShogiPosition& p, int mode) {
 }
 
 TransCell* TransTable::FindDominated(const ShogiPosition& p, int mode) {
-  for (int64_t i = p.hash3 % cellCount;; i = (i + 1) % cellCount) {
+  for (int64_t i = Home(p.hash3);; i = Next(i)) {
     TransCell& c = cells[i];
     if (c.Empty()) return &c;
     if (c.hash1 != p.hash1 || c.hash2 != p.hash2 || c.side != p.sideToMove || c.mode != mode) continue;
@@ -91,23 +91,25 @@ TransCell* TransTable::FindDominated(const ShogiPosition& p, int mode) {
 }
 
 TransCell* TransTable::Probe(const ShogiPosition& p, int mode) {
-  TransCell* exact = Find(p, mode);
-  if (!exact->Empty()) return exact;
   const bool sente = p.sideToMove == 0;
   // A proven win still holds when its winner holds at least as much in hand now.
   int winScore = mode == 2 ? (sente ? -30000 : 30000) : (sente ? 30000 : -30000);
   int winnerMore = (winScore > 0) ? 1 : -1;  // CompareHands(now, stored) value favouring sente's win
-  for (int64_t i = p.hash3 % cellCount;; i = (i + 1) % cellCount) {
+  // One walk of the chain: the exact cell wins wherever it stands, else the first such win.
+  TransCell* win = nullptr;
+  for (int64_t i = Home(p.hash3);; i = Next(i)) {
     TransCell& c = cells[i];
-    if (c.Empty()) return exact;
+    if (c.Empty()) return win ? win : &c;
     if (c.hash1 != p.hash1 || c.hash2 != p.hash2 || c.side != p.sideToMove || c.mode != mode) continue;
+    if (c.pack == p.mochigomaPack) return &c;
+    if (win || c.score != winScore) continue;
     int cmp = CompareHands(p.mochigomaPack, c.pack);
-    if (c.score == winScore && (cmp == 0 || cmp == winnerMore)) return &c;
+    if (cmp == 0 || cmp == winnerMore) win = &c;
   }
 }
 
 TransCell* TransTable::FindAt(const ShogiPosition& p, uint32_t w1, uint32_t w2, uint32_t start, int mode) {
-  for (int64_t i = start % cellCount;; i = (i + 1) % cellCount) {
+  for (int64_t i = Home(start);; i = Next(i)) {
     TransCell& c = cells[i];
     if (c.Empty()) return &c;
     if (c.hash1 == w1 && c.hash2 == w2 && c.side == p.sideToMove && c.mode == mode) return &c;

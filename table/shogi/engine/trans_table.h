@@ -50,6 +50,9 @@ struct TransTable {
   void Store(const ShogiPosition& p, const TransCell& record);
   void StoreAt(const ShogiPosition& p, uint32_t start, const TransCell& record);
   bool Full() const { return cellCount > 0 && static_cast<int64_t>(fill) * 100 / cellCount >= 90; }
+  // A key's first cell and the cell probed after i; stepping wraps without a division.
+  int64_t Home(uint32_t key) const { return key % static_cast<uint32_t>(cellCount); }
+  int64_t Next(int64_t i) const { return i + 1 == cellCount ? 0 : i + 1; }
 
   static int CompareHands(uint32_t a, uint32_t b);
   static int CellMove(const ShogiPosition& p, const TransCell* cell, ShogiMove& out, int which);

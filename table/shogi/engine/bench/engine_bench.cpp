@@ -2,19 +2,14 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <random>
 
 #include "table/shogi/engine/move_gen.h"
 #include "table/shogi/engine/shogi_search.h"
+#include "table/shogi/engine/tests/fixed_search.h"
 #include "table/shogi/engine/tests/perft.h"
 
 namespace shogi {
 namespace {
-
-class FrozenClock : public ClockSource {
- public:
-  int64_t NowMicros() override { return 0; }
-};
 
 void BM_PerftFromStart(benchmark::State& state) {
   auto p = std::make_unique<ShogiPosition>();
@@ -26,33 +21,14 @@ void BM_PerftFromStart(benchmark::State& state) {
 }
 BENCHMARK(BM_PerftFromStart)->Arg(4)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// A middle-game position: random legal moves from the start with a fixed seed.
-std::unique_ptr<ShogiPosition> MiddleGame(uint32_t seed, int plies) {
-  auto p = std::make_unique<ShogiPosition>();
-  SetupStandard(*p);
-  std::mt19937 rng(seed);
-  MoveList list;
-  for (int i = 0; i < plies; ++i) {
-    MoveGen::LegalMoves(list, *p);
-    if (list.count == 0) break;
-    MakeMove(*p, list[static_cast<int>(rng() % static_cast<unsigned>(list.count))], 1);
-    p->journalTop = 0;
-  }
-  return p;
-}
-
 void BM_FixedDepthSearch(benchmark::State& state) {
-  FrozenClock clock;
+  test::FrozenClock clock;
   auto search = std::make_unique<ShogiSearch>(clock, nullptr, 1);
-  auto position = MiddleGame(static_cast<uint32_t>(state.range(0)), 40);
+  auto position = test::MiddleGame(static_cast<uint32_t>(state.range(0)), 40);
   int64_t nodes = 0;
   for (auto _ : state) {
-    search->Setup(9, *position, position->sideToMove, 4, 0, 0, 0, nullptr, 0, 0, nullptr);
-    search->thinkStart.Stamp(clock);
-    search->Think();
+    test::ThinkFixed(*search, clock, *position, 4);
     nodes += search->stats.nodes;
-    search->thinking = 0;
-    search->runState = 0;
   }
   state.counters["nodes"] = static_cast<double>(nodes) / static_cast<double>(state.iterations());
   state.counters["nodes/s"] = benchmark::Counter(static_cast<double>(nodes), benchmark::Counter::kIsRate);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "table/shogi/engine/move_gen.h"
 #include "table/shogi/engine/move_order.h"
@@ -8,6 +9,7 @@
 #include "table/shogi/engine/shogi_eval.h"
 #include "table/shogi/engine/shogi_search.h"
 #include "table/shogi/engine/shogi_text.h"
+#include "table/shogi/engine/tests/fixed_search.h"
 #include "table/shogi/engine/tests/test_util.h"
 
 namespace shogi {
@@ -359,6 +361,40 @@ TEST(Search, BackgroundThinkOnAnotherPositionIsReplaced) {
   EXPECT_EQ(s->backgroundFlag, 0);
   EXPECT_EQ(s->root.hash1, q->hash1);
   EXPECT_EQ(s->extraSeconds, 0);
+}
+
+// What a think with time standing still (so to its deepest iteration) found and what it cost: the chosen move, its score, the line and
+// the node, leaf and table counts. A change that only makes the search cheaper keeps all of it.
+std::string ThinkPrint(const ShogiSearch& s) {
+  const ShogiMove& m = s.resultMove;
+  std::string out = std::to_string(m.from) + "-" + std::to_string(m.to) + (m.promote ? "+" : "") + " " +
+                    std::to_string(m.score) + " line";
+  for (int i = 0; i < s.resultLine.count; ++i)
+    out += " " + std::to_string(s.resultLine[i].from) + "-" + std::to_string(s.resultLine[i].to);
+  out += " nodes " + std::to_string(s.stats.nodes) + " leaves " + std::to_string(s.stats.leaves) + " hits " +
+         std::to_string(s.stats.tableHits) + " deepest " + std::to_string(s.stats.deepest);
+  return out;
+}
+
+TEST(Search, FixedDepthThinksKeepTheirMovesScoresAndNodeCounts) {
+  struct Case {
+    uint32_t seed;
+    int plies, level;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {11, 40, 4, "61-45 573 line 61-45 89-106 255-109 76-59 146-113 nodes 822109 leaves 358950 hits 157913 deepest 22"},
+      {23, 40, 4,
+       "140-124 14 line 140-124 123-140 175-140 255-89 108-91 74-91 124-92 58-74 92-74 39-74 255-92 nodes 365231 leaves "
+       "153363 hits 176300 deepest 23"},
+  };
+  test::FrozenClock clock;
+  auto search = std::make_unique<ShogiSearch>(clock, nullptr, 1);
+  for (const Case& c : cases) {
+    auto position = test::MiddleGame(c.seed, c.plies);
+    test::ThinkFixed(*search, clock, *position, c.level);
+    EXPECT_EQ(ThinkPrint(*search), c.expected) << "seed " << c.seed;
+  }
 }
 
 }  // namespace
