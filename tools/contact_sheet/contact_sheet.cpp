@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
+#include <string>
 
 #include "tools/pictures/canvas.h"
 #include "tools/pictures/png_reader.h"
@@ -76,7 +78,9 @@ bool WriteSheet(const std::vector<Shot>& shots, const std::string& fontFile, con
     sheet.Text(left, top + cellHeight + kGap / 2, kLabelHeight, Rgba(240, 240, 240), shots[i].label, cellWidth);
   }
   const std::vector<std::uint8_t> png = tools::pictures::writePng(sheet.width(), sheet.height(), sheet.pixels());
-  const std::string part = out + ".part";
+  // A name of this writer's own: tests of one module draw its sheet at the same time, and a shared
+  // name would let one rename the other's half-written file or find it gone.
+  const std::string part = out + "." + std::to_string(std::random_device{}()) + ".part";
   std::ofstream(part, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
   std::error_code error;
   fs::rename(part, out, error);
