@@ -44,14 +44,6 @@ struct DisplayState {
 
 // Read by the window's and the screenshots' vertical-blank hooks while a console thread may set it.
 std::atomic<display::OverlayPainter> overlayPainter{nullptr};
-std::atomic<void (*)(uint32_t, size_t, bool)> heldPaint{nullptr};
-std::atomic<void (*)()> heldForget{nullptr};
-
-// Draws what the graphics engine holds for the display buffers meeting the range. Called unlocked.
-void paintHeld(uint32_t address, size_t bytes, bool written = false) {
-  auto paint = heldPaint.load();
-  if (paint && address) paint(address, bytes, written);
-}
 
 // A frame shown at a screenshot was drawn within this many vertical blanks (half a second) before
 // it: the games draw a frame every one or two vertical blanks and show it from the next vertical
@@ -176,7 +168,6 @@ void resetDisplay() {
   D().drawAllUntil = -1;
   D().screenshotVblanks.clear();
   D().buffers.clear();
-  if (auto forget = heldForget.load()) forget();
 }
 
 }  // namespace platform::kernel
@@ -228,14 +219,10 @@ int sceDisplayGetFrameBuf(void** topaddr, int* bufferWidth, int* pixelFormat, in
   if (!outOk(topaddr, sizeof *topaddr) || !outOk(bufferWidth, sizeof *bufferWidth) ||
       !outOk(pixelFormat, sizeof *pixelFormat))
     return sce::kErrorInvalidPointer;
-  display::Frame f;
-  {
-    std::lock_guard<std::mutex> g(D().mtx);
-    f = sync == sce::kSetBufNextFrame ? D().pending : D().shown;
-    // The caller may read the pixels at that address, which skipping cannot foresee.
-    if (f.address) readUnplanned(f.address, frameBytes(f.stride, f.format));
-  }
-  paintHeld(f.address, frameBytes(f.stride, f.format));
+  std::lock_guard<std::mutex> g(D().mtx);
+  const display::Frame& f = sync == sce::kSetBufNextFrame ? D().pending : D().shown;
+  // The caller may read the pixels at that address, which skipping cannot foresee.
+  if (f.address) readUnplanned(f.address, frameBytes(f.stride, f.format));
   if (topaddr) *topaddr = memory::fromConsole(f.address);
   if (bufferWidth) *bufferWidth = f.stride;
   if (pixelFormat) *pixelFormat = f.format;
@@ -308,21 +295,8 @@ bool mustDraw(uint32_t address) {
 }
 
 void noteRead(uint32_t address, size_t bytes) {
-  paintHeld(address, bytes);
   std::lock_guard<std::mutex> g(D().mtx);
   readUnplanned(address, bytes);
-}
-
-void noteWrite(uint32_t address, size_t bytes) { paintHeld(address, bytes, true); }
-
-bool screenshotAhead() {
-  std::lock_guard<std::mutex> g(D().mtx);
-  return !D().screenshotVblanks.empty() && D().screenshotVblanks.back() >= K().vcount;
-}
-
-void setHeldDraws(HeldDraws held) {
-  heldPaint = held.paint;
-  heldForget = held.forget;
 }
 
 bool skipping() {
@@ -339,7 +313,6 @@ std::vector<uint8_t> frameRgba(const Frame& frame) {
     if (D().skipping && !std::binary_search(D().screenshotVblanks.begin(), D().screenshotVblanks.end(), K().vcount))
       readUnplanned(frame.address, frameBytes(frame.stride, frame.format));
   }
-  paintHeld(frame.address, frameBytes(frame.stride, frame.format));
   std::vector<uint8_t> rgba(size_t(w) * h * 4, 0);
   for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
   if (!frame.address || frame.format < sce::kPixel5650 || frame.format > sce::kPixel8888 ||

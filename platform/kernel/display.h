@@ -64,18 +64,4 @@ void noteRead(uint32_t address, size_t bytes);
 // The end of a run ends skipping and forgets the display buffers.
 bool skipping();
 
-// Whether a screenshot of the run is still to come (a skipped draw need not be kept otherwise).
-bool screenshotAhead();
-// The graphics engine holds the draws it skips on display buffers. paint draws those held for the
-// buffers meeting [address, address + bytes) now, before the range is read or shown; with written,
-// the CPU has just written the range, which keeps what it wrote. forget drops them all at the end
-// of a run.
-struct HeldDraws {
-  void (*paint)(uint32_t address, size_t bytes, bool written);
-  void (*forget)();
-};
-void setHeldDraws(HeldDraws held);
-// The CPU wrote [address, address + bytes) and wrote it back from the data cache.
-void noteWrite(uint32_t address, size_t bytes);
-
 }  // namespace platform::display

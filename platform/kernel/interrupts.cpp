@@ -4,7 +4,6 @@
 // interrupts are enabled again.
 #include <array>
 
-#include "platform/kernel/display.h"
 #include "platform/kernel/kernel_internal.h"
 #include "platform/kernel/memory.h"
 
@@ -106,11 +105,8 @@ int sceKernelGetSystemTime(SceKernelSysClock* clock) {
 
 void sceKernelDcacheWritebackAll() {}
 void sceKernelDcacheWritebackInvalidateAll() {}
-// A range written back may be a display buffer the CPU drew on.
-void sceKernelDcacheWritebackRange(const void* p, SceSize size) {
-  if (platform::memory::inMap(p, size)) platform::display::noteWrite(platform::memory::toConsole(p), size);
-}
-void sceKernelDcacheWritebackInvalidateRange(const void* p, SceSize size) { sceKernelDcacheWritebackRange(p, size); }
+void sceKernelDcacheWritebackRange(const void*, SceSize) {}
+void sceKernelDcacheWritebackInvalidateRange(const void*, SceSize) {}
 void sceKernelDcacheInvalidateRange(const void*, SceSize) {}
 
 SceUInt32 sceKernelGetGPI() { return 0; }

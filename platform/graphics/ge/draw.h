@@ -4,15 +4,12 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "platform/graphics/ge/engine.h"
 
 namespace platform::ge {
 
 bool drawPrimitive(State& s, uint32_t argument, std::string& error);
-// Draws a held primitive (see held.h) with the state, vertex bytes and indices it was held with.
-void drawHeld(const State& s, uint32_t argument, const uint8_t* vertices, const std::vector<uint32_t>& indices);
 bool drawBezier(State& s, uint32_t argument, std::string& error);
 // Sets s.boxOutside: true when every vertex of the box lies outside one plane of the view volume.
 bool boundingBox(State& s, uint32_t count, std::string& error);

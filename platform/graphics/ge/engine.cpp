@@ -9,7 +9,6 @@
 #include <set>
 
 #include "platform/graphics/ge/draw.h"
-#include "platform/graphics/ge/held.h"
 #include "platform/kernel/asan.h"
 #include "platform/kernel/display.h"
 #include "platform/kernel/log.h"
@@ -112,10 +111,8 @@ bool transfer(State& s, std::string& error) {
     error = text;
     return false;
   }
-  // Copying from a display buffer reads pixels that skipped frames would have left stale; copying
-  // into one goes over what is held for it.
+  // Copying from a display buffer reads pixels that skipped frames would have left stale.
   display::noteRead(memory::toConsole(from), ((h - 1) * srcStride + w) * bytes);
-  paintHeld(memory::toConsole(to), ((h - 1) * dstStride + w) * bytes);
   for (size_t row = 0; row < h; row++) std::memmove(to + row * dstStride * bytes, from + row * srcStride * bytes, w * bytes);
   return true;
 }

@@ -8,10 +8,8 @@
 #include <vector>
 
 #include "platform/graphics/ge/draw.h"
-#include "platform/graphics/ge/held.h"
 #include "platform/graphics/ge/raster.h"
 #include "platform/kernel/display.h"
-#include "platform/kernel/host_heap.h"
 #include "platform/kernel/memory.h"
 
 namespace platform::ge {
@@ -531,77 +529,16 @@ bool rasterises(const RasterSetup& r) {
   return display::mustDraw(memory::toConsole(r.colour));
 }
 
-bool prepareBatch(const State& s, Batch& b, const Layout& l, std::string& error) {
+bool startBatch(const State& s, Batch& b, const Layout& l, std::string& error) {
   b.through = l.through;
   b.cull = !l.through && (s.reg[cmd::kCullEnable] & 1);
   b.cullClockwise = !(s.reg[cmd::kCullFace] & 1);
   b.flat = !(s.reg[cmd::kShadeMode] & 1);
   b.lighting = makeLighting(s);
-  return prepareRaster(s, l.through, b.raster, error);
-}
-
-void preparePalette(const State& s, Batch& b) {
-  if (b.raster.textured && !b.raster.clear) preparePalette(s, b.raster.texture);
-}
-
-// Prepares a batch and decides whether it is drawn now. A drawn batch first draws what is held for
-// its buffer, since it draws over it.
-bool startBatch(const State& s, Batch& b, const Layout& l, std::string& error) {
-  if (!prepareBatch(s, b, l, error)) return false;
+  if (!prepareRaster(s, l.through, b.raster, error)) return false;
   b.rasterise = rasterises(b.raster);
-  if (b.rasterise) {
-    paintHeld(memory::toConsole(b.raster.colour), 1);
-    preparePalette(s, b);
-  }
+  if (b.rasterise && b.raster.textured && !b.raster.clear) preparePalette(s, b.raster.texture);
   return true;
-}
-
-// The pixels a batch of through-mode sprites writes whatever the buffer held, as drawSprite finds
-// them: a colour clear, or sprites drawn without tests, logic op or a colour mask, and without
-// blending or in one opaque colour blended by its alpha. One that keeps the buffer's alpha (a clear
-// keeping stencil bits, an alpha mask) keeps the alpha the buffer holds, not the one the draws it
-// overwrote would have left; only a later draw that reads the buffer's alpha could show that.
-void overwrittenBy(const State& s, const Batch& b, const Layout& l, uint32_t type, const uint8_t* base,
-                   std::vector<Overwritten>& out) {
-  out.clear();
-  const RasterSetup& r = b.raster;
-  bool plain = !r.alphaTest && !r.colourTest && !r.stencilTest && !r.depthTest && !r.logic &&
-               (r.writeMask & 0xFFFFFF) == 0 && (!r.blend || (!r.textured && r.alphaBlend));
-  if (type != kSprites || !l.through || (r.clear ? !(r.clearFlags & clear::kColour) : !plain)) return;
-  auto pixel = [](float v) { return int(std::ceil(std::clamp(v, -16384.0f, 16384.0f) - 0.5f)); };
-  for (size_t i = 0; i + 1 < b.indices.size(); i += 2) {
-    Attributes a[2];
-    ScreenVertex v[2];
-    for (int k = 0; k < 2; k++) {
-      decode(s, l, base + size_t(b.indices[i + k]) * l.stride, a[k]);
-      throughVertex(s, l, a[k], v[k]);
-    }
-    if (!std::isfinite(v[0].x + v[0].y + v[1].x + v[1].y) || v[0].x == v[1].x || v[0].y == v[1].y) continue;
-    if (!r.clear && r.blend && !(int(v[1].c[3] + 0.5f) >= 255)) continue;  // blending a translucent colour
-    int x0 = std::max(r.left, pixel(std::min(v[0].x, v[1].x))), x1 = std::min(r.right + 1, pixel(std::max(v[0].x, v[1].x)));
-    int y0 = std::max(r.top, pixel(std::min(v[0].y, v[1].y))), y1 = std::min(r.bottom + 1, pixel(std::max(v[0].y, v[1].y)));
-    out.push_back({x0, y0, x1, y1});
-  }
-}
-
-// Holds a skipped batch for its buffer; one too large to hold is drawn now, after what is held.
-// With no screenshot to come nothing will show it, and it is dropped.
-void holdOrDraw(const State& s, Batch& b, const Layout& l, uint32_t argument, const uint8_t* base) {
-  if (!display::screenshotAhead()) return;
-  uint32_t highest = 0;
-  for (uint32_t i : b.indices) highest = std::max(highest, i);
-  size_t bytes = b.indices.empty() ? 0 : size_t(highest + 1) * l.stride;
-  bool held;
-  {
-    const HostHeapScope host;  // the list of pixels outlives the console that drew
-    static std::vector<Overwritten>* overwritten = new std::vector<Overwritten>;  // lists run one at a time
-    overwrittenBy(s, b, l, (argument >> 16) & 7, base, *overwritten);
-    held = holdDraw(s, argument, b.raster, base, bytes, b.indices, *overwritten);
-  }
-  if (held) return;
-  paintHeld(memory::toConsole(b.raster.colour), 1);
-  preparePalette(s, b);
-  b.rasterise = true;
 }
 
 // Transforms decoded vertices into the batch and draws them as `type`.
@@ -621,29 +558,7 @@ void drawDecoded(const State& s, Batch& b, const Layout& l, const std::vector<At
   assemble(s, b, type, order);
 }
 
-// Decodes the batch's vertices from base by its indices and draws them as `type`.
-void drawGathered(const State& s, Batch& b, const Layout& l, uint32_t type, const uint8_t* base) {
-  size_t count = b.indices.size();
-  b.attrs.resize(count);
-  b.order.resize(count);
-  for (size_t i = 0; i < count; i++) {
-    decode(s, l, base + size_t(b.indices[i]) * l.stride, b.attrs[i]);
-    b.order[i] = int(i);
-  }
-  drawDecoded(s, b, l, b.attrs, type, b.order);
-}
-
 }  // namespace
-
-void drawHeld(const State& s, uint32_t argument, const uint8_t* vertices, const std::vector<uint32_t>& indices) {
-  Layout l;
-  std::string error;
-  Batch b;  // the scratch batch may be in use: a draw paints what is held before it draws
-  b.indices = indices;
-  if (!makeLayout(s.reg[cmd::kVertexType], l, error) || !prepareBatch(s, b, l, error)) return;
-  preparePalette(s, b);
-  drawGathered(s, b, l, (argument >> 16) & 7, vertices);
-}
 
 bool drawPrimitive(State& s, uint32_t argument, std::string& error) {
   uint32_t count = argument & 0xFFFF, type = (argument >> 16) & 7;
@@ -658,8 +573,15 @@ bool drawPrimitive(State& s, uint32_t argument, std::string& error) {
   if (!startBatch(s, b, l, error)) return false;
   // order maps the primitive's vertices to the decoded ones.
   const uint8_t* base = static_cast<const uint8_t*>(memory::fromConsole(s.vertexAddress));
-  if (!b.rasterise) holdOrDraw(s, b, l, argument, base);
-  if (b.rasterise) drawGathered(s, b, l, type, base);
+  if (b.rasterise) {
+    b.attrs.resize(count);
+    b.order.resize(count);
+    for (uint32_t i = 0; i < count; i++) {
+      decode(s, l, base + size_t(b.indices[i]) * l.stride, b.attrs[i]);
+      b.order[i] = int(i);
+    }
+    drawDecoded(s, b, l, b.attrs, type, b.order);
+  }
   // Without indices the vertex address moves past the vertices drawn, else the index address.
   if (l.index) {
     s.indexAddress += count * (l.index == 1 ? 1 : 2);
@@ -678,11 +600,7 @@ bool drawBezier(State& s, uint32_t argument, std::string& error) {
   if (!gatherIndices(s, l, uint32_t(uCount * vCount), indices, error)) return false;
   Batch b;
   if (!startBatch(s, b, l, error)) return false;
-  if (!b.rasterise) {
-    // Patches are not held: what is held for the buffer is drawn, then the patches over it.
-    paintHeld(memory::toConsole(b.raster.colour), 1);
-    preparePalette(s, b);
-  }
+  if (!b.rasterise) return true;
   const uint8_t* base = static_cast<const uint8_t*>(memory::fromConsole(s.vertexAddress));
   std::vector<Attributes> control(indices.size());
   for (size_t i = 0; i < indices.size(); i++) decode(s, l, base + size_t(indices[i]) * l.stride, control[i]);

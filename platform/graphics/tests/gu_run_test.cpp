@@ -4,9 +4,7 @@
 
 #include <SDL2/SDL.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include "platform/graphics/gu.h"
 #include "platform/graphics/window.h"
@@ -148,44 +146,6 @@ TEST(GuRun, SwapShowsTheDrawnBufferAndDrawsIntoTheOther) {
   });
   // Tests run on virtual time, as headless runs do: no window, SDL untouched.
   EXPECT_EQ(SDL_WasInit(0), 0u);
-}
-
-// Frames of a moving box, then the last one held for five seconds: the screenshot then, taken as a
-// headless run takes it, with every frame drawn or with the unseen frames skipped.
-std::vector<uint8_t> HeldPictureShot(bool drawAll) {
-  constexpr int kShot = 300;  // vertical blanks
-  if (drawAll) setenv("COLLECTION_DRAW_ALL", "1", 1);
-  platform::display::drawOnlyForScreenshots({kShot});
-  unsetenv("COLLECTION_DRAW_ALL");
-  std::vector<uint8_t> shot;
-  withGu([&](Memory& m) {
-    sceGuDisplay(1);
-    for (int frame = 0; frame < 3; frame++) {
-      sceGuStart(sce::kGuDirect, m.direct);
-      sceGuClearColor(0xFF302010u + uint32_t(frame));
-      sceGuClear(sce::kGuColorBufferBit);
-      box(10 + 20 * frame, 10, 50, 40, 0xFF00FF00);
-      sceGuFinish();
-      sceGuSync(sce::kGuSyncWait, sce::kGuSyncFinish);
-      sceGuSwapBuffers();
-      sceDisplayWaitVblankStart();
-    }
-    while (sceDisplayGetVcount() < kShot) sceDisplayWaitVblankStart();
-    shot = platform::display::frameRgba(platform::display::shownFrame());
-  });
-  return shot;
-}
-
-TEST(GuRun, AHeldPictureShowsInALaterScreenshotAsWhenEveryFrameIsDrawn) {
-  const std::vector<uint8_t> all = HeldPictureShot(true), skipped = HeldPictureShot(false);
-  ASSERT_EQ(all.size(), size_t(480 * 272 * 4));
-  auto rgb = [&](const std::vector<uint8_t>& shot, int x, int y) {
-    const uint8_t* p = &shot[size_t(y * 480 + x) * 4];
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
-  };
-  EXPECT_EQ(rgb(all, 80, 20), 0x00FF00u) << "the last frame's box";
-  EXPECT_EQ(rgb(all, 20, 20), 0x302012u) << "the last frame's clear";
-  EXPECT_TRUE(all == skipped) << "the skipping run shows " << std::hex << rgb(skipped, 80, 20) << " at the box";
 }
 
 TEST(GuRun, WindowScaleIsTheLargestWholeFit) {

@@ -11,7 +11,6 @@
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/scheduler.h"
-#include "platform/kernel/screen.h"
 
 namespace ge = platform::ge;
 namespace cmd = platform::ge::cmd;
@@ -1340,7 +1339,7 @@ TEST_F(GeTest, SkippedFramesKeepListEffectsAndReadsOfDisplayBuffersEndSkipping) 
   platform::display::drawOnlyForScreenshots({1000});
   platform::kernel::runConsole([&] {
     sceDisplaySetFrameBuf(memory::fromConsole(memory::kVramBase), 512, sce::kPixel8888, sce::kSetBufNextFrame);
-    sprite(0, 0, 12, 12, rgba(255, 0, 0, 255));
+    sprite(0, 0, 8, 8, rgba(255, 0, 0, 255));
     EXPECT_EQ(runCounting(), ge::Outcome::kEnded) << ge::lastError();
     EXPECT_EQ(pixel(2, 2), 0u) << "the display buffer's draw was skipped";
     EXPECT_EQ(ge::state().vertexAddress, kVertices + 2 * sizeof(ThroughVertex)) << "the vertex address moved on";
@@ -1353,11 +1352,9 @@ TEST_F(GeTest, SkippedFramesKeepListEffectsAndReadsOfDisplayBuffersEndSkipping) 
     EXPECT_EQ(at<uint32_t>(memory::kVramBase + kTarget)[2 * 512 + 2], green) << "a target the display never had";
     EXPECT_TRUE(platform::display::skipping());
 
-    // A texture in the display buffer, written by the CPU over the held draw: skipping ends before
-    // the draw that samples it, and the held draw goes under what the CPU wrote.
+    // A texture in the display buffer: skipping ends before the draw that samples it.
     for (int y = 0; y < 8; y++)
-      for (int x = 0; x < 12; x++) setPixel(x, y, blue);
-    sceKernelDcacheWritebackRange(memory::fromConsole(memory::kVramBase), 8 * 512 * 4);
+      for (int x = 0; x < 8; x++) setPixel(x, y, blue);
     count_ = 0;
     emit(cmd::kFrameBufferAddress, 0);
     texture(ge::kTex8888, memory::kVramBase, 3, 3, 512, false);
@@ -1365,8 +1362,6 @@ TEST_F(GeTest, SkippedFramesKeepListEffectsAndReadsOfDisplayBuffersEndSkipping) 
     EXPECT_EQ(runCounting(), ge::Outcome::kEnded) << ge::lastError();
     EXPECT_FALSE(platform::display::skipping());
     EXPECT_EQ(pixel(18, 2), blue) << "the sampling draw was rasterised";
-    EXPECT_EQ(pixel(10, 10), rgba(255, 0, 0, 255)) << "the held draw was drawn before the CPU's write";
-    EXPECT_EQ(pixel(10, 2), blue) << "the rows the CPU wrote keep what it wrote";
     return 0;
   });
 
@@ -1386,33 +1381,6 @@ TEST_F(GeTest, SkippedFramesKeepListEffectsAndReadsOfDisplayBuffersEndSkipping) 
     EXPECT_TRUE(platform::display::skipping());
     EXPECT_EQ(run(), ge::Outcome::kEnded) << ge::lastError();
     EXPECT_FALSE(platform::display::skipping());
-    return 0;
-  });
-}
-
-// A picture drawn on a display buffer while frames are skipped and then held shows in a screenshot:
-// its draws were held and are drawn when the display reads the buffer. A clear of the whole screen
-// makes the draws before it unseen; what is drawn after it still shows.
-TEST_F(GeTest, HeldPicturesShowWhenTheDisplayReadsTheirBuffer) {
-  const uint32_t red = rgba(255, 0, 0, 255), grey = rgba(40, 40, 40, 255), green = rgba(0, 255, 0, 255);
-  platform::display::drawOnlyForScreenshots({1000});
-  platform::kernel::runConsole([&] {
-    sceDisplaySetFrameBuf(memory::fromConsole(memory::kVramBase), 512, sce::kPixel8888, sce::kSetBufImmediate);
-    sprite(0, 0, 100, 100, red);
-    EXPECT_EQ(run(), ge::Outcome::kEnded) << ge::lastError();
-    count_ = 0;
-    emit(cmd::kClearMode, 1 | (ge::clear::kColour | ge::clear::kStencil) << 8);
-    sprite(0, 0, 480, 272, grey);
-    emit(cmd::kClearMode, 0);
-    sprite(10, 10, 20, 20, green);
-    EXPECT_EQ(run(), ge::Outcome::kEnded) << ge::lastError();
-    EXPECT_EQ(pixel(15, 15), 0u) << "the draws were skipped";
-    std::vector<uint8_t> shot = platform::display::frameRgba(platform::display::shownFrame());
-    auto rgb = [&](int x, int y) { return std::vector<uint8_t>(&shot[(y * 480 + x) * 4], &shot[(y * 480 + x) * 4 + 3]); };
-    EXPECT_EQ(rgb(15, 15), (std::vector<uint8_t>{0, 255, 0})) << "drawn after the clear";
-    EXPECT_EQ(rgb(50, 50), (std::vector<uint8_t>{40, 40, 40})) << "the clear covers the sprite before it";
-    EXPECT_EQ(rgb(300, 200), (std::vector<uint8_t>{40, 40, 40}));
-    EXPECT_EQ(pixel(15, 15), green) << "the buffer holds the picture now";
     return 0;
   });
 }
