@@ -1,6 +1,7 @@
 #include "table/shogi/engine/shogi_position.h"
 
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <string_view>
 #include <utility>
@@ -300,6 +301,8 @@ PositionKey GetKey(const ShogiPosition& p) {
 
 // The piece list is sorted by kind, so only the kind's own run is searched.
 int FindHandPiece(const ShogiPosition& p, int kind, int side) {
+  // A kind read from a book or a peer may be any byte: none of those is in hand.
+  if (kind < 0 || kind >= int(std::size(p.firstOfKind))) return -1;
   const int first = p.firstOfKind[kind];
   if (first < 0) return -1;
   for (int i = first; i < first + p.countOfKind[kind]; ++i) {
