@@ -167,6 +167,18 @@ Bytes BoxModel(const Shape& s) {
   return m.Write();
 }
 
+// The balloon: a round skin with its tied knot below it (world y grows down the screen), both on
+// the model's root so that the air the game pumps in swells them together.
+Bytes BalloonModel(const Shape& s) {
+  qmxtool::Model m;
+  const int material = m.AddMaterial(s.name, s.colour);
+  const int root = m.AddNode(s.name, -1, qmxtool::Translation(s.at[0], s.at[1], s.at[2]));
+  m.Attach(root, m.AddSphere(s.name, s.half[0], 12, 16, material));
+  const int knot = m.AddNode("balloon_knot", root, qmxtool::Translation(0, s.half[1] + 0.8f, 0));
+  m.Attach(knot, m.AddBox("balloon_knot", {1.4f, 1.2f, 1.4f}, material));
+  return m.Write();
+}
+
 // A motion of the named node: a quarter turn about y and back over `length` time units, the
 // node staying where the model puts it (a track's keys replace the node's own translation).
 Bytes Sway(const std::string& node, float length, qmxtool::Vec3 at = {0, 0, 0}) {
@@ -254,8 +266,10 @@ Files TitleArchive() {
 // the balloon.
 Files BalloonArchive() {
   Files f;
-  AddModel(f, {"balloon", {1, 0.2f, 0.3f, 1}, {8, 10, 8}, {0, 0, 0}},
-           {"balloon_up", "balloon_vbs", "balloon_vbl"});
+  const Shape balloon = {"balloon", {1, 0.2f, 0.3f, 1}, {9, 9, 9}, {0, 0, 0}};
+  f.push_back({"balloon.qms.psp.qmr", BalloonModel(balloon), false});
+  for (const char* motion : {"balloon_up", "balloon_vbs", "balloon_vbl"})
+    f.push_back({std::string(motion) + ".qms.qmm", Sway(balloon.name, 60, balloon.at), false});
   AddModel(f, {"bal_base", {0.5f, 0.4f, 0.3f, 1}, {24, 2, 8}, {0, 18, 60}}, {"bal_base_up", "bal_base_dw"});
   AddModel(f, {"bal_pomp_l", {0.2f, 0.5f, 1, 1}, {3, 8, 3}, {-20, 8, 60}},
            {"bal_pomp_l_air", "bal_pomp_l_out", "bal_pomp_l_up", "bal_pomp_l_dw"});
