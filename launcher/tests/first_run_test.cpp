@@ -13,17 +13,17 @@ using namespace launcher_test;
 // A box (x0..x1, y0..y1 exclusive) that must hold at least `least` pixels near a colour.
 struct Probe {
   int x0, y0, x1, y1;
-  Rgb colour;
+  RgbColour colour;
   int least;
   const char* what;
 };
 
 struct FirstRun {
   const char* name;
-  const char* executable;
-  const char* script;   // the answers a first run needs, and what leads to the title
-  int titleFrame;       // vertical blanks from the start
-  const char* options;  // further host options (the launch argument)
+  const char* executable;  // below the disc's PSP_GAME/USRDIR, or a test program's absolute path
+  const char* script;      // the answers a first run needs, and what leads to the title
+  int titleFrame;          // vertical blanks from the start
+  const char* argument;    // the launch argument ("": none)
   std::vector<Probe> probes;
 };
 
@@ -33,29 +33,20 @@ class FirstRunTest : public testing::TestWithParam<FirstRun> {};
 
 TEST_P(FirstRunTest, ReachesTitleAndEndsCleanly) {
   const FirstRun& module = GetParam();
-  const fs::path dir = fs::path(testing::TempDir()) / (std::string("first_run_") + module.name);
-  fs::remove_all(dir);
-  fs::create_directories(dir / "ms");
-  fs::create_directories(dir / "host");
-  std::ofstream(dir / "input.txt") << module.script;
-  const fs::path shot = dir / "title.png";
-  const std::string command = "cd " + dir.string() + " && " + module.executable + " --headless --disc " +
-                              LAUNCHER_DISC + " --ms ms --host host --input input.txt --frames " +
-                              std::to_string(module.titleFrame + 4) + " --screenshot " +
-                              std::to_string(module.titleFrame) + ":" + shot.string() + " " +
-                              module.options;
-  const auto [log, status] = collection_test::RunCommand(command);
+  headless::ModuleRun run(module.executable, std::string("first_run_") + module.name);
+  const std::string log = run.Start(module.script, module.titleFrame + 4, {module.titleFrame}, module.argument);
+  const int status = run.status();
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << ":\n" << log;
   EXPECT_EQ(log.find("Sanitizer"), std::string::npos) << log;
   EXPECT_EQ(log.find("runtime error"), std::string::npos) << log;
   EXPECT_EQ(log.find("stays visible"), std::string::npos) << "an unanswered question:\n" << log;
-  const Image title = ReadPng(shot.string());
+  const Image title = ReadPng(run.Shot(module.titleFrame));
   ASSERT_EQ(title.width, 480) << log;
   for (const Probe& p : module.probes)
-    EXPECT_GE(CountNear(title, p.x0, p.y0, p.x1, p.y1, p.colour), p.least) << p.what << "\n" << log;
+    EXPECT_GE(CountNearSum(title, p.x0, p.y0, p.x1, p.y1, p.colour), p.least) << p.what << "\n" << log;
 }
 
-Rgb DartsCell(int cell) {
+RgbColour DartsCell(int cell) {
   const std::uint32_t rgb = darts::sheetMenuColour(cell);
   return {int(rgb >> 16 & 0xFF), int(rgb >> 8 & 0xFF), int(rgb & 0xFF)};
 }
@@ -65,13 +56,13 @@ Rgb DartsCell(int cell) {
 INSTANTIATE_TEST_SUITE_P(
     Modules, FirstRunTest,
     testing::Values(
-        FirstRun{"launcher", LAUNCHER_EXECUTABLE, "answer message yes\n", 380, "",
+        FirstRun{"launcher", kLauncher, "answer message yes\n", 380, "",
                  {{0, 164, 480, 250, SlotColour(0), 30000, "the carousel's backdrop under the scene"},
                   {0, 262, 480, 268, SlotColour(2), 800, "the strip under the carousel"}}},
-        FirstRun{"darts", DARTS_MODULE, "", 380, "--argument NORMAL",
+        FirstRun{"darts", "darts/src/darts.qmx.prx", "", 380, "NORMAL",
                  {{56, 0, 216, 64, DartsCell(4), 9000, "the title's left plate"},
                   {312, 0, 472, 64, DartsCell(5), 9000, "the title's right plate"}}},
-        FirstRun{"reversi", REVERSI_MODULE, "answer message ok\n", 950, "",
+        FirstRun{"reversi", "tgReversi/tgReversi.prx", "answer message ok\n", 950, "",
                  {{166, 160, 314, 175, {240, 200, 60}, 1800, "the menu's selected row"},
                   {166, 184, 314, 247, {40, 40, 60}, 4000, "the menu's other rows"}}},
         FirstRun{"table_smoke", TABLE_SMOKE, "answer message ok\n", 250, "",

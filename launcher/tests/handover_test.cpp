@@ -20,19 +20,19 @@ using namespace launcher_test;
 
 namespace {
 
-constexpr Rgb kPromptYellow{255, 255, 120};
-constexpr Rgb kLabelBlue{30, 60, 140};
-constexpr Rgb kWindowBlue{20, 40, 110};
-constexpr Rgb kWindowGreen{20, 90, 60};
+constexpr RgbColour kPromptYellow{255, 255, 120};
+constexpr RgbColour kLabelBlue{30, 60, 140};
+constexpr RgbColour kWindowBlue{20, 40, 110};
+constexpr RgbColour kWindowGreen{20, 90, 60};
 
-constexpr Rgb kWhite{255, 255, 255};
+constexpr RgbColour kWhite{255, 255, 255};
 constexpr int kPanelTop = 8;  // screen row of the current panel's first row at rest
 // A screen column right of every panel's scene, where the panel's own colour shows.
 constexpr int kBeside = launcher_data::kSceneBox.x + launcher_data::kSceneBox.width + 20;
 
 // Every panel's white name reads: a contrast of at least 4.5 to 1 against the panel colour.
 TEST(handover, EveryPanelColourCarriesAWhiteName) {
-  const auto luminance = [](Rgb c) {
+  const auto luminance = [](RgbColour c) {
     const auto linear = [](int v) {
       const double s = v / 255.0;
       return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
@@ -83,7 +83,7 @@ TEST(handover, DartsWithNormalSavesEntryEight) {
   EXPECT_NE(log.find("sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/darts/src/darts.qmx.prx argument \"NORMAL\""),
             std::string::npos) << log;
   EXPECT_NE(log.find("launcher_standin: argument [NORMAL]"), std::string::npos) << log;
-  const std::vector<unsigned char> data = ReadFile(run.SaveFile("DATA.BIN"));
+  const std::vector<unsigned char> data = ReadBytes(run.SaveFile("DATA.BIN"));
   ASSERT_EQ(data.size(), 3844u);
   EXPECT_EQ(SavedPosition(data), 8);
   EXPECT_EQ(std::count(data.begin() + 4, data.end(), 0), 3840);
@@ -105,14 +105,13 @@ TEST(handover, ReturnReopensAtSavedEntryAndReachesTheLast) {
   ASSERT_NE(daifugo, std::string::npos) << log;
   EXPECT_LT(darts, back);
   EXPECT_LT(back, daifugo);
-  EXPECT_EQ(SavedPosition(ReadFile(run.SaveFile("DATA.BIN"))), 16);
+  EXPECT_EQ(SavedPosition(ReadBytes(run.SaveFile("DATA.BIN"))), 16);
 }
 
 // Slot 6 (entry 5: slot 1 is not listed) starts the installed party tools; CROSS on their title
 // leads back to the launcher, which keeps the entry it saved.
 TEST(handover, PartyToolsFromSlotSixAndBack) {
-  LauncherRun run("party");
-  run.Install("party");
+  LauncherRun run("party", {"party"});
   const std::string log = run.Start(DownStartCircle(5) + "800-801 pad cross\n", 1300);
   const std::size_t party =
       log.find("sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/party/src/fiesta.qmx.prx argument \"NORMAL\"");
@@ -125,7 +124,7 @@ TEST(handover, PartyToolsFromSlotSixAndBack) {
   EXPECT_NE(leaving, std::string::npos) << log;
   EXPECT_NE(back, std::string::npos) << log;
   EXPECT_EQ(log.find("cannot load"), std::string::npos) << log;
-  EXPECT_EQ(SavedPosition(ReadFile(run.SaveFile("DATA.BIN"))), 5);
+  EXPECT_EQ(SavedPosition(ReadBytes(run.SaveFile("DATA.BIN"))), 5);
 }
 
 TEST(handover, LaunchWords) {
@@ -175,13 +174,13 @@ TEST(handover, MissingModuleReturnsToTheCarousel) {
     ASSERT_NE(first, std::string::npos) << c.name << "\n" << log;
     EXPECT_EQ(log.find(refused, first + 1) != std::string::npos, c.carouselBack) << c.name << "\n" << log;
     EXPECT_EQ(run.status(), 0) << log;
-    EXPECT_EQ(SavedPosition(ReadFile(run.SaveFile("DATA.BIN"))), 8) << c.name;
+    EXPECT_EQ(SavedPosition(ReadBytes(run.SaveFile("DATA.BIN"))), 8) << c.name;
     const Image shot = ReadPng(run.Shot(1050));
     ASSERT_EQ(shot.width, 480) << c.name << ": the launcher ran on";
-    EXPECT_EQ(Near(shot, kBeside, 100, SlotColour(9)), c.carouselBack) << c.name << ": darts's panel";
+    EXPECT_EQ(IsSum(shot, kBeside, 100, SlotColour(9)), c.carouselBack) << c.name << ": darts's panel";
     // Darts is on the built disc, so no missing-game note hides its board's bull.
     const launcher_data::Point bull = launcher_data::kDartsBull;
-    EXPECT_EQ(Near(shot, bull.x, kPanelTop + bull.y, {210, 40, 40}), c.carouselBack) << c.name;
+    EXPECT_EQ(IsSum(shot, bull.x, kPanelTop + bull.y, {210, 40, 40}), c.carouselBack) << c.name;
   }
 }
 
@@ -200,28 +199,28 @@ TEST(handover, ScreensOfTheCarouselSubMenuAndPopUp) {
       "600-601 pad cross\n"
       "650-651 pad cross\n";
   run.Start(script, 720, shots);
-  const Rgb slot4 = SlotColour(4), slot3 = SlotColour(3), slot5 = SlotColour(5);
+  const RgbColour slot4 = SlotColour(4), slot3 = SlotColour(3), slot5 = SlotColour(5);
 
   const Image rest = ReadPng(run.Shot(100));
   ASSERT_EQ(rest.width, 480);
-  for (int y : {8, 100, 263}) EXPECT_TRUE(Near(rest, kBeside, y, slot4)) << "the current panel at row " << y;
-  EXPECT_TRUE(Near(rest, 400, 7, slot3)) << "the previous panel above row 8";
-  EXPECT_TRUE(Near(rest, 400, 264, slot5)) << "the next panel below row 263";
+  for (int y : {8, 100, 263}) EXPECT_TRUE(IsSum(rest, kBeside, y, slot4)) << "the current panel at row " << y;
+  EXPECT_TRUE(IsSum(rest, 400, 7, slot3)) << "the previous panel above row 8";
+  EXPECT_TRUE(IsSum(rest, 400, 264, slot5)) << "the next panel below row 263";
   // Slot 4's panel frames a note under the name while its game (block) is not on the built disc;
   // below the note only the panel colour until the prompt, so nothing of the panel hides under the
   // sub menu.
   const bool missing = !fs::exists(fs::path(LAUNCHER_DISC) / "PSP_GAME/USRDIR/block/src/block.qmx.prx");
   const launcher_data::NoteBox& note = launcher_data::kMissingNote;
-  EXPECT_EQ(Near(rest, 240, kPanelTop + note.y, kWhite), missing) << "the missing-game note's frame";
-  EXPECT_EQ(CountNear(rest, note.x, kPanelTop + note.y, note.x + note.width, kPanelTop + note.y + note.height, kWhite) > 300,
+  EXPECT_EQ(IsSum(rest, 240, kPanelTop + note.y, kWhite), missing) << "the missing-game note's frame";
+  EXPECT_EQ(CountNearSum(rest, note.x, kPanelTop + note.y, note.x + note.width, kPanelTop + note.y + note.height, kWhite) > 300,
             missing)
       << "the missing-game note";
-  EXPECT_EQ(CountOff(rest, 112, 162, 360, 198, slot4), 0) << "between the note and the prompt";
+  EXPECT_EQ(CountOffSum(rest, 112, 162, 360, 198, slot4), 0) << "between the note and the prompt";
 
   // 16 frames (32 vertical blanks, 4 shots) shown, 16 hidden.
   std::string prompt;
   for (int f = 100; f <= 228; f += 8)
-    prompt += CountNear(ReadPng(run.Shot(f)), 112, 200, 360, 224, kPromptYellow) > 50 ? '#' : '.';
+    prompt += CountNearSum(ReadPng(run.Shot(f)), 112, 200, 360, 224, kPromptYellow) > 50 ? '#' : '.';
   const std::size_t first = prompt.find_first_of(prompt[0] == '#' ? '.' : '#');
   ASSERT_NE(first, std::string::npos) << prompt;
   for (std::size_t i = first; i + 1 < prompt.size(); ++i)
@@ -231,8 +230,8 @@ TEST(handover, ScreensOfTheCarouselSubMenuAndPopUp) {
   int up = 0, down = 0;
   for (int f = 100; f <= 228; f += 8) {
     const Image i = ReadPng(run.Shot(f));
-    up = std::max(up, CountOff(i, 10, 10, 30, 30, slot4));
-    down = std::max(down, CountOff(i, 10, 242, 30, 262, slot4));
+    up = std::max(up, CountOffSum(i, 10, 10, 30, 30, slot4));
+    down = std::max(down, CountOffSum(i, 10, 242, 30, 262, slot4));
   }
   EXPECT_GT(up, 200);
   EXPECT_GT(down, 200);
@@ -242,8 +241,8 @@ TEST(handover, ScreensOfTheCarouselSubMenuAndPopUp) {
     int row0 = 0, row1 = 0;
     for (int f = from; f <= to; f += 10) {
       const Image i = ReadPng(run.Shot(f));
-      row0 = std::max(row0, CountOff(i, 133, 178, 146, 206, slot4));
-      row1 = std::max(row1, CountOff(i, 133, 218, 146, 246, slot4));
+      row0 = std::max(row0, CountOffSum(i, 133, 178, 146, 206, slot4));
+      row1 = std::max(row1, CountOffSum(i, 133, 218, 146, 246, slot4));
     }
     return std::pair{row0, row1};
   };
@@ -254,17 +253,17 @@ TEST(handover, ScreensOfTheCarouselSubMenuAndPopUp) {
   EXPECT_EQ(second0, 0);
   EXPECT_GT(second1, 200);
   const Image menu = ReadPng(run.Shot(420));
-  EXPECT_GT(CountNear(menu, 150, 186, 330, 206, kLabelBlue), 1000) << "the normal-start label at y 184";
-  EXPECT_GT(CountNear(menu, 150, 218, 330, 238, kLabelBlue), 1000) << "the sharing label at y 216";
-  EXPECT_GT(CountNear(menu, 100, kPanelTop + 4, 380, kPanelTop + 52, kWhite), 300) << "the game's name above the sub menu";
-  EXPECT_EQ(CountOff(menu, 100, 162, 380, 175, slot4), 0) << "the sub menu starts below the note";
+  EXPECT_GT(CountNearSum(menu, 150, 186, 330, 206, kLabelBlue), 1000) << "the normal-start label at y 184";
+  EXPECT_GT(CountNearSum(menu, 150, 218, 330, 238, kLabelBlue), 1000) << "the sharing label at y 216";
+  EXPECT_GT(CountNearSum(menu, 100, kPanelTop + 4, 380, kPanelTop + 52, kWhite), 300) << "the game's name above the sub menu";
+  EXPECT_EQ(CountOffSum(menu, 100, 162, 380, 175, slot4), 0) << "the sub menu starts below the note";
 
   // Back on the carousel, the return question's window at (49, 143).
   const Image popup = ReadPng(run.Shot(700));
-  EXPECT_TRUE(Near(popup, 49, 143, {240, 240, 240})) << "the window's corner";
-  EXPECT_TRUE(Near(popup, 55, 200, kWindowBlue));
-  EXPECT_TRUE(Near(popup, 420, 150, kWindowGreen));
-  EXPECT_TRUE(Near(popup, 48, 142, slot4)) << "nothing of the window left of and above it";
+  EXPECT_TRUE(IsSum(popup, 49, 143, {240, 240, 240})) << "the window's corner";
+  EXPECT_TRUE(IsSum(popup, 55, 200, kWindowBlue));
+  EXPECT_TRUE(IsSum(popup, 420, 150, kWindowGreen));
+  EXPECT_TRUE(IsSum(popup, 48, 142, slot4)) << "nothing of the window left of and above it";
 }
 
 // Scrolls the whole carousel from a first start: every panel shows its game's name and a scene of
@@ -293,13 +292,13 @@ TEST(handover, EveryPanelShowsItsGame) {
     const int slot = e == 0 ? 0 : e + 1;  // the cube puzzle's slot 1 is not listed
     const Image shot = ReadPng(run.Shot(restShot(e)));
     ASSERT_EQ(shot.width, 480) << "entry " << e;
-    const Rgb ground = SlotColour(slot);
-    EXPECT_TRUE(Near(shot, kBeside, 100, ground)) << "slot " << slot << "'s panel";
-    EXPECT_GT(CountNear(shot, 0, kPanelTop + 4, 480, kPanelTop + 52, kWhite), 200) << "slot " << slot << "'s name";
+    const RgbColour ground = SlotColour(slot);
+    EXPECT_TRUE(IsSum(shot, kBeside, 100, ground)) << "slot " << slot << "'s panel";
+    EXPECT_GT(CountNearSum(shot, 0, kPanelTop + 4, 480, kPanelTop + 52, kWhite), 200) << "slot " << slot << "'s name";
     const int y0 = kPanelTop + box.y, y1 = y0 + box.height;
     // A scene in colours of its own, not only lettering.
-    const int drawn = CountOff(shot, box.x, y0, box.x + box.width, y1, ground);
-    EXPECT_GT(drawn - CountNear(shot, box.x, y0, box.x + box.width, y1, kWhite), 2000) << "slot " << slot << "'s scene";
+    const int drawn = CountOffSum(shot, box.x, y0, box.x + box.width, y1, ground);
+    EXPECT_GT(drawn - CountNearSum(shot, box.x, y0, box.x + box.width, y1, kWhite), 2000) << "slot " << slot << "'s scene";
     // The scene's look: a coarse grid of its colours, each channel in three steps.
     std::string shape;
     for (int y = y0; y < y1; y += 6)
@@ -311,11 +310,11 @@ TEST(handover, EveryPanelShowsItsGame) {
       EXPECT_NE(shape, scenes[other]) << "slot " << slot << " shows the scene of entry " << other;
     scenes.push_back(shape);
   }
-  EXPECT_GT(CountNear(ReadPng(run.Shot(subMenu)), 150, 186, 330, 206, kLabelBlue), 1000) << "the sub menu over daifugo";
-  EXPECT_TRUE(Near(ReadPng(run.Shot(question)), 55, 200, kWindowBlue)) << "the return question";
+  EXPECT_GT(CountNearSum(ReadPng(run.Shot(subMenu)), 150, 186, 330, 206, kLabelBlue), 1000) << "the sub menu over daifugo";
+  EXPECT_TRUE(IsSum(ReadPng(run.Shot(question)), 55, 200, kWindowBlue)) << "the return question";
 
   // The sheet: the panels in carousel order, then the sub menu and the question.
-  const fs::path sheet = run.Dir() / "sheet";
+  const fs::path sheet = run.dir() / "sheet";
   fs::create_directories(sheet);
   for (int e = 0; e < kEntries; ++e)
     fs::copy_file(run.Shot(restShot(e)), sheet / ("panel" + std::to_string(e + 1) + ".png"));
@@ -331,12 +330,12 @@ TEST(handover, NoUpArrowAtTheFirstEntry) {
   std::vector<int> shots;
   for (int f = 250; f <= 370; f += 10) shots.push_back(f);
   run.Start("answer message yes\n", 380, shots);
-  const Rgb slot0 = SlotColour(0);
+  const RgbColour slot0 = SlotColour(0);
   int up = 0, down = 0;
   for (int f : shots) {
     const Image i = ReadPng(run.Shot(f));
-    up = std::max(up, CountOff(i, 10, 10, 30, 30, slot0));
-    down = std::max(down, CountOff(i, 10, 242, 30, 262, slot0));
+    up = std::max(up, CountOffSum(i, 10, 10, 30, 30, slot0));
+    down = std::max(down, CountOffSum(i, 10, 242, 30, 262, slot0));
   }
   EXPECT_EQ(up, 0);
   EXPECT_GT(down, 200);

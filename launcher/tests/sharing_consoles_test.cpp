@@ -36,6 +36,16 @@ void OwnPortBase() {
   setenv("COLLECTION_NET_PORT_BASE", base.c_str(), 1);
 }
 
+// Console 1: the launcher on a port base of its own, with a stand-in darts that does not return.
+struct SenderRun : LauncherRun {
+  explicit SenderRun(const std::string& name) : LauncherRun(name) {
+    OwnPortBase();
+    StandIn(kDarts);
+    NoReturn();
+    AddOption("--console 1");
+  }
+};
+
 // Walks to darts, opens its sub menu, moves to the sharing entry and presses CIRCLE at `choice`;
 // `extra` lines come before the way back: UP and CIRCLE at `back` start darts with "NORMAL".
 std::string Script(int* choice, int back, const std::string& extra) {
@@ -58,13 +68,13 @@ struct Bars {
   int row0 = 0, row1Most = 0, row1Least = 1 << 30;
 };
 Bars BarsIn(const LauncherRun& run, const std::vector<int>& shots) {
-  const Rgb panel = SlotColour(kDartsSlot);
+  const RgbColour panel = SlotColour(kDartsSlot);
   Bars b;
   for (int f : shots) {
     const Image i = ReadPng(run.Shot(f));
     EXPECT_EQ(i.width, 480) << f;
-    b.row0 = std::max(b.row0, CountOff(i, 133, 178, 146, 206, panel));
-    const int row1 = CountOff(i, 133, 218, 146, 246, panel);
+    b.row0 = std::max(b.row0, CountOffSum(i, 133, 178, 146, 206, panel));
+    const int row1 = CountOffSum(i, 133, 218, 146, 246, panel);
     b.row1Most = std::max(b.row1Most, row1);
     b.row1Least = std::min(b.row1Least, row1);
   }
@@ -78,22 +88,19 @@ std::vector<int> ShotsBetween(int from, int to) {
 }
 
 TEST(sharing, SendToSecondConsole) {
-  OwnPortBase();
-  LauncherRun run("sharing_send");
-  run.StandIn(kDarts);
-  run.NoReturn();
-  const auto receiver = StartReceiver(run.Dir());
+  SenderRun run("sharing_send");
+  const auto receiver = StartReceiver(run.dir());
   int choice = 0;
   // The dialog stays up 30 of its frames, so that the consoles have heard each other's beacons.
   const std::string script = Script(&choice, 1400, "answer gamesharing ok frames=60\n");
   // The sharing takes some 100 vertical blanks; the shots come long after it.
   const std::vector<int> shots = ShotsBetween(1200, 1380);
-  const std::string log = run.Start(script, kFrames, shots, "--console 1");
+  const std::string log = run.Start(script, kFrames, shots);
   ASSERT_EQ(receiver->Wait(), 0) << receiver->Out() << log;
 
-  const std::vector<unsigned char> sent = ReadFile(run.Dir() / "disc/PSP_GAME/USRDIR/topmenu/src/darts.dat");
+  const std::vector<unsigned char> sent = ReadBytes(run.dir() / "disc/PSP_GAME/USRDIR/topmenu/src/darts.dat");
   ASSERT_GT(sent.size(), 4096u);
-  EXPECT_EQ(ReadFile(run.Dir() / "ms2/PSP/GAME/SHARED/darts.dat"), sent);
+  EXPECT_EQ(ReadBytes(run.dir() / "ms2/PSP/GAME/SHARED/darts.dat"), sent);
   EXPECT_NE(receiver->Out().find("stored " + std::to_string(sent.size()) + " bytes"), std::string::npos)
       << receiver->Out();
 
@@ -119,15 +126,12 @@ TEST(sharing, SendToSecondConsole) {
 // The wireless switch is turned off before the choice: the switch message is answered, no network
 // starts, and the launcher stays in the sub menu, from where darts starts.
 TEST(sharing, SwitchOffBeforeTheChoice) {
-  OwnPortBase();
-  LauncherRun run("sharing_switch_off");
-  run.StandIn(kDarts);
-  run.NoReturn();
+  SenderRun run("sharing_switch_off");
   int choice = 0;
   const std::string script = Script(&choice, 900, "answer message ok\n");
   const std::string withSwitch = std::to_string(choice - 20) + " wlan-off\n" + script;
   const std::vector<int> shots = ShotsBetween(780, 880);
-  const std::string log = run.Start(withSwitch, 1200, shots, "--console 1");
+  const std::string log = run.Start(withSwitch, 1200, shots);
   EXPECT_NE(log.find("module = disc0:/PSP_GAME/USRDIR/topmenu/src/darts.dat"), std::string::npos) << log;
   EXPECT_EQ(log.find("filepath:"), std::string::npos) << log;
   EXPECT_EQ(log.find("接続開始"), std::string::npos) << log;
@@ -143,13 +147,10 @@ TEST(sharing, SwitchOffBeforeTheChoice) {
 // No second console answers: the dialog looks for a partner for a hundred of its frames until the
 // player cancels. Its status is logged as it changes, not once a frame.
 TEST(sharing, NoPartnerLogsEachDialogStatusOnce) {
-  OwnPortBase();
-  LauncherRun run("sharing_alone");
-  run.StandIn(kDarts);
-  run.NoReturn();
+  SenderRun run("sharing_alone");
   int choice = 0;
   const std::string script = Script(&choice, 1100, "answer gamesharing cancel frames=100\n");
-  const std::string log = run.Start(script, 1300, {}, "--console 1");
+  const std::string log = run.Start(script, 1300);
   ASSERT_NE(log.find("result:1\n"), std::string::npos) << log;
   const auto count = [&](const std::string& line) {
     int n = 0;

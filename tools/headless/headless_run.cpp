@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
+#include <iterator>
 
 #include "cmake/test_run.h"
 
@@ -32,19 +33,31 @@ std::int64_t NewestChange(const fs::path& disc) {
   return gNewest;
 }
 
-// The run's disc: linked to the built disc's files, which saves copying half a gigabyte a run, or
-// copied where the temporary folder lies on another file system.
-void ShareDisc(const fs::path& to) {
+// A folder of the run's disc: linked to the built disc's files, which saves copying half a
+// gigabyte a run, or copied where the temporary folder lies on another file system.
+void ShareTree(const fs::path& from, const fs::path& to) {
   std::error_code failed;
-  fs::copy(kBuiltDisc, to, fs::copy_options::recursive | fs::copy_options::create_hard_links, failed);
+  fs::create_directories(to.parent_path());
+  fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::create_hard_links, failed);
   if (!failed) return;
   fs::remove_all(to);
-  fs::copy(kBuiltDisc, to, fs::copy_options::recursive);
+  fs::copy(from, to, fs::copy_options::recursive);
+}
+
+// The whole built disc, or only the named module folders of it.
+void ShareDisc(const fs::path& to, const std::vector<std::string>& folders) {
+  if (folders.empty()) return ShareTree(kBuiltDisc, to);
+  for (const std::string& folder : folders) ShareTree(kBuiltDisc / kModuleRoot / folder, to / kModuleRoot / folder);
 }
 
 }  // namespace
 
-ModuleRun::ModuleRun(const std::string& modulePath, const std::string& name)
+std::vector<unsigned char> ReadBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+ModuleRun::ModuleRun(const std::string& modulePath, const std::string& name, const std::vector<std::string>& folders)
     // The module runs as the build installed it; the run's disc is only the disc it is given,
     // which stand-ins may change.
     : dir_(fs::path(testing::TempDir()) / name),
@@ -53,7 +66,7 @@ ModuleRun::ModuleRun(const std::string& modulePath, const std::string& name)
   fs::remove_all(dir_);
   fs::create_directories(dir_ / "ms");
   fs::create_directories(dir_ / "host");
-  ShareDisc(dir_ / "disc");
+  ShareDisc(dir_ / "disc", folders);
 }
 
 ModuleRun::~ModuleRun() {
@@ -81,6 +94,18 @@ void ModuleRun::StandIn(const std::string& modulePath, const std::string& name) 
   fs::permissions(file, fs::perms::owner_all);
 }
 
+void ModuleRun::StandInProgram(const std::string& modulePath, const fs::path& program) {
+  const fs::path file = dir_ / "disc" / kModuleRoot / modulePath;
+  fs::create_directories(file.parent_path());
+  fs::remove(file);  // a link to the built module, which the copy must not write through
+  fs::copy_file(program, file);
+}
+
+void ModuleRun::StickFrom(const fs::path& fixture) {
+  fs::remove_all(dir_ / "ms");
+  fs::copy(fixture, dir_ / "ms", fs::copy_options::recursive);
+}
+
 std::string ModuleRun::Shot(int frame) const {
   return (dir_ / ("shot" + std::to_string(frame) + ".png")).string();
 }
@@ -102,7 +127,9 @@ std::string ModuleRun::Start(const std::string& script, int frames, const std::v
   for (int f : shots) command += " --screenshot " + std::to_string(f) + ":" + Shot(f);
   for (const std::string& option : options_) command += " " + option;
   if (!argument.empty()) command += " --argument '" + argument + "'";
-  return collection_test::RunCommand("cd " + dir_.string() + " && " + command).output;
+  const collection_test::CommandRun run = collection_test::RunCommand("cd " + dir_.string() + " && " + command);
+  status_ = run.status;
+  return run.output;
 }
 
 }  // namespace headless

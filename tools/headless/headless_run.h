@@ -44,21 +44,49 @@ inline bool Is(const Image& image, int x, int y, int r, int g, int b, int tolera
 inline int CountNear(const Image& image, int x0, int y0, int x1, int y1, int r, int g, int b, int tolerance = 40) {
   return Count(image, x0, y0, x1, y1, [=](const unsigned char* p) { return Near(p, r, g, b, tolerance); });
 }
+// A colour as its three channels (0..255), for tests that name their colours.
+struct RgbColour {
+  int r, g, b;
+};
+// Whether a pixel is near a colour by the sum of its channels' differences, at most `total`: a
+// probe of flat grounds, where a drawing's faint tint in one channel must not pass for the ground.
+inline bool NearSum(const unsigned char* p, RgbColour c, int total) {
+  return std::abs(p[0] - c.r) + std::abs(p[1] - c.g) + std::abs(p[2] - c.b) <= total;
+}
+// The same at a pixel; a pixel outside the image is near no colour.
+inline bool IsSum(const Image& image, int x, int y, RgbColour c, int total = 24) {
+  return x >= 0 && y >= 0 && x < image.width && y < image.height && NearSum(image.At(x, y), c, total);
+}
+// Pixels of a box near a colour by that sum.
+inline int CountNearSum(const Image& image, int x0, int y0, int x1, int y1, RgbColour c, int total = 24) {
+  return Count(image, x0, y0, x1, y1, [=](const unsigned char* p) { return NearSum(p, c, total); });
+}
+// Pixels of a box that differ plainly from a colour (a drawing over a flat ground); the box's
+// pixels outside the image count as differing.
+inline int CountOffSum(const Image& image, int x0, int y0, int x1, int y1, RgbColour c, int total = 24) {
+  return (x1 - x0) * (y1 - y0) - CountNearSum(image, x0, y0, x1, y1, c, total);
+}
 // A pixel's colour as "r,g,b", for a failed check's message.
 inline std::string Colour(const Image& image, int x, int y) {
   const unsigned char* p = image.At(x, y);
   return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
 }
 
+// The bytes of a file (none when it cannot be read).
+std::vector<unsigned char> ReadBytes(const fs::path& file);
+
 // A run directory in the test's temporary folder: the built disc and an empty Memory Stick and
 // host folder. `modulePath` is the module's executable below the disc's PSP_GAME/USRDIR
-// ("cubist/src/cubist.qmx.prx"); `name` tells the runs of one test program apart.
+// ("cubist/src/cubist.qmx.prx"), or the absolute path of a program the build keeps off the disc;
+// `name` tells the runs of one test program apart. With `folders`, the run's disc holds only those
+// folders of the built disc's PSP_GAME/USRDIR ("topmenu"), so that a hand-over to any other
+// module finds none installed.
 // The run's disc shares the built disc's files (hard links, where the folders allow them), so a
 // test that changes a file of it takes its own copy first with DiscFile; the run fails if the
 // built disc changed while it lived.
 class ModuleRun {
  public:
-  ModuleRun(const std::string& modulePath, const std::string& name);
+  ModuleRun(const std::string& modulePath, const std::string& name, const std::vector<std::string>& folders = {});
   ~ModuleRun();
   ModuleRun(const ModuleRun&) = delete;
   ModuleRun& operator=(const ModuleRun&) = delete;
@@ -67,14 +95,20 @@ class ModuleRun {
   fs::path DiscFile(const std::string& path) const;
   // Installs a stand-in module (below PSP_GAME/USRDIR) that logs the words it was started with.
   void StandIn(const std::string& modulePath, const std::string& name);
+  // Installs a program of the build (below PSP_GAME/USRDIR) in a module's place.
+  void StandInProgram(const std::string& modulePath, const fs::path& program);
+  // The Memory Stick starts as a copy of a fixture folder.
+  void StickFrom(const fs::path& fixture);
   // The screenshot file of a vertical blank.
   std::string Shot(int frame) const;
   // The last of `shots` the run wrote (0: none): the screen a module left on when it handed over.
   int LastShot(const std::vector<int>& shots) const;
   // Runs the module for `frames` vertical blanks with the script and screenshots at the vertical
   // blanks `shots`; returns its log.
-  std::string Start(const std::string& script, int frames, const std::vector<int>& shots,
+  std::string Start(const std::string& script, int frames, const std::vector<int>& shots = {},
                     const std::string& argument = "");
+  // The last start's wait status (WIFEXITED, WEXITSTATUS); -1 before the first.
+  int status() const { return status_; }
   const fs::path& dir() const { return dir_; }
   // A host option added to every later start (for example "--audio-out FILE").
   void AddOption(const std::string& option) { options_.push_back(option); }
@@ -84,6 +118,7 @@ class ModuleRun {
   fs::path executable_;
   std::int64_t builtDiscTime_;  // the built disc's newest change when the run began (ns)
   std::vector<std::string> options_;
+  int status_ = -1;
 };
 
 }  // namespace headless

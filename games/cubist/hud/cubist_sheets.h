@@ -99,8 +99,8 @@ constexpr Rect FrameEdgeH(int style) { return Rect{416, 64 + 16 * style, 64, 8};
 constexpr Rect FrameEdgeV(int style) { return Rect{488 + 8 * style, 64, 8, 64}; }
 
 // The game's short title (a capital letter, a full stop and a capital letter), which names the
-// intelligence value wherever it shows.
-constexpr char kShortTitle[4] = "M.S";
+// intelligence value wherever it shows: the letters a player reads as a measure of the mind.
+constexpr char kShortTitle[4] = "I.Q";
 
 // Counter cell n (0..15) of the counter picture.
 constexpr Rect CounterCell(int n) { return Rect{(n % 4) * 64, (n / 4) * 40, 64, 40}; }

@@ -92,8 +92,9 @@ int ModeScreen(bool survival) {
     if (survival) {
       cubist_hud_text(12, 8, row == 0, 0, "Survival");
     } else {
-      cubist_hud_text(12, 8, row == 0, 0, "CU");
-      cubist_hud_text(52, 8, row == 0, 0, "BIST");
+      // The game's title, the name the mode menu's START gives stage mode; it is one word, so
+      // it stands whole where a title in two parts would leave a gap inside it.
+      cubist_hud_text(12, 8, row == 0, 0, kCubistTitle);
     }
     cubist_hud_text(12, 28, row == 1, 0, "SCORE");
     cubist_hud_text(12, 108, row == 2, 0, "QUIT");

@@ -105,9 +105,11 @@ inline void ExpectResult(const Image& over) {
   EXPECT_GT(Lit(over, 240, 117, 312, 145), 60) << "intelligence digits at (240, 117)";
 }
 
-// The stage-mode screen on SCORE after the game: the records list's headings and the game's
-// record as its first row, lit blue as the newest.
+// The stage-mode screen on SCORE after the game: the game's title whole on the first row, the
+// records list's headings and the game's record as its first row, lit blue as the newest.
 inline void ExpectNewRecord(const Image& records) {
+  EXPECT_GT(Lit(records, 12, 10, 44, 26), 40) << "the title's first letters at (12, 8)";
+  EXPECT_GT(Lit(records, 44, 10, 52, 26), 8) << "the title reads as one word: no gap after its second letter";
   EXPECT_GT(Lit(records, 32, 140, 464, 156), 200) << "the list's headings at y 138";
   EXPECT_GT(Blue(records, 10, 166, 470, 182), 100) << "the new record's row at y 164, lit";
   EXPECT_EQ(Blue(records, 10, 186, 470, 202), 0) << "no second record";
