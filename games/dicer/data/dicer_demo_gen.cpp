@@ -3,17 +3,20 @@
 // scores face x group size x chain, and a die that lands beside a vanishing group showing its face
 // joins the whole group and raises the chain by one, so the score grows with the cube of the
 // number of dice fed into one group. The planner therefore builds one group of 6s and then, die
-// after die, walks its walker over the dice to the cheapest die it can roll (over free cells, its
-// faces turning as they would) into a cell beside the group showing a 6, never landing a die
-// where it would start another link on the way. Each plan is played frame by frame through the
+// after die, takes its walker over the dice to a die it can roll (over free cells, its faces
+// turning as they would) into a cell beside the group showing a 6, never landing a die where it
+// would start another link on the way; a die beyond the floor is reached by riding another
+// there. At each turn the cheapest plans are each played and followed greedily for a while, and
+// the one that led to the most points is played. Every plan is played frame by frame through the
 // same rules and kept only when the dice came to rest where it said; otherwise the round goes
-// back to before it and the die is not tried again at that turn.
+// back to before it.
 //
 // New dice come from a schedule the planner writes as it plays (17 in the one-player round, 125 in
-// the two-player one): a 6 showing beside the group's start, or a die one roll from the group,
-// showing a 6 only once rolled; a walker left on the floor gets a die rising under it. In the
-// two-player round the walkers take turns, and the feeding keeps a pace that lets the group's
-// oldest dice sink away, so that the field never fills while the chain goes on.
+// the two-player one): 6s beside the group's start, or a die one roll from the group, showing a
+// 6 only once rolled; a walker left on the floor gets a die rising under it, and a walker on a
+// die near the end of its sinking steps over to one that lasts. In the two-player round the
+// walkers take turns, and the feeding keeps a pace that lets the group's oldest dice sink away,
+// so that the field does not fill while the chain goes on.
 //
 // The round is set up as TRIAL's round start does it (7 x 7 field, 2 walkers, 52 dice records,
 // the settings' start dice and speeds, the random stream seeded with the demonstration's seed),
@@ -41,8 +44,11 @@ constexpr int kChainFace = 6;
 constexpr std::uint8_t kRecordedOn[kDemoDateBytes] = {0xEA, 0x07, 12, 1, 12, 0, 0};  // 2026-12-01 12:00:00
 constexpr std::uint8_t kInput[5] = {0, 0x01, 0x02, 0x04, 0x08};  // input bytes by direction 1 up .. 4 left
 constexpr int kMoveLimit = 40;       // frames a single step or roll may take before the plan is given up
-constexpr int kSinkMargin = 300;     // frames: a sinking die the walker crosses must stay this far from its late half
-constexpr int kEndMargin = 60;       // frames left at the end in which no plan starts
+constexpr int kSinkMargin = 300;     // frames: a group this close to its end has a walker leave it
+constexpr int kMoveFrames = 11;      // frames a step or a roll takes at the demonstration's speed, about
+constexpr int kStepFrames = 12;      // the same, rounded up for what must not run short
+constexpr int kSinkSlack = 10;       // frames kept over that
+constexpr int kEndMargin = 60;       // frames to spare: at the round's end, and on a group the pace waits on
 
 // The planner's own numbers (ties), apart from the round's random stream.
 struct Lcg {
@@ -53,7 +59,7 @@ struct Lcg {
   }
 };
 
-// Per demonstration: dice spawned to start the group, the cheap plans below which a feeder die is
+// How a play goes: dice spawned to start the group, the cheap plans below which a feeder die is
 // spawned, the frames kept between links, and the rising dice allowed at once.
 struct Tuning {
   int startSpawns;
@@ -62,7 +68,6 @@ struct Tuning {
   int rising;
   int landings, breadth;  // landing cells per die, plans weighed at a turn
   int depth, horizon;     // links and frames a weighing plays on
-  int fewFeeds, moveWalk; // below this many feeds, moves of dice this many steps away are weighed
   int ferryBelow;         // below this many plans, ferries are looked for
 };
 
@@ -217,7 +222,6 @@ struct RoundCopy {
 
 bool Inside(int x, int y) { return x >= 1 && x <= kSide && y >= 1 && y <= kSide; }
 int DieIn(int x, int y) { return Inside(x, y) ? CellAt(x, y).die : kNoDie; }
-std::uint32_t StateIn(int x, int y) { return DieRecord(DieIn(x, y)).state; }
 
 bool FloorWalkerIn(int x, int y) {
   for (int p = 0; p < round.players; ++p)
@@ -233,9 +237,11 @@ bool FreeCell(int x, int y) {
   return Inside(x, y) && CellAt(x, y).die == kNoDie && CellType(x, y) == kCellFree && !FloorWalkerIn(x, y);
 }
 
-bool SinkingEarly(int die) {
+// A sinking die the walker can cross at its `step`th step and leave again while it is still in its
+// first half, where the walker stands on it as on a standing die.
+bool SinkingEarly(int die, int step) {
   const DiceRecord& d = DieRecord(die);
-  return d.state == kDieSinkEarly && d.timer > kSinkMargin;
+  return d.state == kDieSinkEarly && d.timer > kDiceTimingSlow[kTimeVanish] / 2 + kStepFrames * (step + 1) + kSinkSlack;
 }
 
 // The dice of the chain: the vanishing group whose dice carry the highest chain.
@@ -325,9 +331,9 @@ bool BesideVanishing(int x, int y, int moved) {
 
 // Whether a walker on a die in `from`'s state may step onto the die `to` (the field's crossing rules,
 // kept to the crossings that never leave the walker on the floor).
-bool MayStep(int from, int to) {
+bool MayStep(int from, int to, int step) {
   const std::uint32_t s = DieRecord(to).state;
-  const bool up = s == kDieStanding || s == kDieRiseLate || SinkingEarly(to);
+  const bool up = s == kDieStanding || s == kDieRiseLate || SinkingEarly(to, step);
   switch (DieRecord(from).state) {
     case kDieStanding: return s == kDieStanding || s == kDieRiseLate;
     case kDieSinkEarly: return up;
@@ -355,7 +361,7 @@ Walk WalkFrom(int p) {
     for (int dir = 1; dir <= 4; ++dir) {
       const int nx = x + kStepX[dir], ny = y + kStepY[dir];
       if (!Inside(nx, ny) || w.dist[nx][ny] >= 0 || DieIn(nx, ny) == kNoDie || WalkerIn(nx, ny, p)) continue;
-      if (!MayStep(DieIn(x, y), DieIn(nx, ny))) continue;
+      if (!MayStep(DieIn(x, y), DieIn(nx, ny), w.dist[x][y] + 1)) continue;
       w.dist[nx][ny] = w.dist[x][y] + 1;
       w.from[nx][ny] = dir;
       qx[size] = nx, qy[size] = ny, ++size;
@@ -558,44 +564,6 @@ std::vector<Plan> Plans(int p, const Target& t, bool starting, Lcg& draw, int la
   return plans;
 }
 
-// Walker p's moves that feed nothing yet: a die it reaches within `walk` steps rolled once or twice
-// to where it links with nothing, so that a later turn can feed it.
-std::vector<Plan> Moves(int p, const Target& t, int walk) {
-  const Walk w = WalkFrom(p);
-  std::vector<Plan> plans;
-  for (int n = 0; n < kTrialDiceRecords; ++n) {
-    const DiceRecord& d = diceRecords[n];
-    if (d.state != kDieStanding || t.member[n]) continue;
-    const int steps = w.dist[d.cellX][d.cellY];
-    if (steps < 0 || steps > walk) continue;
-    for (int first = 1; first <= 4; ++first)
-      for (int second = 0; second <= 4; ++second) {
-        int x = d.cellX, y = d.cellY;
-        std::uint16_t code = d.code;
-        bool ok = true;
-        Plan plan;
-        for (int dir : {first, second}) {
-          if (dir == 0) break;
-          x += kStepX[dir], y += kStepY[dir];
-          code = nextState(code, dir);
-          const int face = kDieTop(code);
-          if (!(FreeCell(x, y) || (x == d.cellX && y == d.cellY)) ||
-              (face == 1 ? BesideVanishing(x, y, n) : LandAt(x, y, face, n, t).count >= face)) {
-            ok = false;
-            break;
-          }
-          plan.rolls.push_back(dir);
-        }
-        if (!ok || (x == d.cellX && y == d.cellY)) continue;
-        plan.die = n;
-        plan.steps = WalkTo(w, d.cellX, d.cellY);
-        plan.order = 1 << 20;
-        plans.push_back(plan);
-      }
-  }
-  return plans;
-}
-
 // ---- Playing a plan -----------------------------------------------------------------------------
 
 void Idle(int frames) {
@@ -658,8 +626,8 @@ void AskSpawn(int x, int y, std::uint16_t code) {
   Frame();
 }
 
-// A code whose top is `top` with side `side` towards direction dir's opposite... found by search:
-// the code showing not-6 now and 6 after a roll in dir, with a top that groups with nothing near.
+// The code of a feeder rising at (x, y): not a 6 on top while it waits (it would join the group
+// without a link of its own), a 6 once rolled in `dir`, and a top no neighbour shows.
 std::uint16_t FeederCode(int x, int y, int dir) {
   for (int i = 0; i < 24; ++i) {
     const std::uint16_t c = kOrientationTable[i / 6][i % 6];
@@ -741,7 +709,6 @@ bool SpawnLift(int p) {
 
 // ---- The round ----------------------------------------------------------------------------------
 
-
 // What walker p's turn needs before a plan: a lift from the floor, new dice, the pace. True when
 // that took the turn.
 bool Prepare(int n, int p, const Tuning& tune, const Target& target, const Target& aim, bool starting, int cheap) {
@@ -770,10 +737,10 @@ int Cheap(const std::vector<Plan>& plans) {
 // round is then back where it was).
 bool Try(const Plan& plan, int p, const Tuning& tune, const Target& target, bool starting) {
   if (!starting && tune.pace > 0) {
-    const int wait = round.lastLink + tune.pace - plan.Cost() * 11 - round.frame;
-    if (wait > 0 && target.minTimer > wait + plan.Cost() * 11 + 60) Idle(wait);
+    const int wait = round.lastLink + tune.pace - plan.Cost() * kMoveFrames - round.frame;
+    if (wait > 0 && target.minTimer > wait + plan.Cost() * kMoveFrames + kEndMargin) Idle(wait);
   }
-  if (round.frame + plan.Cost() * 12 + kEndMargin > kDemoFrames) return false;
+  if (round.frame + plan.Cost() * kStepFrames + kEndMargin > kDemoFrames) return false;
   RoundCopy before;
   before.Save();
   if (Play(p, plan)) return true;
@@ -836,9 +803,6 @@ bool Turn(int n, int p, const Tuning& tune, Lcg& draw) {
   const Target aim = Aim(n, p, target, draw, tune.landings, plans);
   if (Prepare(n, p, tune, target, aim, starting, Cheap(plans))) return true;
   if (plans.size() > std::size_t(tune.breadth)) plans.resize(std::size_t(tune.breadth));
-  // Few feeds left: moves that make more are weighed with them.
-  if (!starting && int(plans.size()) < tune.fewFeeds)
-    for (const Plan& move : Moves(p, aim, tune.moveWalk)) plans.push_back(move);
   int best = -1, bestValue = -1;
   for (std::size_t i = 0; i < plans.size() && plans.size() > 1; ++i) {
     RoundCopy before;
@@ -854,17 +818,22 @@ bool Turn(int n, int p, const Tuning& tune, Lcg& draw) {
   return Try(plans[std::size_t(best)], p, tune, target, starting);
 }
 
-// With nothing to feed, a walker on sinking dice steps over onto the nearest standing die before
-// they sink under it, so that it can still play the dice that are left.
-bool Evacuate(int p) {
+// A walker left on a die of the group near the end of its sinking steps over onto the die that
+// lasts longest within reach (a standing one, or the group's freshest), so that it is not left on
+// the floor.
+bool Refresh(int p) {
   const DiceRecord& under = DieRecord(walkers[p].dieUnder);
-  if (walkers[p].level != 1 || (under.state != kDieSinkEarly && under.state != kDieSinkLate)) return false;
+  if (walkers[p].level != 1 || under.state != kDieSinkEarly || under.timer > kSinkMargin) return false;
   const Walk w = WalkFrom(p);
-  int bestX = 0, bestY = 0, best = 1 << 30;
+  int bestX = 0, bestY = 0, best = under.timer + 60;
   for (int x = 1; x <= kSide; ++x)
-    for (int y = 1; y <= kSide; ++y)
-      if (w.dist[x][y] > 0 && w.dist[x][y] < best && StateIn(x, y) == kDieStanding) best = w.dist[x][y], bestX = x, bestY = y;
-  if (best == 1 << 30) return false;
+    for (int y = 1; y <= kSide; ++y) {
+      if (w.dist[x][y] <= 0) continue;
+      const DiceRecord& d = DieRecord(DieIn(x, y));
+      const int life = (d.state == kDieStanding ? 1000 : d.state == kDieSinkEarly ? d.timer : 0) - kStepFrames * w.dist[x][y];
+      if (life > best) best = life, bestX = x, bestY = y;
+    }
+  if (bestX == 0) return false;
   RoundCopy before;
   before.Save();
   for (int dir : WalkTo(w, bestX, bestY))
@@ -876,13 +845,13 @@ bool Evacuate(int p) {
   return true;
 }
 
-void Plan(int n, const Tuning& tune, std::uint32_t attempt) {
-  Lcg draw{std::uint32_t(kDemoSeeds[n]) * 31u + attempt};
+void Plan(int n, const Tuning& tune) {
+  Lcg draw{std::uint32_t(kDemoSeeds[n]) * 31u};
   int p = 0;
   while (round.frame < kDemoFrames - 1) {
+    for (int q = 0; q < round.players; ++q) Refresh(q);
     bool done = Turn(n, p, tune, draw);
     if (!done && round.players == 2) done = Turn(n, 1 - p, tune, draw);
-    if (!done && SpawnsLeft(n) == 0 && FindTarget().size > 0 && FindTarget().minTimer < kSinkMargin) done = Evacuate(p);
     if (!done) Idle(6);
     if (round.players == 2 && done) p = 1 - p;
   }
@@ -916,24 +885,21 @@ int Playback(int n, const Generated& g, const ReplayRecording& r, int (&bestChai
   return TrialRetStatus(3, v);
 }
 
-// The tunings tried per demonstration, each with a few tie-break draws; the play that scored most is
-// kept. The plays are chaotic (one die landing elsewhere changes all that follows), so a spread
-// of them finds far better rounds than any one.
-std::vector<Tuning> Tunings(int n) {
-  std::vector<Tuning> list;
-  if (n == 0) {
-    for (int ferry : {2, 3, 4, 6})
-      for (int few : {0, 2}) list.push_back({5, 1, 0, 2, 3, 12, 40, 3000, few, 2, ferry});
-    return list;
-  }
-  for (int pace : {100, 130, 150})
-    for (int rising : {2, 3})
-      for (int ferry : {3, 6, 10}) list.push_back({5, 3, pace, rising, 2, 8, 8, 800, 0, 0, ferry});
-  return list;
-}
-constexpr int kDraws = 2;
+// The tunings tried per demonstration (start spawns, feed spawns below, pace, rising, landings,
+// breadth, depth, horizon, ferries below); the play that scored most is kept. The plays are
+// chaotic, one die landing elsewhere changing all that follows, so the list is a spread found by
+// trying many: the two-player round's best plays score from 250,000 to over 500,000.
+const std::vector<Tuning> kTuningList[kDemoCount] = {
+    {{5, 1, 0, 2, 3, 12, 40, 3000, 3}, {5, 2, 0, 2, 1, 8, 40, 3000, 4}},
+    {{5, 2, 110, 2, 3, 8, 12, 1000, 3},
+     {5, 3, 130, 2, 3, 8, 12, 800, 10},
+     {5, 4, 160, 2, 2, 6, 12, 600, 10},
+     {5, 3, 120, 2, 2, 8, 12, 1000, 6},
+     {5, 2, 140, 2, 2, 8, 8, 800, 10},
+     {5, 3, 140, 2, 3, 8, 8, 1000, 10}},
+};
 
-Generated Make(int n, const Tuning& tune, std::uint32_t attempt) {
+Generated Make(int n, const Tuning& tune) {
   Generated g;
   round = Round{};
   round.out = &g;
@@ -944,7 +910,7 @@ Generated Make(int n, const Tuning& tune, std::uint32_t attempt) {
   recording = ReplayRecording{};
   recording.seed = h.seed;
   ferryBelow = tune.ferryBelow;
-  Plan(n, tune, attempt);
+  Plan(n, tune);
   const int planned = Score();
   // The list always holds its full number of entries; those never scheduled are never due.
   while (int(g.spawns.size()) < kDemoSpawnEntries[n]) g.spawns.push_back(DemoSpawn{0, 0, 0, 0});
@@ -975,11 +941,10 @@ int main(int argc, char** argv) {
   for (int n = 0; n < kDemoCount; ++n) {
     static Generated g, other;
     g.score = -1;
-    for (const Tuning& tune : Tunings(n))
-      for (int draw = 0; draw < kDraws; ++draw) {
-        other = Make(n, tune, std::uint32_t(draw));
-        if (other.score > g.score) g = other;
-      }
+    for (const Tuning& tune : kTuningList[n]) {
+      other = Make(n, tune);
+      if (other.score > g.score) g = other;
+    }
     const std::string i = std::to_string(n);
     Bytes(out, ("kImage" + i).c_str(), g.image.data(), g.image.size());
     Bytes(out, ("kSchedule" + i).c_str(), g.schedule, sizeof g.schedule);

@@ -37,9 +37,9 @@ TEST(DemoData, ImagesHoldTheirHeadersDatesAndWholeTracks) {
     ASSERT_TRUE(DemoImageRead(image, h, r));
     EXPECT_EQ(h.resultValue, I32(image + 96));
     // Planned play of one long chain, not wandering: the one-player round feeds most of its 40
-    // dice into one group (past 60,000), the two-player round keeps a chain going through its
-    // dice (past 200,000).
-    EXPECT_GT(h.resultValue, n == 0 ? 60000 : 200000);
+    // dice into one group (past 80,000), the two-player round keeps a chain going through its
+    // dice (past 400,000).
+    EXPECT_GT(h.resultValue, n == 0 ? 80000 : 400000);
     EXPECT_EQ(r.seed, kDemoSeeds[n]);
     // The tracks are whole: frames past a saved replay's 5,400 come through.
     EXPECT_EQ(std::memcmp(r.tracks[0], image + kDemoHeaderBytes, kRecordFrames), 0);
