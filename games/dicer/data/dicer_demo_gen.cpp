@@ -25,6 +25,7 @@
 // again from its start with nothing but the recorded inputs and the schedule, as the game plays
 // it, and the header stores the score that playback reached. Writes a C++ source with the data.
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -886,18 +887,19 @@ int Playback(int n, const Generated& g, const ReplayRecording& r, int (&bestChai
 }
 
 // The tunings tried per demonstration (start spawns, feed spawns below, pace, rising, landings,
-// breadth, depth, horizon, ferries below); the play that scored most is kept. The plays are
-// chaotic, one die landing elsewhere changing all that follows, so the list is a spread found by
-// trying many: the two-player round's best plays score from 250,000 to over 500,000.
+// breadth, depth, horizon, ferries below), and the score each demonstration is known for; the
+// play that comes nearest to it is kept. The plays are chaotic, one die landing elsewhere changing
+// all that follows, so the list is a spread found by trying many: the one-player round's best
+// plays stop a few dice short of feeding all 40 into its group, the two-player round's spread
+// from 250,000 to past 900,000.
 const std::vector<Tuning> kTuningList[kDemoCount] = {
     {{5, 1, 0, 2, 3, 12, 40, 3000, 3}, {5, 2, 0, 2, 1, 8, 40, 3000, 4}},
-    {{5, 2, 110, 2, 3, 8, 12, 1000, 3},
-     {5, 3, 130, 2, 3, 8, 12, 800, 10},
-     {5, 4, 160, 2, 2, 6, 12, 600, 10},
-     {5, 3, 120, 2, 2, 8, 12, 1000, 6},
-     {5, 2, 140, 2, 2, 8, 8, 800, 10},
-     {5, 3, 140, 2, 3, 8, 8, 1000, 10}},
+    {{5, 3, 110, 2, 2, 8, 16, 1200, 10},
+     {5, 4, 115, 3, 2, 12, 16, 800, 3},
+     {5, 4, 140, 2, 3, 8, 12, 1000, 3},
+     {5, 2, 110, 2, 3, 8, 12, 1000, 3}},
 };
+constexpr int kKnownScore[kDemoCount] = {108360, 541339};
 
 Generated Make(int n, const Tuning& tune) {
   Generated g;
@@ -943,7 +945,7 @@ int main(int argc, char** argv) {
     g.score = -1;
     for (const Tuning& tune : kTuningList[n]) {
       other = Make(n, tune);
-      if (other.score > g.score) g = other;
+      if (g.score < 0 || std::abs(other.score - kKnownScore[n]) < std::abs(g.score - kKnownScore[n])) g = other;
     }
     const std::string i = std::to_string(n);
     Bytes(out, ("kImage" + i).c_str(), g.image.data(), g.image.size());
