@@ -45,7 +45,7 @@ constexpr int kChainFace = 6;
 constexpr std::uint8_t kRecordedOn[kDemoDateBytes] = {0xEA, 0x07, 12, 1, 12, 0, 0};  // 2026-12-01 12:00:00
 constexpr std::uint8_t kInput[5] = {0, 0x01, 0x02, 0x04, 0x08};  // input bytes by direction 1 up .. 4 left
 constexpr int kMoveLimit = 40;       // frames a single step or roll may take before the plan is given up
-constexpr int kSinkMargin = 300;     // frames: a group this close to its end has a walker leave it
+constexpr int kSinkMargin = 300;     // frames: a walker on a sinking die this close to its end steps over
 constexpr int kMoveFrames = 11;      // frames a step or a roll takes at the demonstration's speed, about
 constexpr int kStepFrames = 12;      // the same, rounded up for what must not run short
 constexpr int kSinkSlack = 10;       // frames kept over that
@@ -147,7 +147,6 @@ struct Round {
   std::uint32_t seed = 0;
   int pending = -1;        // the spawn list entry due on the next frame
   int lastLink = -100000;  // frame
-  int links = 0;
 };
 Round round;
 // The inputs recorded so far; a way back leaves them, since the frames after it are written again.
