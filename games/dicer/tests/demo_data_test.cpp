@@ -36,9 +36,10 @@ TEST(DemoData, ImagesHoldTheirHeadersDatesAndWholeTracks) {
     ReplayRecording r;
     ASSERT_TRUE(DemoImageRead(image, h, r));
     EXPECT_EQ(h.resultValue, I32(image + 96));
-    // Planned play of chains, not wandering: the one-player round passes a thousand, the
-    // two-player round fifty thousand.
-    EXPECT_GT(h.resultValue, n == 0 ? 1000 : 50000);
+    // Planned play of one long chain, not wandering: the one-player round feeds most of its 40
+    // dice into one group (past 80,000), the two-player round keeps a chain going through its
+    // dice (past 400,000).
+    EXPECT_GT(h.resultValue, n == 0 ? 80000 : 400000);
     EXPECT_EQ(r.seed, kDemoSeeds[n]);
     // The tracks are whole: frames past a saved replay's 5,400 come through.
     EXPECT_EQ(std::memcmp(r.tracks[0], image + kDemoHeaderBytes, kRecordFrames), 0);
@@ -46,7 +47,8 @@ TEST(DemoData, ImagesHoldTheirHeadersDatesAndWholeTracks) {
     int late = 0, second = 0;
     for (int f = kSavedFrames; f < kRecordFrames; ++f) late += r.tracks[0][f] != 0;
     for (int f = 0; f < kRecordFrames; ++f) second += r.tracks[1][f] != 0;
-    EXPECT_GT(late, 0) << "player 1 plays past 5,400 frames";
+    // The one-player round has fed all its dice long before; the two-player one plays on.
+    if (n == 1) EXPECT_GT(late, 0) << "player 1 plays past 5,400 frames";
     EXPECT_EQ(second > 0, kDemoPlayers[n] == 2) << "player 2 plays only in the second";
   }
 }

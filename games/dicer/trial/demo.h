@@ -1,7 +1,7 @@
 // TRIAL's two built-in demonstrations: each a replay image (header and both 18,000-frame tracks)
 // played back in slow motion, with its own spawn schedule in place of the random spawner. The
 // data is made at build time by the demonstration generator (games/dicer/data), which plays a
-// simple planner through the real field rules, and compiled in.
+// planner feeding one long chain through the real field rules, and compiled in.
 #pragma once
 
 #include <cstdint>
