@@ -414,6 +414,27 @@ TEST_F(Flow, ChildTieUnderRethrowRuleRestoresTheAllowance) {
   EXPECT_EQ(diceFlow.pendingState, CHILD_THROW);
 }
 
+// A child left without a hand by its last throw loses with the loss caption up as long as after a
+// hand below the banker's point.
+TEST_F(Flow, ALossWithoutAHandShowsItsCaptionTheFullTime) {
+  const auto captionFrames = [this](int childHand) {
+    DiceRules r = Players(2);
+    r.throwLimit = 2;  // one throw
+    Start(r);
+    EXPECT_TRUE(UntilState(BANKER_RESULT, kDicePadTriangle));
+    diceFlow.bankerHand = 3;
+    EXPECT_TRUE(UntilState(CHILD_RESULT, kDicePadTriangle));
+    diceFlow.childHand = childHand;
+    EXPECT_TRUE(UntilState(CHILD_LOSES));
+    int frames = 0;
+    while (diceFlow.pendingState != SETTLEMENT && frames < 500) Frame(), ++frames;
+    return frames;
+  };
+  const int afterALowerHand = captionFrames(2);
+  EXPECT_GT(afterALowerHand, 2);
+  EXPECT_EQ(captionFrames(HAND_NONE), afterALowerHand);
+}
+
 }  // namespace
 
 namespace {
