@@ -47,17 +47,22 @@ const char* const kWords[] = {
     /*175*/ "目なし", "ピン", "二の目", "三の目", "四の目", "五の目", "六の目", "ヒフミ", "シゴロ", "ゾロ目",
     /*185*/ "ションベン"};
 
+// The top-up line's amount digits, in the line's plain and lit forms.
+bool AmountDigit(int cell) { return cell >= kCellAmount && cell < kCellAmount + 4; }
+bool LitAmountDigit(int cell) { return cell >= kCellAmountLit && cell < kCellAmountLit + 4; }
+
 }  // namespace
 
 bool sheetOverlayCell(int cell) { return cell >= 96 && cell <= 212; }
 
 bool sheetWindowWord(int cell) {
   return (cell >= kCellOpening && cell <= kCellMenuQuit && cell != kCellBlinkFrame) ||
-         (cell >= kCellName && cell < kCellName + 8);
+         (cell >= kCellName && cell < kCellName + 8) || AmountDigit(cell) || LitAmountDigit(cell);
 }
 
 bool sheetLitWord(int cell) {
-  return cell == kCellMenuQuitLit || cell == kCellMenuTopUpLit || cell == kCellMenuTopUpAmountLit || cell == kCellMenuGoOnLit;
+  return cell == kCellMenuQuitLit || cell == kCellMenuTopUpLit || cell == kCellMenuTopUpAmountLit ||
+         cell == kCellMenuGoOnLit || LitAmountDigit(cell);
 }
 
 std::string sheetOverlayLabel(int n) {
