@@ -1,14 +1,20 @@
-// The play scene's overlay on the sprites it queues (the layers' sprite call is recorded): which
-// captions each rally state shows, the name panels' labels and the game markers.
+// The play scene's overlay on the sprites and texts it queues (the layers' sprite call and the
+// kit's text writer are recorded): which captions each rally state shows, the name panels' labels,
+// names, points and game markers.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "engine/graphics/tests/test_layers.h"
 #include "engine/graphics/v2dbase.h"
 #include "engine/kit/kitgame.h"
 #include "engine/kit/kitsheet.h"
+#include "games/framework/mgmenuguty.h"
+#include "games/framework/mtpad.h"
+#include "games/framework/netlobby.h"
+#include "games/framework/numtext.h"
 #include "games/tablespin/tablespin_match.h"
 #include "games/tablespin/tablespin_play.h"
 
@@ -18,22 +24,34 @@ namespace {
 
 struct Sprite {
   int cell;  // the cell's texel corner is its number in this sheet
-  float x, y, alpha;
+  float x, y, width, red, alpha;
 };
 std::vector<Sprite> gSprites;
+struct Text {
+  std::string text;
+  float x;
+};
+std::vector<Text> gTexts;
 
 }  // namespace
 
 extern "C" void __wrap__ZN4vlib8graphics7v2dBase16DrawSpriteScaledEPKfS3_iS3_iff(
     v2dBase*, const float* rect, const float* source, int, const float* colour, int, float, float) {
-  if (rect[2] != 0.0f && rect[3] != 0.0f) gSprites.push_back({int(source[0]), rect[0], rect[1], colour[3]});
+  if (rect[2] != 0.0f && rect[3] != 0.0f)
+    gSprites.push_back({int(source[0]), rect[0], rect[1], rect[2], colour[0], colour[3]});
+}
+extern "C" void __wrap__Z19kitWriteTextColoredPKfPKcfffff(const float*, const char* text, float x, float, float, float,
+                                                           float) {
+  gTexts.push_back({text, x});
 }
 
 namespace {
 
 // Cells the overlay draws, by their numbers in the module's sheet.
 constexpr int kLabel1P = 154, kLabelFriend = 155, kLabelCom = 156, kComPanelLabel = 170, kServeCaption = 153;
-constexpr int kMarker1P = 183, kOrdinal = 182, kStreakWord = 188;
+constexpr int kMarker1P = 183, kOrdinal = 182, kStreakWord = 188, kWonWord = 187, kMatchOver = 162;
+constexpr int kContinueCell = 160, kQuitCell = 161, kCountdown0 = 157, kPointDigit0 = 171;
+constexpr float kPanelX[2] = {8, 256};
 
 class Overlay : public ::testing::Test {
  protected:
@@ -55,6 +73,7 @@ class Overlay : public ::testing::Test {
     tableMatch.rallyState = state;
     tableMatch.stateFrames = frames;
     gSprites.clear();
+    gTexts.clear();
     PLdrawRally();
   }
   static int Count(int cell) {
@@ -65,6 +84,29 @@ class Overlay : public ::testing::Test {
     for (const Sprite& s : gSprites)
       if (s.x == x && s.y == y) return s.cell;
     return -1;
+  }
+  static const Sprite* Find(int cell) {
+    for (const Sprite& s : gSprites)
+      if (s.cell == cell) return &s;
+    return nullptr;
+  }
+  // The points a side's panel shows: its point digits, left to right, read as a number.
+  static int Points(int side) {
+    std::vector<const Sprite*> digits;
+    for (const Sprite& s : gSprites) {
+      const float centre = s.x + s.width / 2;
+      if (s.cell >= kPointDigit0 && s.cell < kPointDigit0 + 10 && centre > kPanelX[side] && centre < kPanelX[side] + 216)
+        digits.push_back(&s);
+    }
+    std::sort(digits.begin(), digits.end(), [](const Sprite* a, const Sprite* b) { return a->x < b->x; });
+    if (digits.size() != 2) return -1;
+    return (digits[0]->cell - kPointDigit0) * 10 + digits[1]->cell - kPointDigit0;
+  }
+  // The name a side's panel writes (its text starts 36 pixels into the panel); "" for none.
+  static std::string Name(int side) {
+    for (const Text& t : gTexts)
+      if (t.x == kPanelX[side] + 36) return t.text;
+    return "";
   }
 
   std::int32_t textures_[1] = {3};
@@ -144,6 +186,86 @@ TEST_F(Overlay, GameMarkers) {
   EXPECT_EQ(lit(), 1);
   Draw(kTsRally, 15);
   EXPECT_EQ(lit(), 1);
+}
+
+// While a point is being scored the scorer's panel already shows its new points; the other's
+// stays. pointLoser 1: 1P lost the point.
+TEST_F(Overlay, TheScorerShowsItsNewPoints) {
+  tableMatch.points[0] = 3, tableMatch.points[1] = 9;
+  tableMatch.pointLoser = 1;
+  Draw(kTsPoint, 5);
+  EXPECT_EQ(Points(0), 3);
+  EXPECT_EQ(Points(1), 10);
+  tableMatch.pointLoser = 2;
+  Draw(kTsPoint, 5);
+  EXPECT_EQ(Points(0), 4);
+  EXPECT_EQ(Points(1), 9);
+  Draw(kTsRally, 5);
+  EXPECT_EQ(Points(0), 3);
+}
+
+// The winner's caption follows the game's or match's caption after 30 frames; the match's end
+// is its two words.
+TEST_F(Overlay, ResultCaptions) {
+  Draw(kTsGameWon, 30);
+  EXPECT_EQ(Count(kOrdinal), 1);
+  EXPECT_EQ(Count(kWonWord), 0);
+  Draw(kTsGameWon, 31);
+  EXPECT_EQ(Count(kWonWord), 1);
+  Draw(kTsMatchWon, 31);
+  EXPECT_EQ(Count(kMatchOver), 1);
+  EXPECT_EQ(Count(kMatchOver + 1), 1);
+  EXPECT_EQ(Count(kWonWord), 1);
+}
+
+// The serve's count-down, 2, 1, 0, a number every 30 frames from the 61st to the 149th.
+TEST_F(Overlay, ServeCountDown) {
+  struct Case {
+    int frame, cell;
+  } cases[] = {{60, -1}, {61, kCountdown0 + 2}, {90, kCountdown0 + 1}, {149, kCountdown0}, {150, -1}};
+  for (const Case& c : cases) {
+    Draw(kTsServeWait, c.frame);
+    int shown = -1;
+    for (int n = 0; n < 3; ++n)
+      if (Count(kCountdown0 + n) > 0) shown = kCountdown0 + n;
+    EXPECT_EQ(shown, c.cell) << "frame " << c.frame;
+  }
+}
+
+// The pause menu: the entry under the cursor white, the other grey.
+TEST_F(Overlay, PauseMenuGreysTheOtherEntry) {
+  for (int cursor : {0, 1}) {
+    tableMatch.pauseCursor = cursor;
+    tableMatch.pauseFrames = 6;
+    Draw(kTsPause, 6);
+    ASSERT_NE(Find(kContinueCell), nullptr);
+    ASSERT_NE(Find(kQuitCell), nullptr);
+    EXPECT_EQ(Find(kContinueCell)->red, cursor == 0 ? 1.0f : 0.5f);
+    EXPECT_EQ(Find(kQuitCell)->red, cursor == 1 ? 1.0f : 0.5f);
+  }
+}
+
+// The panels' names: this console's nickname on its own side; the computer in single play, the
+// client's name on a host, the room's host on a client (none before a room is chosen).
+TEST_F(Overlay, PanelNames) {
+  std::snprintf(fwNickname, sizeof fwNickname, "ME");
+  std::snprintf(mtpad.clientName, sizeof mtpad.clientName, "GUEST");
+  netLobby.roomCount = 1;
+  std::snprintf(netLobby.rooms[0].room.name, sizeof netLobby.rooms[0].room.name, "HOST");
+  const std::string computer = fwSjis("コンピュータ");
+  struct Case {
+    int mode, room;
+    std::string left, right;
+  } cases[] = {{kTsSingle, -1, "ME", computer}, {kTsHost, -1, "ME", "GUEST"}, {kTsClient, 0, "HOST", "ME"},
+               {kTsClient, -1, "", "ME"}};
+  for (const Case& c : cases) {
+    tableMatch.mode = c.mode;
+    netLobby.roomCursor = c.room;
+    Draw(kTsRally, 5);
+    EXPECT_EQ(Name(0), c.left) << "mode " << c.mode << " room " << c.room;
+    EXPECT_EQ(Name(1), c.right) << "mode " << c.mode << " room " << c.room;
+  }
+  netLobby = NetLobby{};
 }
 
 }  // namespace
