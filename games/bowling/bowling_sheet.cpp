@@ -1,6 +1,7 @@
 // The bowling picture sheet's layout and placeholder labels.
 #include "games/bowling/bowling_sheet.h"
 
+#include "games/bowling/bowling_hud.h"
 #include "tools/fwsheet/fwsheet.h"
 
 namespace bowling {
@@ -107,6 +108,11 @@ std::uint32_t sheetHudColour(int cell) {
   if (cell == 184 || (cell >= 185 && cell <= 195)) return 0xF0F0E8;  // the score sheet
   if (cell == 163) return 0xF0F0F0;                 // pin dot
   if (cell == 162) return 0x203040;                 // pin map plate
+  // The numbers a player reads, one style each: the sheet's digits, marks and running totals as
+  // printed on its paper; the big digits (frame, roll, lives, streak) and the lives' ball on the
+  // pin map's dark ground.
+  if (cell >= 133 && cell <= 156) return 0xF0F0E8;
+  if ((cell >= 122 && cell <= 132) || cell == kCellLives) return 0x203040;
   return tools::fwsheet::cellColour(cell);
 }
 
@@ -117,7 +123,7 @@ std::string sheetHudLabel(int cell) {
       {"114", "SELECT A TASK"}, {"115", "CLEARED"}, {"117", "FAILED"}, {"118", "ALL CLEARED"},
       {"119", "PAUSE"}, {"120", "RESTART"}, {"121", "QUIT"}, {"132", "-"}, {"143", "X"}, {"144", "/"},
       {"145", "-"}, {"146", "G"}, {"157", "TOP"}, {"161", ""}, {"173", ""}, {"174", ""}, {"175", "CLEAR"},
-      {"176", "▲"}, {"177", "▲"}, {"178", "▲"}, {"196", "DIRECTION / CURVE / POWER"}};
+      {"176", "▲"}, {"177", "▲"}, {"178", "●"}, {"196", "DIRECTION / CURVE / POWER"}};
   for (const auto& f : kFixed)
     if (std::to_string(cell) == f[0]) return f[1];
   if (cell >= 98 && cell <= 102) return "P" + std::to_string(cell - 97);

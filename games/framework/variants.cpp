@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr int kFrontPriority = 1, kBackPriority = -1;
+constexpr int kFrontPriority = 1;
 constexpr int kLastArea = 39;
 
 }  // namespace
@@ -19,12 +19,6 @@ void tsDrawCellSized(int cell, const float* colour, float x, float y, float widt
   float tint[4];
   tsFadedColour(colour, tint);
   fwUnfaded([&] { vlibPictureSheet::DrawCellSized(kitSheet, cell, tint, kFrontPriority, x, y, width, height); });
-}
-
-void tsDrawCellSizedBack(int cell, const float* colour, float x, float y, float width, float height) {
-  float tint[4];
-  tsFadedColour(colour, tint);
-  fwUnfaded([&] { vlibPictureSheet::DrawCellSizedBack(kitSheet, cell, tint, kBackPriority, x, y, width, height); });
 }
 
 void pbWriteTextColored(const float* colour, const char* text, float x, float y, float cellWidth, float cellHeight,

@@ -19,9 +19,8 @@ void fwUnfaded(Draw draw) {
 
 // The colour a table-tennis draw uses: alpha times the kit's fade alpha while a fade runs.
 void tsFadedColour(const float* colour, float out[4]);
-// Table tennis's sized cell draws: on the front layer at priority 1, on the back layer at -1.
+// Table tennis's sized cell draw: on the front layer at priority 1.
 void tsDrawCellSized(int cell, const float* colour, float x, float y, float width, float height);
-void tsDrawCellSizedBack(int cell, const float* colour, float x, float y, float width, float height);
 
 // Dice gambling's string writer: the kit's coloured text, its alpha multiplied by the fade alpha.
 void pbWriteTextColored(const float* colour, const char* text, float x, float y, float cellWidth, float cellHeight,

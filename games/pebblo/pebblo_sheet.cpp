@@ -31,6 +31,14 @@ FwCellSize OverlaySize(int n) {
   return {24, 24};  // markers, chips, badges, pointer
 }
 
+// The setup pages' frame: the name plate (cell 6 at the origin's (8, 0)) ends above the summary
+// panel's first heading and the picture's frame; its four edges (cells 12..15) are eight-texel
+// pieces stretched along the frame. The shared sheet makes cells 14 and 15 whole screens for the
+// games whose backgrounds they are; here they are the frame's sides.
+constexpr int kCellSetupPlate = 6, kCellFrameEdge = 12, kFrameEdges = 4;
+constexpr FwCellSize kSetupPlate{160, 40};
+bool FrameEdge(int n) { return n >= kCellFrameEdge && n < kCellFrameEdge + kFrameEdges; }
+
 const char* const kWords[] = {
     /*143*/ "はじめます", "が親です", "△で決定", "賭け金は？", "CPU思考中", "もう一度振ります", "親の番です", "子の番です",
     /*151*/ "サイコロを振ります", "△で振る", "おまちください", "", "", "親の結果", "子の結果", "勝ち", "負け", "引き分け",
@@ -39,17 +47,22 @@ const char* const kWords[] = {
     /*175*/ "目なし", "ピン", "二の目", "三の目", "四の目", "五の目", "六の目", "ヒフミ", "シゴロ", "ゾロ目",
     /*185*/ "ションベン"};
 
+// The top-up line's amount digits, in the line's plain and lit forms.
+bool AmountDigit(int cell) { return cell >= kCellAmount && cell < kCellAmount + 4; }
+bool LitAmountDigit(int cell) { return cell >= kCellAmountLit && cell < kCellAmountLit + 4; }
+
 }  // namespace
 
 bool sheetOverlayCell(int cell) { return cell >= 96 && cell <= 212; }
 
 bool sheetWindowWord(int cell) {
   return (cell >= kCellOpening && cell <= kCellMenuQuit && cell != kCellBlinkFrame) ||
-         (cell >= kCellName && cell < kCellName + 8);
+         (cell >= kCellName && cell < kCellName + 8) || AmountDigit(cell) || LitAmountDigit(cell);
 }
 
 bool sheetLitWord(int cell) {
-  return cell == kCellMenuQuitLit || cell == kCellMenuTopUpLit || cell == kCellMenuTopUpAmountLit || cell == kCellMenuGoOnLit;
+  return cell == kCellMenuQuitLit || cell == kCellMenuTopUpLit || cell == kCellMenuTopUpAmountLit ||
+         cell == kCellMenuGoOnLit || LitAmountDigit(cell);
 }
 
 std::string sheetOverlayLabel(int n) {
@@ -78,12 +91,14 @@ std::string sheetOverlayLabel(int n) {
 std::vector<SheetPlace> sheetLayout() {
   const std::vector<tools::fwsheet::Place> menu = tools::fwsheet::layout();
   const FwOwnPlace fullScreen = [&menu](int n, std::vector<FwSheetPlace>& places) {
-    if (menu[std::size_t(n)].picture >= kSheetPictures / 2) return false;
+    if (menu[std::size_t(n)].picture >= kSheetPictures / 2 || FrameEdge(n)) return false;
     places[std::size_t(n)] = menu[std::size_t(n)];
     return true;
   };
   const auto size = [&menu](int n) {
     const tools::fwsheet::Place& m = menu[std::size_t(n)];
+    if (n == kCellSetupPlate) return kSetupPlate;
+    if (FrameEdge(n)) return FwCellSize{8, 8};
     return sheetOverlayCell(n) ? OverlaySize(n) : FwCellSize{m.width, m.height};
   };
   return fwPackSheet(kSheetCells, kSheetPictures, kSmallSide, size, fullScreen, FwShelfOrder::tallestFirst);

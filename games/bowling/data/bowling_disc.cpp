@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "games/bowling/bowling_hud.h"
 #include "games/bowling/bowling_sheet.h"
 #include "tools/archive_writer.h"
 #include "tools/file_writer.h"
@@ -116,6 +117,12 @@ bool WriteSheet(const std::string& dir) {
     if (cell == kSetupPictureCell) {
       Paint(pictures[std::size_t(p.picture)], p, MenuColour(cell), "");
       PaintPin(pictures[std::size_t(p.picture)], p);
+      continue;
+    }
+    if (cell == kCellLives) {  // the lives counter's icon: the ball, in its blue
+      Paint(pictures[std::size_t(p.picture)], p, bowling::sheetHudColour(cell), "");
+      pictures[std::size_t(p.picture)].TextCentred(p.x, p.y, p.width, p.height, p.height - 2, Rgba(70, 110, 240),
+                                                     bowling::sheetHudLabel(cell));
       continue;
     }
     if (cell < bowling::kMenuCells) Paint(pictures[std::size_t(p.picture)], p, MenuColour(cell), MenuWords(cell));

@@ -269,6 +269,22 @@ TEST_F(Flow, AWholeThrowRollsScoresAndHandsOver) {
   EXPECT_EQ(bowlingModelView().character, 1);  // the second bowler throws with the second character
 }
 
+// A bowler's frame opens in three steps, a frame each: the fresh rack, the roll's set-up on the
+// lane camera, then the ready caption with its cue.
+TEST_F(Flow, AFrameOpensOnTheRackBeforeTheReadyCue) {
+  Normal(1);
+  ASSERT_TRUE(RunUntil(FRAME_START));
+  const int cameras = host.laneCameras;
+  Frame();
+  EXPECT_EQ(bowlingPlay.state, ROLL_START);
+  EXPECT_EQ(host.Count(kSeReady), 0);
+  EXPECT_EQ(host.laneCameras, cameras);
+  Frame();
+  EXPECT_EQ(bowlingPlay.state, READY);
+  EXPECT_EQ(host.Count(kSeReady), 1);
+  EXPECT_EQ(host.laneCameras, cameras + 1);
+}
+
 TEST_F(Flow, NothingMovesWhilePaused) {
   Normal(1);
   ASSERT_TRUE(RunUntil(READY));

@@ -151,20 +151,16 @@ TEST_F(Draw, TablespinMultipliesTheFadeWhereTheKitReplacesIt) {
   const float colour[4] = {1, 1, 1, 0.8f};
   kitFadeAlpha = 0.5f;
   tsDrawCellSized(5, colour, 10, 10, 8, 8);
-  tsDrawCellSizedBack(5, colour, 10, 10, 8, 8);
   vlibPictureSheet::DrawCellSized(kitSheet, 5, colour, 1, 10, 10, 8, 8);
-  ASSERT_EQ(gSprites.size(), 3u);
+  ASSERT_EQ(gSprites.size(), 2u);
   EXPECT_FLOAT_EQ(gSprites[0].colour[3], 0.4f);
   EXPECT_EQ(gSprites[0].layer, front_);
   EXPECT_EQ(gSprites[0].value, 1);
-  EXPECT_FLOAT_EQ(gSprites[1].colour[3], 0.4f);
-  EXPECT_EQ(gSprites[1].layer, back_);
-  EXPECT_EQ(gSprites[1].value, -1);
-  EXPECT_FLOAT_EQ(gSprites[2].colour[3], 0.5f);
+  EXPECT_FLOAT_EQ(gSprites[1].colour[3], 0.5f);
   EXPECT_FLOAT_EQ(kitFadeAlpha, 0.5f);
   kitFadeAlpha = 1.0f;
   tsDrawCellSized(5, colour, 10, 10, 8, 8);
-  EXPECT_FLOAT_EQ(gSprites[3].colour[3], 0.8f);
+  EXPECT_FLOAT_EQ(gSprites[2].colour[3], 0.8f);
 }
 
 TEST(VeilText, CentredLabelOfSixteenBytesStartsAt176) {

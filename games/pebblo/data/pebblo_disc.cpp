@@ -46,7 +46,14 @@ std::string MenuWords(int cell) {
 // The table's green: the backgrounds, and the title's name written large on it. The strip under
 // the title and the setup pages and the help line's band are one darker green.
 constexpr std::uint32_t kTableGreen = 0x144628, kBand = 0x0C2A18, kWood = 0x8A5A2A;
+// The numbers a player reads (the dice's faces in the readout, points and stakes) in one style:
+// dark digits on one pale gold ground, which no dice's ivory is mistaken for.
+constexpr std::uint32_t kNumberGround = 0xF0D060;
+bool NumberCell(int cell) {
+  return (cell >= kCellFace && cell < kCellChildMarker) || cell == kCellPanelExtension;
+}
 std::uint32_t SheetColour(int cell) {
+  if (NumberCell(cell)) return kNumberGround;
   if (cell == 4 || cell == 5) return kTableGreen;
   if (cell == 2 || cell == 32 || (cell >= 17 && cell <= 31)) return kBand;  // and the help line's band
   if (cell == 6) return 0x1E6A40;                                            // the setup pages' name plate

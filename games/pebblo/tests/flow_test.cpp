@@ -414,6 +414,54 @@ TEST_F(Flow, ChildTieUnderRethrowRuleRestoresTheAllowance) {
   EXPECT_EQ(diceFlow.pendingState, CHILD_THROW);
 }
 
+// START in a child's result: refused while the result panel lands and for the settle wait after
+// it, then it opens the pause.
+TEST_F(Flow, StartOpensThePauseInAChildsResultOnceItsPanelHasLanded) {
+  Start(Players(2));
+  ASSERT_TRUE(UntilState(BANKER_RESULT, kDicePadTriangle));
+  diceFlow.bankerHand = 3;
+  ASSERT_TRUE(UntilState(CHILD_RESULT, kDicePadTriangle));
+  ASSERT_TRUE(Until([] { return diceFlow.childPanel == kPanelFrames; }));
+  Frame(kDicePadStart);
+  EXPECT_EQ(diceFlow.state, CHILD_RESULT);
+  ASSERT_TRUE(Until([] { return diceFlow.settleWait == 0; }, 0, kDelayFrames + 1));
+  ASSERT_EQ(diceFlow.state, CHILD_RESULT);
+  Frame(kDicePadStart);
+  EXPECT_EQ(diceFlow.state, PAUSE);
+}
+
+// The camera: the thrower's side for a throw, the pause view for the shortage menu.
+TEST_F(Flow, TheViewFollowsTheRound) {
+  Start(Players(2));
+  ASSERT_TRUE(UntilState(BANKER_THROW, kDicePadTriangle));
+  EXPECT_NE(diceFlow.viewRequest, kViewPause);
+  ASSERT_TRUE(UntilState(ROUND_START, kDicePadTriangle));
+  diceTable.points[diceTable.banker] = 1;
+  ASSERT_TRUE(UntilState(SHORT_OF_POINTS));
+  EXPECT_EQ(diceFlow.viewRequest, kViewPause);
+}
+
+// A child left without a hand by its last throw loses with the loss caption up as long as after a
+// hand below the banker's point.
+TEST_F(Flow, ALossWithoutAHandShowsItsCaptionTheFullTime) {
+  const auto captionFrames = [this](int childHand) {
+    DiceRules r = Players(2);
+    r.throwLimit = 2;  // one throw
+    Start(r);
+    EXPECT_TRUE(UntilState(BANKER_RESULT, kDicePadTriangle));
+    diceFlow.bankerHand = 3;
+    EXPECT_TRUE(UntilState(CHILD_RESULT, kDicePadTriangle));
+    diceFlow.childHand = childHand;
+    EXPECT_TRUE(UntilState(CHILD_LOSES));
+    int frames = 0;
+    while (diceFlow.pendingState != SETTLEMENT && frames < 500) Frame(), ++frames;
+    return frames;
+  };
+  const int afterALowerHand = captionFrames(2);
+  EXPECT_GT(afterALowerHand, 2);
+  EXPECT_EQ(captionFrames(HAND_NONE), afterALowerHand);
+}
+
 }  // namespace
 
 namespace {

@@ -19,8 +19,9 @@
 
 #include "tools/contact_sheet/contact_sheet.h"
 #include "tools/fwsheet/fwsheet.h"
+#include "tools/fwsheet/fwpalette.h"
+#include "tools/headless/headless_run.h"
 #include "tools/headless/run_check.h"
-#include "tools/pictures/png_reader.h"
 
 namespace {
 
@@ -191,29 +192,24 @@ void CheckLog(const std::string& log, Run* run) {
 
 // ---- Screenshots ---------------------------------------------------------------------------------
 
-using Image = tools::pictures::RgbaImage;
+using headless::Image;
 
 bool Read(const std::string& path, Image* image) {
-  *image = tools::pictures::readRgbaPng(path);
+  *image = headless::ReadPng(path);
   return image->width > 0;
 }
 
-bool Near(const Image& image, int x, int y, std::uint32_t rgb) {
-  const unsigned char* p = image.At(x, y);
-  return std::abs(p[0] - int(rgb >> 16 & 0xFF)) + std::abs(p[1] - int(rgb >> 8 & 0xFF)) +
-             std::abs(p[2] - int(rgb & 0xFF)) <= 30;
+// Whether a pixel is near a 0xRRGGBB colour: each channel at most 30 away.
+bool IsColour(const Image& image, int x, int y, std::uint32_t rgb, int tolerance = 31) {
+  return headless::Is(image, x, y, int(rgb >> 16 & 0xFF), int(rgb >> 8 & 0xFF), int(rgb & 0xFF), tolerance);
 }
 
 // Pixels of the dice's ivory in the bowl's middle, clear of the panels and their markers.
 int Ivory(const Image& image) {
-  int n = 0;
-  for (int y = 40; y < 176; ++y)
-    for (int x = 150; x < 310; ++x) {
-      const unsigned char* p = image.At(x, y);
-      const int hi = std::max({int(p[0]), int(p[1]), int(p[2])}), lo = std::min({int(p[0]), int(p[1]), int(p[2])});
-      n += p[0] > 190 && p[1] > 180 && p[2] > 150 && hi - lo < 60;
-    }
-  return n;
+  return headless::Count(image, 150, 40, 310, 176, [](const unsigned char* p) {
+    const int hi = std::max({int(p[0]), int(p[1]), int(p[2])}), lo = std::min({int(p[0]), int(p[1]), int(p[2])});
+    return p[0] > 190 && p[1] > 180 && p[2] > 150 && hi - lo < 60;
+  });
 }
 
 // The screenshots by display count, and the state each lies in (-1 on the first frames of a state,
@@ -266,21 +262,21 @@ void CheckShots(const std::string& dir, const Run& run, bool models) {
     const std::string at = " at display count " + std::to_string(vcount);
     if (state == 4) {  // BANKER_THROW: panels in both columns, the banker's readout, no dice
       ++panels, ++readouts, ++emptyThrows;
-      check(Near(image, 2, 80, panel) && Near(image, 476, 80, panel), "the panels at x 0 and 366" + at);
-      check(Near(image, 172, 52, readout), "the banker's readout" + at);
+      check(IsColour(image, 2, 80, panel) && IsColour(image, 476, 80, panel), "the panels at x 0 and 366" + at);
+      check(IsColour(image, 172, 52, readout), "the banker's readout" + at);
       // Once the stake window has slid out (14 frames), nothing white stands in the bowl.
       if (StateAt(run, vcount, 40) == 4) check(Ivory(image) == 0, "no dice while the banker has not thrown" + at);
     }
     // The prompt's first line ends with the thrower's role: nothing after it (once its window is opaque).
     if ((state == 4 || state == 8) && StateAt(run, vcount, 24) == state)
-      check(Near(image, 330, 195, window), "the throw prompt's first line clear after its words" + at);
+      check(IsColour(image, 330, 195, window), "the throw prompt's first line clear after its words" + at);
     if (state == 5 || state == 9) {
       ++rolling;
       diceSeen += Ivory(image) > 150;
     }
     if (state == 14 || state == 15 || state == 17 || state == 18 || state == 19) {
       ++windows;
-      check(Near(image, 240, 212, window), "the result window" + at);  // its centre, between the lines
+      check(IsColour(image, 240, 212, window), "the result window" + at);  // its centre, between the lines
     }
   }
   check(panels > 0 && readouts > 0 && emptyThrows > 0, "no screenshot in a banker's throw prompt");
@@ -289,6 +285,27 @@ void CheckShots(const std::string& dir, const Run& run, bool models) {
   if (models) check(diceSeen * 2 >= rolling, "the dice in the bowl in " + std::to_string(diceSeen) + " of " +
                                                  std::to_string(rolling) + " rolling screenshots");
   else check(diceSeen == 0, "dice drawn without their model");
+}
+
+// The setup's top page: the picture's frame is closed on all four sides in the frame's colour (its
+// sides show left and right of the picture, x 6..10 and 67..73), and the name plate ends above
+// the summary panel's first heading, which stands on the screen's own ground.
+void CheckSetupPage(const std::string& path) {
+  Image image;
+  if (!Read(path, &image) || image.width != 480) {
+    check(false, "cannot read " + path);
+    return;
+  }
+  const std::uint32_t frame = tools::fwsheet::menuShapeColour(12);
+  for (const int x : {8, 71})
+    for (const int y : {60, 80, 100})
+      check(IsColour(image, x, y, frame), "the setup picture frame's side at (" + std::to_string(x) + ", " +
+                                              std::to_string(y) + "): " + headless::Colour(image, x, y));
+  // The plate's ground, left of its name; the heading's rows hold none of it.
+  const unsigned char* plate = image.At(12, 4);
+  const int covered = headless::CountNear(image, 96, 44, 170, 60, plate[0], plate[1], plate[2], 12);
+  check(covered == 0, "the name plate under the first heading: " + std::to_string(covered) + " pixels");
+  check(headless::Lit(image, 96, 44, 170, 60) > 40, "the first heading of the summary panel");
 }
 
 }  // namespace
@@ -323,6 +340,7 @@ int main(int argc, char** argv) {
     check(run.handedOver, "the hand-over to the launcher with the empty argument");
   }
   CheckShots(dir, run, form != "MissingData");
+  CheckSetupPage(dir + "/setup.png");
   if (form != "MissingData") headless::checkTitleScreen(dir + "/title.png", 135);
   tools::contact_sheet::WriteModuleSheet("pebblo-" + form, dir);
   return headless::checkStatus();
