@@ -28,6 +28,10 @@ int32_t gHint = 0;
 SceUID gSema = -1;
 constexpr char kLoaderSemaName[] = "vlibFile";
 SceUID gThread = -1;
+// Raised by vlibLoaderStop: the thread ends its request early and leaves at the top of its loop,
+// where it holds no lock. Terminating it instead could leave it inside a disc call with the disc
+// lock taken, and the file layer's shutdown would then wait for that lock for ever.
+volatile bool gStopping = false;
 
 vlibDataRecord** gRecords = nullptr;
 int32_t gCount = 0;
@@ -66,6 +70,9 @@ bool isPacked(const uint8_t* data, int32_t size) {
 
 // ---- Loader ----------------------------------------------------------------------------------
 
+// Quit and a loader stop both end the request being served: the data would never be used.
+bool abandoned() { return gStopping || vlibIsQuit(); }
+
 void resetSlot(vlibFileRequest& s) {
   s.handle = -1;
   freeBytes(s.buffer);
@@ -94,7 +101,7 @@ bool readCompressed(vlibFileRequest& s, int32_t packed, int32_t unpacked) {
     packedAt = output + out + kInplaceSlack - in;
   }
   s.buffer = output;
-  bool ok = readAll(s.handle, packedAt, packed) && !vlibIsQuit();
+  bool ok = readAll(s.handle, packedAt, packed) && !abandoned();
   if (ok) {
     vlibZipJob job;
     job.source = packedAt;
@@ -105,7 +112,7 @@ bool readCompressed(vlibFileRequest& s, int32_t packed, int32_t unpacked) {
     // A damaged body is a failed load, never data handed on as ready.
     ok = vlibZipDecompress(&job) && job.result == unpacked;
     sceKernelChangeThreadPriority(0, kLoaderPriority);
-    ok = ok && !vlibIsQuit();
+    ok = ok && !abandoned();
   }
   freeBytes(input);
   s.size = unpacked;
@@ -115,14 +122,14 @@ bool readCompressed(vlibFileRequest& s, int32_t packed, int32_t unpacked) {
 // Reads a file longer than the probe: packed files are unpacked on the way.
 bool readLong(vlibFileRequest& s, int32_t n) {
   alignas(64) uint8_t probe[kVlibProbeBytes];
-  if (!readAll(s.handle, probe, kVlibProbeBytes) || vlibIsQuit()) return false;
+  if (!readAll(s.handle, probe, kVlibProbeBytes) || abandoned()) return false;
   int32_t body = n - kVlibProbeBytes;
   uint32_t packed, unpacked;
   switch (vlibPackedProbe(probe, n, &packed, &unpacked)) {
     case kVlibPackedStored:
       s.buffer = allocBytes(align64(n));
       s.size = int32_t(unpacked);
-      return s.buffer && readAll(s.handle, s.buffer, s.size) && !vlibIsQuit();
+      return s.buffer && readAll(s.handle, s.buffer, s.size) && !abandoned();
     case kVlibPackedCompressed:
       return readCompressed(s, int32_t(packed), int32_t(unpacked));
     case kVlibPackedDamaged:
@@ -132,7 +139,7 @@ bool readLong(vlibFileRequest& s, int32_t n) {
   if (!s.buffer) return false;
   std::memcpy(s.buffer, probe, kVlibProbeBytes);
   s.size = n;
-  return readAll(s.handle, s.buffer + kVlibProbeBytes, body) && !vlibIsQuit();
+  return readAll(s.handle, s.buffer + kVlibProbeBytes, body) && !abandoned();
 }
 
 void serve(vlibFileRequest& s) {
@@ -146,11 +153,11 @@ void serve(vlibFileRequest& s) {
   s.state = kVlibRequestReading;
   int32_t n = vlibFileGetSize(s.handle);
   bool ok = false;
-  if (!vlibIsQuit() && n > 0) {
+  if (!abandoned() && n > 0) {
     if (n <= kVlibProbeBytes) {
       s.buffer = allocBytes(align64(n));
       s.size = n;
-      ok = s.buffer && readAll(s.handle, s.buffer, n) && !vlibIsQuit();
+      ok = s.buffer && readAll(s.handle, s.buffer, n) && !abandoned();
     } else {
       ok = readLong(s, n);
     }
@@ -172,7 +179,7 @@ void serve(vlibFileRequest& s) {
 
 int loaderThread(SceSize, void*) {
   for (;;) {
-    if (sceKernelWaitSema(gSema, 1, nullptr) < 0) break;
+    if (sceKernelWaitSema(gSema, 1, nullptr) < 0 || gStopping) break;
     vlibStackCheckAt("vlibfile", __LINE__);
     if (vlibIsQuit()) {
       sceKernelDelayThread(50000);
@@ -187,11 +194,11 @@ int loaderThread(SceSize, void*) {
       }
       if (s.cancel) resetSlot(s);
     }
-    if (best >= 0 && vlibFileRequests[best].state == kVlibRequestQueued && !vlibIsQuit()) {
+    if (best >= 0 && vlibFileRequests[best].state == kVlibRequestQueued && !abandoned()) {
       serve(vlibFileRequests[best]);
     }
   }
-  return sceKernelExitDeleteThread(0);
+  return 0;
 }
 
 // ---- Records -----------------------------------------------------------------------------------
@@ -433,6 +440,14 @@ void vlibLoaderStart() {
 
 void vlibLoaderStop() {
   if (!gStarted) return;
+  // A loader left by an earlier console run has no thread to wait for (its ids may name others').
+  if (vlibSemaAlive(gSema, kLoaderSemaName)) {
+    gStopping = true;
+    sceKernelSignalSema(gSema, 1);
+    sceKernelWaitThreadEnd(gThread, nullptr);
+    sceKernelDeleteThread(gThread);
+    gStopping = false;
+  }
   vlibDataUnloadAll();
   for (int32_t i = 0; i < kVlibRequestSlots; ++i) {
     if (vlibFileRequests[i].handle >= 0) {
@@ -441,7 +456,6 @@ void vlibLoaderStop() {
       vlibLoaderRelease(i);
     }
   }
-  sceKernelTerminateDeleteThread(gThread);
   sceKernelDeleteSema(gSema);
   gThread = gSema = -1;
   vlibFileShutdown();

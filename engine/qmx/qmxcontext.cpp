@@ -6,6 +6,10 @@
 #include "engine/qmx/qmxstate.h"
 #include "engine/qmx/qmxvram.h"
 #include "engine/system/vlibdebug.h"
+#include "engine/system/vxheap.h"
+
+// The engine sizes this package's frame memory from the host size of its draw item.
+static_assert((sizeof(qmxDrawItem) + 15) / 16 == vx::heap::kPackageRecordUnitsHost);
 
 namespace {
 

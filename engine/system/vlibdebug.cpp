@@ -11,6 +11,7 @@
 #include "platform/io/io.h"
 #include "platform/kernel/display.h"
 #include "platform/kernel/kernel.h"
+#include "platform/kernel/log.h"
 #include "platform/kernel/memory.h"
 
 // ---- Random numbers ------------------------------------------------------------------------------
@@ -183,10 +184,47 @@ int vlibNotePeak(std::uint32_t value) {
   return 0;
 }
 
-// ---- Log and print: the callers' arguments are kept, the build prints nothing ----------------------
+// ---- Log and print --------------------------------------------------------------------------------
 
-int vlibLog(int, const char*, int, const char*, const char*, ...) { return 0; }
-int vlibPrintf(int, const char*, ...) { return 0; }
+namespace {
+
+// The caller's text, cut at 512 bytes (a log line, never data), without its closing newline:
+// the host's log ends every line itself.
+void formatText(char (&text)[512], const char* format, va_list args) {
+  std::vsnprintf(text, sizeof text, format ? format : "", args);
+  std::size_t n = std::strlen(text);
+  if (n > 0 && text[n - 1] == '\n') text[n - 1] = 0;
+}
+
+const char* baseName(const char* path) {
+  if (!path) return "";
+  const char* slash = std::strrchr(path, '/');
+  return slash ? slash + 1 : path;
+}
+
+}  // namespace
+
+int vlibLog(int level, const char* sourceFile, int line, const char* function, const char* format, ...) {
+  if (level < kLogLevelShown) return 0;
+  char text[512];
+  va_list args;
+  va_start(args, format);
+  formatText(text, format, args);
+  va_end(args);
+  platform::logf("vlib[%d] %s:%d %s: %s", level, baseName(sourceFile), line, function ? function : "", text);
+  return 0;
+}
+
+int vlibPrintf(int level, const char* format, ...) {
+  if (level < kLogLevelShown) return 0;
+  char text[512];
+  va_list args;
+  va_start(args, format);
+  formatText(text, format, args);
+  va_end(args);
+  platform::logf("vlib[%d] %s", level, text);
+  return 0;
+}
 void vlibDebugStub(const char*, int) {}
 void vlibDebugNameStub(const char*) {}
 int vlibDebugRegister(const char*, std::uint32_t, const char*) { return 0; }

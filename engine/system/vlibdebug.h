@@ -44,7 +44,10 @@ constexpr std::uint32_t kStackGuardMagic = 0xdeaddead;
 // The guard of the calling thread, or null when its stack is not known.
 vlibStackGuard* vlibStackGuardOf();
 
-// Log and print.
+// Log and print: lines of this level and above (errors) go to the host's log with the level, the
+// caller's file name, line and function; traces below it (level 1, written every frame by some
+// modules) are dropped, so runs and tests stay readable.
+constexpr int kLogLevelShown = 4;
 int vlibLog(int level, const char* sourceFile, int line, const char* function, const char* format,
             ...);
 int vlibPrintf(int level, const char* format, ...);

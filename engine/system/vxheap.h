@@ -72,6 +72,16 @@ class Allocator {
   mutable std::mutex lock_;
 };
 
+// The 3D package's frame memory. On the console each of its two frame buffers is 384 KB. The
+// package keeps its frame's records there (draw items, queues, render states), in whole 16-byte
+// units of their size here, where a pointer takes 8 bytes instead of 4: its draw item, the record
+// a crowded frame holds most of, takes 4 units on the console (13 four-byte words) and 6 on this
+// host (the package checks the host figure against its own record). The buffer grows by that
+// ratio, so a frame the console could hold fits here too.
+constexpr std::uint32_t kConsolePackageWorkBuffer = 0x60000;  // bytes per frame buffer
+constexpr std::uint32_t kPackageRecordUnitsConsole = 4;       // 16-byte units of a draw item
+constexpr std::uint32_t kPackageRecordUnitsHost = 6;
+
 // Engine size settings of the module (the link-time table several units read).
 struct EngineSizes {
   std::uint32_t heapWanted = 0x00f00000;
@@ -80,7 +90,8 @@ struct EngineSizes {
   std::uint32_t smallBlockLimit = 0x8000;
   std::uint32_t shortStringSlots = 500;
   std::uint32_t longStringEntries = 400;
-  std::uint32_t packageWorkBuffer = 0x60000;
+  // bytes per frame buffer of the 3D package, allocated twice over
+  std::uint32_t packageWorkBuffer = kConsolePackageWorkBuffer / kPackageRecordUnitsConsole * kPackageRecordUnitsHost;
   std::uint32_t fileHandles = 500;
   std::uint32_t fileInfoEntries = 2000;
   std::uint32_t displayListSize = 131072;

@@ -110,8 +110,13 @@ struct Decoder {
   }
   int remainFrames() const {
     if (fed >= wave.fileSize && !(ring && looping())) return ring ? sce::kAtracNonLoopStreamDataOnMemory : sce::kAtracAllDataOnMemory;
-    const uint32_t from = frameOffset();
-    return fed > from ? int((fed - from) / uint32_t(frameBytes)) : 0;
+    // Frames whose bytes are all in the buffer; the data's last frame may be shorter than the
+    // others, and is whole once the data's end is in.
+    if (position > endSample) return 0;
+    const uint32_t from = frameOffset(), held = std::min(fed, dataEnd());
+    if (held <= from) return 0;
+    const uint32_t frames = (held - from) / uint32_t(frameBytes);
+    return int(frames + (fed >= dataEnd() && (held - from) % uint32_t(frameBytes) ? 1 : 0));
   }
 };
 

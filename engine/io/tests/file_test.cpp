@@ -17,6 +17,7 @@ extern "C" SceUID __wrap__Z9sceIoOpenPKcii(const char* file, int flags, SceMode 
 }
 extern "C" int __wrap__Z9sceIoReadiPvj(SceUID fd, void* data, SceSize size) {
   iotest::gReads.push_back(size);
+  if (iotest::gDuringRead) iotest::gDuringRead();
   return __real__Z9sceIoReadiPvj(fd, data, size);
 }
 

@@ -23,6 +23,8 @@ using Bytes = std::vector<uint8_t>;
 
 extern std::vector<std::string> gOpens;  // paths given to sceIoOpen
 extern std::vector<SceSize> gReads;      // sizes asked of sceIoRead
+// Called inside every sceIoRead before the read itself, on the reading thread (empty: nothing).
+extern std::function<void()> gDuringRead;
 
 class IoFixture : public ::testing::Test {
  protected:

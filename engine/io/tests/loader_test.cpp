@@ -11,6 +11,7 @@ namespace iotest {
 
 std::vector<std::string> gOpens;
 std::vector<SceSize> gReads;
+std::function<void()> gDuringRead;
 
 Bytes textBytes(size_t n, uint32_t seed) {
   static const char* words[] = {"tile ", "lantern ", "river ", "stone ", "ember ", "\n"};
@@ -278,6 +279,44 @@ TEST_F(LoaderTest, EachConsoleRunStartsTheFileLayerClean) {
     });
     ASSERT_EQ(result, 0);
   }
+}
+
+// The loader is stopped while its thread is inside a disc read (which holds the disc lock): the
+// stop waits for the read to end instead of killing the thread in it, so it returns, and a loader
+// started again reads through the same lock. The run is bounded in vertical blanks, so a stop that
+// never returns ends the run with the flags below unset instead of hanging the test.
+TEST_F(LoaderTest, StoppingWhileARequestReadsReturnsAndLeavesTheDiscLockFree) {
+  const Bytes content = textBytes(5000, 7);
+  write(disc / "data" / "slow.dat", content);
+  bool reading = false, stopped = false;
+  int32_t again = -1;
+  Bytes againBytes;
+  platform::kernel::RunOptions options;
+  options.frames = 600;  // ten seconds of the console's clock
+  const int result = platform::kernel::runConsole([&] {
+    vlibLoaderStart();
+    gDuringRead = [&] {
+      reading = true;
+      sceKernelDelayThread(200000);  // a slow disc: virtual time, the main thread runs meanwhile
+    };
+    vlibDataLoad("disc0:/data/slow.dat", 0);
+    while (!reading) sceKernelDelayThread(1000);
+    vlibLoaderStop();
+    stopped = true;
+    gDuringRead = nullptr;
+    vlibLoaderStart();
+    const vlibDataHandle h = vlibDataLoad("disc0:/data/slow.dat", 0);
+    again = settle(h);
+    againBytes = bytesOf(h);
+    vlibLoaderStop();
+    return 0;
+  }, options);
+  gDuringRead = nullptr;
+  EXPECT_EQ(result, 0);
+  EXPECT_TRUE(reading) << "the loader was inside a read when stopped";
+  EXPECT_TRUE(stopped) << "the stop returned";
+  EXPECT_EQ(again, 0) << "a load after the stop succeeds";
+  EXPECT_EQ(againBytes, content);
 }
 
 }  // namespace

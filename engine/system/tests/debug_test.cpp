@@ -3,12 +3,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "engine/system/vlibdebug.h"
 #include "platform/kernel/display.h"
 #include "platform/kernel/host_options.h"
 #include "platform/kernel/kernel.h"
+#include "platform/kernel/log.h"
 #include "platform/kernel/scheduler.h"
 
 TEST(Random, StepsAndRanges) {
@@ -195,4 +197,23 @@ TEST(StackGuard, UseIsMeasuredFromTheLowestTouchedByte) {
     return 0;
   });
   EXPECT_EQ(result, 0);
+}
+
+// An error line reaches the host's log with its level, the caller's file name (without its
+// folders), line, function and formatted text; traces below the shown level are dropped.
+TEST(Log, ErrorLinesReachTheHostLogAndTracesDoNot) {
+  const std::filesystem::path file = std::filesystem::temp_directory_path() / "engine-debug-log.txt";
+  std::filesystem::remove(file);
+  platform::setLogFile(file.c_str());
+  vlibLog(4, "/src/engine/qmx/qmxcontext.cpp", 31, "noteShort", "qmx frame memory exhausted (%s)\n", "segment");
+  vlibLog(1, "play", 12, "PLsetMode", "PLsetMODE \n");
+  vlibPrintf(4, "area out of range %d\n", 40);
+  vlibPrintf(1, "own %d exchange %d\n", 0, 3);
+  platform::setLogFile("");
+  std::ifstream in(file);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  std::filesystem::remove(file);
+  EXPECT_EQ(lines, (std::vector<std::string>{"vlib[4] qmxcontext.cpp:31 noteShort: qmx frame memory exhausted (segment)",
+                                             "vlib[4] area out of range 40"}));
 }

@@ -77,7 +77,7 @@ std::string TrialHostSetUp() {
 }
 
 // "MULTI PLAY": CIRCLE joins the listed host; CIRCLE starts once the host let it in.
-std::string TrialClientSetUp() { return "1450-1453 pad circle\n2050-2053 pad circle\n"; }
+std::string TrialClientSetUp() { return "1450-1453 pad circle\n1800-1803 pad circle\n"; }
 
 const std::vector<const char*> kHostTurns = {"up", "right", "down", "right", "down", "left", "left", "up"};
 const std::vector<const char*> kClientTurns = {"down", "left", "up", "left", "up", "right", "right", "down", "down"};
@@ -89,11 +89,12 @@ std::string ClientScript() { return TrialClientSetUp() + Walk(kClientTurns, 30);
 // TRIAL to its result and on: the walks through the whole LIMITED round; CIRCLE through the
 // result, the rankings and the result menu back to the TRIAL menu; CIRCLE there starts the second
 // round, which the host quits from the pause menu.
-constexpr int kTrialWalkTo = 13200;                    // vertical blank: the first round is over by then
-constexpr int kTrialOnFrom = 13500, kTrialOnTo = 14000;  // vertical blanks: CIRCLE every 150 through the result
-constexpr int kTrialAgainAt = 14100;                   // vertical blank: CIRCLE on the TRIAL menu
-constexpr int kTrialSecondWalkFrom = 14650, kTrialSecondWalkTo = 15000, kTrialPauseAt = 15050;  // vertical blanks
-constexpr int kTrialFrames = 15600;
+constexpr int kTrialWalkTo = 12950;                    // vertical blank: the first round is over by then
+constexpr int kTrialOnFrom = 13250, kTrialOnTo = 13800;  // vertical blanks: CIRCLE every 150 through the result
+constexpr int kTrialAgainAt = 13850;                   // vertical blank: CIRCLE on the TRIAL menu
+// Vertical blanks: the second round's first hundred frames, then the host's quit.
+constexpr int kTrialSecondWalkFrom = 14100, kTrialSecondWalkTo = 14300, kTrialPauseAt = 14310;
+constexpr int kTrialFrames = 14700;
 
 std::string TrialRounds(const std::vector<const char*>& turns, int every) {
   std::string s = Walk(turns, every, kWalkFrom, kTrialWalkTo);
@@ -294,11 +295,11 @@ TEST_F(Consoles, BattleTwoConsoles) {
 
 // The first round played on both consoles to its judge; CIRCLE on the result takes both back to
 // the BATTLE menu and CIRCLE on START begins the second round, from a new seed.
-constexpr int kBattleJudgeFrames = 13800;
+constexpr int kBattleJudgeFrames = 13740;
 constexpr int kBattleWalkTo = 12700;   // vertical blank: the first round is over by then
-constexpr int kBattleBackAt = 13150;   // vertical blank of CIRCLE on the result: back to the BATTLE menu
-constexpr int kBattleAgainAt = 13300;  // vertical blank of CIRCLE on START: the second round
-constexpr int kBattleSecondWalkFrom = 13650;  // vertical blank: the second round plays
+constexpr int kBattleBackAt = 13130;   // vertical blank of CIRCLE on the result: back to the BATTLE menu
+constexpr int kBattleAgainAt = 13280;  // vertical blank of CIRCLE on START: the second round
+constexpr int kBattleSecondWalkFrom = 13630;  // vertical blank: the second round plays
 
 std::string BattleRounds(const std::vector<const char*>& turns, int every) {
   return Walk(turns, every, kBattleWalkFrom, kBattleWalkTo) + Press(kBattleBackAt, "circle") +
@@ -349,13 +350,13 @@ std::string WarsHostSetUp() {
          "830-833 pad circle\n"
          "1220-1223 pad left\n"
          "1260-1263 pad circle\n"
-         "1850-1853 pad down\n"
-         "1880-1883 pad circle\n"
-         "1910-1913 pad circle\n"
-         "1960-1963 pad circle\n";
+         "1700-1703 pad down\n"
+         "1730-1733 pad circle\n"
+         "1760-1763 pad circle\n"
+         "1810-1813 pad circle\n";
 }
 
-std::string WarsClientSetUp() { return "1650-1653 pad circle\n"; }
+std::string WarsClientSetUp() { return "1500-1503 pad circle\n"; }
 
 constexpr int kWarsWalkFrom = 2550;  // vertical blank: play has begun
 
@@ -397,9 +398,9 @@ TEST_F(Consoles, WarsTwoConsoles) {
 
 // The first round played on both consoles to its end; CIRCLE takes both through the result and
 // the score to the second round, from the host's seed plus the round.
-constexpr int kWarsEndFrames = 14050;
-constexpr int kWarsWalkTo = 13200;                     // vertical blank: the first round is over by then
-constexpr int kWarsOnFrom = 13300, kWarsOnTo = 13900;  // vertical blanks: CIRCLE every 100 through the result and score
+constexpr int kWarsEndFrames = 13860;
+constexpr int kWarsWalkTo = 13050;                     // vertical blank: the first round is over by then
+constexpr int kWarsOnFrom = 13150, kWarsOnTo = 13700;  // vertical blanks: CIRCLE every 100 through the result and score
 
 std::string WarsRounds(const std::vector<const char*>& turns, int every) {
   std::string s = Walk(turns, every, kWarsWalkFrom, kWarsWalkTo);

@@ -948,15 +948,16 @@ constexpr char kWarsScript[] =
     "800-803 pad circle\n"
     "1250-1253 pad circle\n"
     "1300-1303 pad circle\n";
-// Vertical blanks: past play frame 500, as five walkers and their effects fill the 3D frame memory
-// from about play frame 300 on (a particle written past its room once broke the frame's records).
-constexpr int kWarsFrames = 2700;
+// Vertical blanks: five walkers and their effects fill the 3D frame memory from about play frame
+// 300 on (a particle written past its room once broke the frame's records), most of all past
+// vertical blank 3500, where a frame memory of the console's size ran short.
+constexpr int kWarsFrames = 4200;
 // Vertical blanks: the WARS menu, the round intro (labels over the walkers), play with the HUD.
 constexpr int kWarsMenuShot = 1240, kWarsIntroShot = 1400, kWarsPlayShot = 2290;
 
 // WARS from the main menu against four computers: the menu, the intro and play; the play frames'
-// digests, and the lines of attacks that the idle human receives. (A whole match takes several
-// three-minute rounds: the in-process round tests play it to its winner.)
+// digests, every frame drawn whole, and the lines of attacks that the idle human receives. (A whole
+// match takes several three-minute rounds: the in-process round tests play it to its winner.)
 TEST(Headless, WarsAgainstCom) {
   DicerRun run("wars");
   const std::string log = run.Start(kWarsScript, kWarsFrames, {kWarsMenuShot, kWarsIntroShot, kWarsPlayShot}, "RETURN");
@@ -967,6 +968,9 @@ TEST(Headless, WarsAgainstCom) {
   ASSERT_EQ(LinesWith(log, "dicer: wars round 1 players 5 speed 2").size(), 1u) << log;
   const std::vector<int> frames = DigestFrames(log);
   ASSERT_GT(frames.size(), 500u) << log;
+  // The 3D package logs each frame whose memory refused a record or a segment: what that frame
+  // left out (an effect, a walker's part) was never drawn.
+  EXPECT_EQ(LinesWith(log, "qmx frame memory exhausted").size(), 0u) << "every effect of the five players drawn";
   for (std::size_t i = 0; i < frames.size(); ++i) ASSERT_EQ(frames[i], int(i)) << "one digest per play frame";
 
   const Image menu = ReadPng(run.Shot(kWarsMenuShot));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "platform/audio/errors.h"
@@ -113,6 +114,38 @@ TEST_F(Atrac, StreamedThroughARingPlaysTheSame) {
     EXPECT_EQ(remain, sce::kAtracNonLoopStreamDataOnMemory);
     sceAtracReleaseAtracID(id);
   }
+}
+
+// Data of 5000 stereo samples is two whole frames of 2048 samples and a last one of 904; a chunk
+// behind the data keeps the file from being whole in memory when the data is. The short last
+// frame counts as a frame the decoder holds.
+TEST_F(Atrac, AShortLastFrameCountsAsRemaining) {
+  std::vector<uint8_t> file = pcmWave(source(5000, 2), 2);
+  const uint32_t dataEnd = uint32_t(file.size());
+  file.insert(file.end(), {'L', 'I', 'S', 'T', 4, 0, 0, 0, 'I', 'N', 'F', 'O'});
+  const uint32_t riffSize = uint32_t(file.size() - 8);
+  std::memcpy(&file[4], &riffSize, 4);
+  const int id = sceAtracSetHalfwayBufferAndGetID(file.data(), dataEnd, SceSize(file.size()));
+  ASSERT_GE(id, 0);
+  int remain = -1;
+  ASSERT_EQ(sceAtracGetRemainFrame(id, &remain), 0);
+  EXPECT_EQ(remain, 3) << "two whole frames and the short one";
+  std::vector<int16_t> frame(2048 * 2);
+  int samples, end;
+  for (int expected : {2, 1}) {
+    ASSERT_EQ(sceAtracDecodeData(id, frame.data(), &samples, &end, &remain), 0);
+    EXPECT_EQ(remain, expected);
+  }
+  ASSERT_EQ(sceAtracDecodeData(id, frame.data(), &samples, &end, &remain), 0);
+  EXPECT_EQ(samples, 904);
+  EXPECT_EQ(end, 1);
+  EXPECT_EQ(remain, 0);
+  // One byte short of the data's end: the last frame is not in yet.
+  sceAtracReleaseAtracID(id);
+  const int shortId = sceAtracSetHalfwayBufferAndGetID(file.data(), dataEnd - 1, SceSize(file.size()));
+  ASSERT_GE(shortId, 0);
+  ASSERT_EQ(sceAtracGetRemainFrame(shortId, &remain), 0);
+  EXPECT_EQ(remain, 2);
 }
 
 TEST_F(Atrac, LoopsPlayTheLoopAsOftenAsAsked) {
