@@ -220,9 +220,11 @@ template <int shift>
 // Lines along a row or a diagonal never hold a disc of the outer columns, so none wraps round an
 // edge. The columns and diagonals go in pairs of mirrored boards, the rows in plain sets.
 [[gnu::always_inline]] inline uint64_t MoveSet(uint64_t own, uint64_t opponent) {
-  const uint64_t inner = opponent & 0x7e7e7e7e7e7e7e7eull;
-  const BoardPair ownPair = Mirrored(own), innerPair = Mirrored(inner);
-  const BoardPair pairMoves = MovesAlong<8>(ownPair, Mirrored(opponent)) |
+  constexpr uint64_t kInner = 0x7e7e7e7e7e7e7e7eull;  // the same mirrored
+  const uint64_t inner = opponent & kInner;
+  const BoardPair ownPair = Mirrored(own), opponentPair = Mirrored(opponent);
+  const BoardPair innerPair = opponentPair & BoardPair{kInner, kInner};
+  const BoardPair pairMoves = MovesAlong<8>(ownPair, opponentPair) |
                               MovesAlong<7>(ownPair, innerPair) | MovesAlong<9>(ownPair, innerPair);
   const uint64_t rowPairs = inner & (inner << 1);
   const uint64_t rowMoves = LineFrom<1>(own, inner, rowPairs) << 1 | LineFrom<-1>(own, inner, rowPairs >> 1) >> 1;
