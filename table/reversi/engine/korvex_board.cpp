@@ -1,5 +1,5 @@
-// The board: its set-up, the position key, the clock, the random numbers
-// and the text output.
+// The board: its set-up and the position key (the moves themselves are inline in the header), the
+// clock, the random numbers and the text output.
 #include "table/reversi/engine/korvex.h"
 
 #include <chrono>
