@@ -1,6 +1,8 @@
 // Squares, move text, moves with their change stack and the position key.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "table/reversi/engine/korvex.h"
 #include "table/reversi/engine/tests/position.h"
 
@@ -116,6 +118,41 @@ TEST(Board, DiscSetsFollowTheSquares) {
         MakeMove(move);
       }
       if (!n && !HasMove()) break;
+    }
+  }
+}
+
+// The undo of a move puts back what the move changed from a record of its own: a whole game
+// played without emptying the change stack unwinds to the start, every position on the way back
+// as it was, disc sets included.
+TEST(Board, UndoingAWholeGameRetracesEveryPosition) {
+  std::mt19937 rng(3);
+  for (int game = 0; game < 4; ++game) {
+    SetupStart(game % 2 == 1);
+    struct Step {
+      Snapshot position;
+      uint64_t black, white;
+    };
+    std::vector<Step> path;
+    while (true) {
+      path.push_back({Snapshot::Take(), board.bits[kBlack], board.bits[kWhite]});
+      int moves[64], n = 0;
+      for (int s = 10; s <= 80; ++s)
+        if (IsLegal(s)) moves[n++] = s;
+      if (n == 0) {
+        board.side ^= 3;
+        const bool over = !HasMove();
+        board.side ^= 3;
+        if (over) break;
+      }
+      MakeMove(n ? moves[rng() % n] : 0);
+    }
+    ASSERT_GT(path.size(), 60u) << game;
+    for (size_t i = path.size() - 1; i-- > 0;) {
+      UndoMove();
+      ASSERT_TRUE(Snapshot::Take() == path[i].position) << game << " " << i;
+      ASSERT_EQ(board.bits[kBlack], path[i].black) << game << " " << i;
+      ASSERT_EQ(board.bits[kWhite], path[i].white) << game << " " << i;
     }
   }
 }
