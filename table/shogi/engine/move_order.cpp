@@ -1,6 +1,7 @@
 #include "table/shogi/engine/move_order.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <memory>
 
@@ -184,10 +185,9 @@ int ExchangeGain(const ShogiMove& m, const ShogiPosition& p) {
     start += s == 0 ? -cost : cost;
   }
   int lists[2][kMaxPieces], keys[2][kMaxPieces], n[2] = {0, 0}, costs[kMaxPieces] = {};
-  for (int i = 0; i < p.pieceCount; ++i) {
+  for (uint64_t bits = p.Attackers(to); bits != 0; bits &= bits - 1) {
+    const int i = std::countr_zero(bits);
     if (i == m.piece || p.pieces[i].square == kOff) continue;
-    uint8_t v = p.P(i, to);
-    if (v == 0 || v == kOff) continue;
     int o = p.pieces[i].side;
     lists[o][n[o]++] = i;
   }
@@ -335,8 +335,10 @@ void OrderMoves(ShogiMove& m, ShogiPosition& p, const ShogiMove* previous, const
       S += static_cast<int>(value * E);
     } else if (p.A(e, to) == 0) {
       int attacker = -1;
-      for (int i = 0; i < p.pieceCount; ++i)
+      for (uint64_t bits = p.Attackers(from); bits != 0; bits &= bits - 1) {
+        const int i = std::countr_zero(bits);
         if (p.pieces[i].side == e && p.pieces[i].square != kOff && Direct(p.P(i, from))) attacker = i;
+      }
       if (attacker >= 0) value = std::max(0.0, value - V(p, attacker));
       S += static_cast<int>(value * E);
     }

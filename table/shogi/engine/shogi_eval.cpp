@@ -1,6 +1,7 @@
 #include "table/shogi/engine/shogi_eval.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -176,8 +177,10 @@ float KingRookProximity(const ShogiPosition& p) {
 
 // The square of the first piece of attacker whose attack entry at sq is non-zero.
 int FirstAttackerSquare(const ShogiPosition& p, int attacker, int sq) {
-  for (int i = 0; i < p.pieceCount; ++i)
-    if (p.pieces[i].side == attacker && p.pieces[i].square != kOff && p.P(i, sq) != 0) return p.pieces[i].square;
+  for (uint64_t bits = p.Attackers(sq); bits != 0; bits &= bits - 1) {
+    const int i = std::countr_zero(bits);
+    if (p.pieces[i].side == attacker && p.pieces[i].square != kOff) return p.pieces[i].square;
+  }
   return -1;
 }
 

@@ -79,6 +79,13 @@ inline void JournalSet(ShogiPosition& p, int row, int sq, uint8_t value) {
   p.attack[row][sq] = value;
 }
 
+// A piece's own entry; its bit in the square's attacker set follows whether the entry is set.
+inline void JournalPiece(ShogiPosition& p, int piece, int sq, uint8_t value) {
+  JournalSet(p, 2 + piece, sq, value);
+  const uint64_t bit = uint64_t{1} << piece;
+  p.attackers[sq] = value != 0 ? p.attackers[sq] | bit : p.attackers[sq] & ~bit;
+}
+
 inline void AddCount(ShogiPosition& p, int side, int sq, int delta) {
   JournalSet(p, side, sq, static_cast<uint8_t>(p.attack[side][sq] + delta));
 }
@@ -86,6 +93,7 @@ inline void AddCount(ShogiPosition& p, int side, int sq, int delta) {
 void ClearRows(ShogiPosition& p) {
   for (int r = 0; r < kAttackRows; ++r)
     for (int sq = 0; sq < 256; ++sq) p.attack[r][sq] = (sq < 221 && p.codeBoard[sq] != kOff) ? 0 : kOff;
+  std::memset(p.attackers, 0, sizeof p.attackers);
 }
 
 void ResetCommon(ShogiPosition& p) {
@@ -171,13 +179,13 @@ void SlideAttacks(ShogiPosition& p, int i, int sq, int side, const int* steps, i
     int t = side == 0 ? steps[d] : -steps[d];
     for (int x = sq + t; p.codeBoard[x] != kOff; x += t) {
       AddCount(p, side, x, delta);
-      JournalSet(p, 2 + i, x, add ? static_cast<uint8_t>(2 + d) : 0);
+      JournalPiece(p, i, x, add ? static_cast<uint8_t>(2 + d) : 0);
       uint8_t occupant = p.pieceBoard[x];
       if (occupant == kEmpty) continue;
       if (!add) {
         for (int y = x + t; p.P(i, y) != 0 && p.P(i, y) != kOff; y += t) {
           AddCount(p, side, y, -1);
-          JournalSet(p, 2 + i, y, 0);
+          JournalPiece(p, i, y, 0);
         }
       } else if (p.pieces[occupant].side == side) {
         ExtendXray(p, x, i, occupant, d, t);
@@ -190,7 +198,7 @@ void SlideAttacks(ShogiPosition& p, int i, int sq, int side, const int* steps, i
 void StepAttack(ShogiPosition& p, int i, int target, int side, int add) {
   if (p.codeBoard[target] == kOff) return;
   AddCount(p, side, target, add ? 1 : -1);
-  JournalSet(p, 2 + i, target, add ? 1 : 0);
+  JournalPiece(p, i, target, add ? 1 : 0);
 }
 
 void GoldAttacks(ShogiPosition& p, int i, int sq, int side, int add) {
@@ -437,7 +445,7 @@ void ExtendXray(ShogiPosition& p, int bsq, int b, int g, int d, int t) {
   for (int x = bsq + t; p.codeBoard[x] != kOff; x += t) {
     if (p.P(b, x) == 0) {
       AddCount(p, side, x, 1);
-      JournalSet(p, 2 + b, x, static_cast<uint8_t>(128 + d));
+      JournalPiece(p, b, x, static_cast<uint8_t>(128 + d));
     }
     if (e == 1) return;
     uint8_t o = p.pieceBoard[x];
@@ -468,13 +476,13 @@ void UpdateRaysThrough(ShogiPosition& p, int sq, int x, int occupied) {
       }
       for (int y = sq + t; p.P(b, y) != 0 && p.codeBoard[y] != kOff; y += t) {
         AddCount(p, side, y, -1);
-        JournalSet(p, 2 + b, y, 0);
+        JournalPiece(p, b, y, 0);
       }
       if (continued && p.pieces[x].side == side) ExtendXray(p, sq, b, x, d, t);
     } else if (!xray) {
       for (int y = sq + t; p.codeBoard[y] != kOff; y += t) {
         if (p.P(b, y) == 0) AddCount(p, side, y, 1);
-        JournalSet(p, 2 + b, y, static_cast<uint8_t>(2 + d));
+        JournalPiece(p, b, y, static_cast<uint8_t>(2 + d));
         uint8_t o = p.pieceBoard[y];
         if (o != kEmpty) {
           if (p.pieces[o].side == side) ExtendXray(p, y, b, o, d, t);
@@ -634,9 +642,15 @@ void UndoMove(ShogiPosition& p, const UndoRecord& u, const ShogiMove& m) {
   }
   while (p.journalTop > 0) {
     --p.journalTop;
-    int offset = p.journalOffset[p.journalTop];
+    const int offset = p.journalOffset[p.journalTop];
     if (offset == 0) break;
-    p.attack[offset / 256][offset % 256] = p.journalByte[p.journalTop];
+    const int row = offset / 256, sq = offset % 256;
+    const uint8_t value = p.journalByte[p.journalTop];
+    p.attack[row][sq] = value;
+    if (row >= 2) {
+      const uint64_t bit = uint64_t{1} << (row - 2);
+      p.attackers[sq] = value != 0 ? p.attackers[sq] | bit : p.attackers[sq] & ~bit;
+    }
   }
   if (m.kind == kPawn && m.from == kOff) p.pawnFiles[s][ColOf(m.to)] = 0;
   if (m.kind == kPawn && m.promote) p.pawnFiles[s][ColOf(m.to)] = 1;

@@ -97,6 +97,9 @@ struct ShogiPosition {
   uint8_t codeBoard[256];
   int32_t hands[2][8];
   uint8_t attack[kAttackRows][256];  // rows 0, 1: counts per side; row 2 + i: piece i
+  // Bit i of a square: piece i's row is set there. The exchange and move-ordering code list a
+  // square's attackers many times per node; the set spares them a pass over every piece's row.
+  uint64_t attackers[256];
   uint8_t pawnFiles[2][9];
   int32_t material;
   uint32_t hash1, hash2, hash3;
@@ -111,6 +114,7 @@ struct ShogiPosition {
 
   uint8_t A(int side, int sq) const { return attack[side][sq]; }
   uint8_t P(int piece, int sq) const { return attack[2 + piece][sq]; }
+  uint64_t Attackers(int sq) const { return attackers[sq]; }
   bool OnBoard(int sq) const { return sq >= 0 && sq < 256 && codeBoard[sq] != kOff; }
   bool IsEmpty(int sq) const { return pieceBoard[sq] == kEmpty; }
   // Piece-list index on a square, or kEmpty / kOff.
