@@ -184,7 +184,8 @@ int ExchangeGain(const ShogiMove& m, const ShogiPosition& p) {
     int cost = ShogiEval::ExposureCost(p, m.piece, to);
     start += s == 0 ? -cost : cost;
   }
-  int lists[2][kMaxPieces], keys[2][kMaxPieces], n[2] = {0, 0}, costs[kMaxPieces] = {};
+  // Costs are written for the listed attackers only: the exchange reads no other piece's.
+  int lists[2][kMaxPieces], keys[2][kMaxPieces], n[2] = {0, 0}, costs[kMaxPieces];
   for (uint64_t bits = p.Attackers(to); bits != 0; bits &= bits - 1) {
     const int i = std::countr_zero(bits);
     if (i == m.piece || p.pieces[i].square == kOff) continue;

@@ -68,7 +68,7 @@ int ExchangeValue(ShogiPosition& p, int& target, int side) {
 
 int StaticExchange(const ShogiPosition& p, int square, int side) {
   int lists[2][kMaxPieces], keys[2][kMaxPieces], n[2] = {0, 0};
-  int costs[kMaxPieces] = {};
+  int costs[kMaxPieces];  // written for the listed attackers only: the exchange reads no other piece's
   for (uint64_t bits = p.Attackers(square); bits != 0; bits &= bits - 1) {
     const int i = std::countr_zero(bits);
     if (p.pieces[i].square == kOff) continue;
