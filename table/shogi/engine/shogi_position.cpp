@@ -647,10 +647,10 @@ void UndoMove(ShogiPosition& p, const UndoRecord& u, const ShogiMove& m) {
     const int row = offset / 256, sq = offset % 256;
     const uint8_t value = p.journalByte[p.journalTop];
     p.attack[row][sq] = value;
-    if (row >= 2) {
-      const uint64_t bit = uint64_t{1} << (row - 2);
-      p.attackers[sq] = value != 0 ? p.attackers[sq] | bit : p.attackers[sq] & ~bit;
-    }
+    // Count and piece entries interleave unpredictably: a count's row leaves the set alone by an
+    // empty bit rather than by a branch.
+    const uint64_t bit = static_cast<uint64_t>(row >= 2) << ((row - 2) & 63);
+    p.attackers[sq] = (p.attackers[sq] & ~bit) | (value != 0 ? bit : 0);
   }
   if (m.kind == kPawn && m.from == kOff) p.pawnFiles[s][ColOf(m.to)] = 0;
   if (m.kind == kPawn && m.promote) p.pawnFiles[s][ColOf(m.to)] = 1;
