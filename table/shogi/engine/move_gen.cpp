@@ -629,7 +629,7 @@ void MarkLegal(MoveList& list, ShogiPosition& p) {
   const int king = FindKing(p, s);
   const int ks = king < 0 ? -1 : p.pieces[king].square;
   const bool inCheck = king >= 0 && p.A(1 - s, ks) != 0;
-  const bool refused = p.journalTop > kJournalCapacity - kMaxJournalPerMove;
+  const bool refused = JournalFull(p);
   const UncoverSquares uncover = king < 0 || inCheck ? UncoverSquares(p, s, -1) : UncoverSquares(p, s, ks);
   UndoRecord u;
   SaveUndo(p, u);

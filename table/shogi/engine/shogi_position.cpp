@@ -511,7 +511,7 @@ int MakeMove(ShogiPosition& p, const ShogiMove& m, int incremental) {
     p.sideToMove ^= 1;
     return 0;
   }
-  if (p.journalTop > kJournalCapacity - kMaxJournalPerMove) return kMakeRefused;
+  if (JournalFull(p)) return kMakeRefused;
   p.journalOffset[p.journalTop] = 0;
   p.journalByte[p.journalTop] = 0;
   ++p.journalTop;

@@ -123,6 +123,7 @@ struct ShogiPosition {
 
 // Refused make: the journal has no room for one more move; nothing changed.
 constexpr int kMakeRefused = -1;
+inline bool JournalFull(const ShogiPosition& p) { return p.journalTop > kJournalCapacity - kMaxJournalPerMove; }
 
 void InitKeyTables(uint32_t seed);
 uint32_t KeyWord(int table, int code, int sq);
