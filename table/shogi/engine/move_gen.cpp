@@ -204,8 +204,8 @@ bool EnemyKingOnBoard(const ShogiPosition& p, int side) { return FindKing(p, 1 -
 // Enemy sliders with a line attack on the square; 0 when none or another piece also checks.
 int LineCheckers(const ShogiPosition& p, int side, int ks, int* out) {
   int n = 0;
-  for (int k = 0; k < p.sliderCount; ++k) {
-    int b = p.sliders[k];
+  for (uint64_t bits = p.SlidersAt(ks); bits != 0; bits &= bits - 1) {
+    const int b = std::countr_zero(bits);
     uint8_t v = p.P(b, ks);
     if (p.pieces[b].side != side && v >= 2 && v <= 127) out[n++] = b;
   }

@@ -90,8 +90,8 @@ bool GivesCheck(const ShogiMove& m, ShogiPosition& p, int* discovered) {
   if (direct && m.kind == kPawn && m.from == kOff && PawnDropMates(m, p)) direct = false;
   if (direct) return true;
   if (m.from == kOff || p.A(s, m.from) == 0) return false;
-  for (int k = 0; k < p.sliderCount; ++k) {
-    int g = p.sliders[k];
+  for (uint64_t bits = p.SlidersAt(m.from); bits != 0; bits &= bits - 1) {
+    const int g = std::countr_zero(bits);
     if (g == m.piece || p.pieces[g].side != s || !Line(p.P(g, m.from))) continue;
     int d = p.P(g, m.from) - 2;
     int t = SlideStep(p.pieces[g].kind, s, p.pieces[g].kind == kLance ? 0 : d);
@@ -241,8 +241,8 @@ int OrderMoves2(const ShogiMove& m, const ShogiPosition& p, int gain, const Shog
   }
   float exposure = 0;
   if (m.from != kOff) {
-    for (int j = 0; j < p.sliderCount; ++j) {
-      int g = p.sliders[j];
+    for (uint64_t bits = p.SlidersAt(m.from); bits != 0; bits &= bits - 1) {
+      const int g = std::countr_zero(bits);
       uint8_t pv = p.P(g, m.from);
       if (g == m.piece || !Line(pv)) continue;
       const PieceEntry& ge = p.pieces[g];
@@ -394,9 +394,9 @@ void OrderMoves(ShogiMove& m, ShogiPosition& p, const ShogiMove* previous, const
   }
   if (k == kPawn && p.A(e, to) > 0) {
     int lines = 0;
-    for (int j = 0; j < p.sliderCount; ++j) {
-      uint8_t v = p.P(p.sliders[j], to);
-      if (p.pieces[p.sliders[j]].side == e && v > 1 && v != kOff) ++lines;
+    for (uint64_t bits = p.SlidersAt(to); bits != 0; bits &= bits - 1) {
+      const int g = std::countr_zero(bits);
+      if (p.pieces[g].side == e && p.P(g, to) > 1) ++lines;
     }
     if (lines >= 2) S += 6;
     int mine = p.A(s, to) - (drop ? 0 : 1);

@@ -52,6 +52,7 @@ class EvalCache {
   uint32_t generation_ = 1;
   const Formation* formations_[2] = {nullptr, nullptr};
 };
+
 int UpdateStage(ShogiPosition& p);
 float PromotionThreats(const ShogiPosition& p);
 int PieceSquare(const ShogiPosition& p, int square, int side);

@@ -91,8 +91,8 @@ int StaticExchange(const ShogiPosition& p, int square, int side) {
 int ExposureCost(const ShogiPosition& p, int piece, int t) {
   const int s = p.pieces[piece].side, ps = p.pieces[piece].square;
   if (ps == kOff || p.A(1 - s, ps) == 0) return 0;
-  for (int k = 0; k < p.sliderCount; ++k) {
-    int g = p.sliders[k];
+  for (uint64_t bits = p.SlidersAt(ps); bits != 0; bits &= bits - 1) {
+    const int g = std::countr_zero(bits);
     const PieceEntry& ge = p.pieces[g];
     if (ge.side == s || ge.square == kOff) continue;
     uint8_t e = p.P(g, ps);

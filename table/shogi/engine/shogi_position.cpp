@@ -1,5 +1,6 @@
 #include "table/shogi/engine/shogi_position.h"
 
+#include <bit>
 #include <cstring>
 #include <iterator>
 #include <random>
@@ -352,9 +353,13 @@ void IndexKinds(ShogiPosition& p) {
   }
   std::memset(p.sliders, 0, sizeof p.sliders);
   p.sliderCount = 0;
+  p.sliderSet = 0;
   for (int i = 0; i < p.pieceCount && p.sliderCount < 12; ++i) {
     int k = p.pieces[i].kind;
-    if (k == kRook || k == kBishop || k == kLance) p.sliders[p.sliderCount++] = i;
+    if (k == kRook || k == kBishop || k == kLance) {
+      p.sliders[p.sliderCount++] = i;
+      p.sliderSet |= uint64_t{1} << i;
+    }
   }
 }
 
@@ -458,8 +463,9 @@ void ExtendXray(ShogiPosition& p, int bsq, int b, int g, int d, int t) {
 
 void UpdateRaysThrough(ShogiPosition& p, int sq, int x, int occupied) {
   if (p.A(0, sq) == 0 && p.A(1, sq) == 0) return;
-  for (int n = 0; n < p.sliderCount; ++n) {
-    int b = p.sliders[n];
+  // Only the rows of b beyond sq change below, so the set taken first stays true.
+  for (uint64_t bits = p.SlidersAt(sq); bits != 0; bits &= bits - 1) {
+    const int b = std::countr_zero(bits);
     uint8_t v = p.P(b, sq);
     if (v < 2 || v == kOff) continue;
     bool xray = v >= 128;

@@ -111,6 +111,10 @@ struct ShogiPosition {
   int32_t countOfKind[8];
   int32_t sliders[12];
   int32_t sliderCount;
+  uint64_t sliderSet;  // the listed sliders as bits: with a square's attacker set, its line attackers
+
+  // The listed sliders with an entry on the square, in list order.
+  uint64_t SlidersAt(int sq) const { return attackers[sq] & sliderSet; }
 
   uint8_t A(int side, int sq) const { return attack[side][sq]; }
   uint8_t P(int piece, int sq) const { return attack[2 + piece][sq]; }

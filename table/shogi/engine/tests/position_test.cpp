@@ -114,6 +114,9 @@ void CheckAgainstRebuild(const ShogiPosition& p) {
     ASSERT_EQ(p.Attackers(sq), rows) << "attacker set of square " << sq;
     ASSERT_EQ(r->Attackers(sq), rows) << "rebuilt attacker set of square " << sq;
   }
+  uint64_t sliders = 0;
+  for (int k = 0; k < p.sliderCount; ++k) sliders |= uint64_t{1} << p.sliders[k];
+  ASSERT_EQ(p.sliderSet, sliders);
   ASSERT_EQ(r->material, p.material);
   ASSERT_EQ(r->hash1, p.hash1);
   ASSERT_EQ(r->hash2, p.hash2);

@@ -67,7 +67,7 @@ inline ::testing::AssertionResult SamePosition(const ShogiPosition& a, const Sho
   SHOGI_FIELD(attack) SHOGI_FIELD(attackers) SHOGI_FIELD(pawnFiles) SHOGI_FIELD(material) SHOGI_FIELD(hash1) SHOGI_FIELD(hash2)
   SHOGI_FIELD(hash3) SHOGI_FIELD(mochigomaPack) SHOGI_FIELD(kingTable) SHOGI_FIELD(targetKing)
   SHOGI_FIELD(psTotal) SHOGI_FIELD(psSente) SHOGI_FIELD(psGote) SHOGI_FIELD(firstOfKind)
-  SHOGI_FIELD(countOfKind) SHOGI_FIELD(sliders) SHOGI_FIELD(sliderCount)
+  SHOGI_FIELD(countOfKind) SHOGI_FIELD(sliders) SHOGI_FIELD(sliderCount) SHOGI_FIELD(sliderSet)
 #undef SHOGI_FIELD
   for (int i = 0; i < a.journalTop; ++i)
     if (a.journalOffset[i] != b.journalOffset[i] || a.journalByte[i] != b.journalByte[i])
