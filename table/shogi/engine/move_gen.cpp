@@ -1,5 +1,6 @@
 #include "table/shogi/engine/move_gen.h"
 
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -183,8 +184,9 @@ struct Gen {
   // Every non-king piece of side with a direct attack on sq moves there, until n attackers met.
   void AttackersTo(int side, int sq, int n, bool primed, bool kingIfSafe, bool fromLast) {
     int met = 0;
-    for (int k = 0; k < p.pieceCount && met < n; ++k) {
-      int i = fromLast ? p.pieceCount - 1 - k : k;
+    for (uint64_t bits = p.Attackers(sq); bits != 0 && met < n;) {
+      const int i = fromLast ? 63 - std::countl_zero(bits) : std::countr_zero(bits);
+      bits &= ~(uint64_t{1} << i);
       const PieceEntry& e = p.pieces[i];
       if (e.side != side || e.square == kOff || !Direct(p.P(i, sq))) continue;
       ++met;
@@ -202,8 +204,8 @@ bool EnemyKingOnBoard(const ShogiPosition& p, int side) { return FindKing(p, 1 -
 // Enemy sliders with a line attack on the square; 0 when none or another piece also checks.
 int LineCheckers(const ShogiPosition& p, int side, int ks, int* out) {
   int n = 0;
-  for (int k = 0; k < p.sliderCount; ++k) {
-    int b = p.sliders[k];
+  for (uint64_t bits = p.SlidersAt(ks); bits != 0; bits &= bits - 1) {
+    const int b = std::countr_zero(bits);
     uint8_t v = p.P(b, ks);
     if (p.pieces[b].side != side && v >= 2 && v <= 127) out[n++] = b;
   }
@@ -337,7 +339,8 @@ void CaptureChecker(MoveList& list, ShogiPosition& p, int side, int emptyFirst) 
   if (king < 0) return;
   Gen g{list, p};
   int ks = p.pieces[king].square;
-  for (int j = 0; j < p.pieceCount; ++j) {
+  for (uint64_t bits = p.Attackers(ks); bits != 0; bits &= bits - 1) {
+    const int j = std::countr_zero(bits);
     const PieceEntry& c = p.pieces[j];
     if (c.side == side || c.square == kOff || !Direct(p.P(j, ks))) continue;
     int n = p.A(side, c.square);
@@ -466,7 +469,9 @@ void KingApproach(MoveList& list, ShogiPosition& p, int side) {
   for (int st : kSteps) {
     int sq = K + st;
     if (!g.Target(side, sq) || p.A(side, sq) < 2) continue;
-    for (int i = 2; i < p.pieceCount; ++i) {
+    // The kings lead the piece list and are left out.
+    for (uint64_t bits = p.Attackers(sq) & ~uint64_t{3}; bits != 0; bits &= bits - 1) {
+      const int i = std::countr_zero(bits);
       const PieceEntry& e = p.pieces[i];
       if (e.side == side && e.square != kOff && e.kind != kKing && Direct(p.P(i, sq)))
         g.WithPromotion(i, sq, true);
@@ -480,7 +485,8 @@ void KingApproach(MoveList& list, ShogiPosition& p, int side) {
       if (!p.OnBoard(K + t) || !p.IsEmpty(K + t)) continue;
       for (int sq = K + 2 * t; g.Target(side, sq); sq += t) {
         if (p.A(side, sq) > 0 && p.A(1 - side, sq) == 0) {
-          for (int i = 0; i < p.pieceCount; ++i) {
+          for (uint64_t bits = p.Attackers(sq); bits != 0; bits &= bits - 1) {
+            const int i = std::countr_zero(bits);
             const PieceEntry& e = p.pieces[i];
             if (e.side != side || e.kind != kind || e.square == kOff || !Direct(p.P(i, sq))) continue;
             bool promote = !e.promoted && (InZone(side, sq) || InZone(side, e.square));
@@ -623,7 +629,7 @@ void MarkLegal(MoveList& list, ShogiPosition& p) {
   const int king = FindKing(p, s);
   const int ks = king < 0 ? -1 : p.pieces[king].square;
   const bool inCheck = king >= 0 && p.A(1 - s, ks) != 0;
-  const bool refused = p.journalTop > kJournalCapacity - kMaxJournalPerMove;
+  const bool refused = JournalFull(p);
   const UncoverSquares uncover = king < 0 || inCheck ? UncoverSquares(p, s, -1) : UncoverSquares(p, s, ks);
   UndoRecord u;
   SaveUndo(p, u);

@@ -1,6 +1,7 @@
 #include "table/shogi/engine/move_order.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <memory>
 
@@ -89,8 +90,8 @@ bool GivesCheck(const ShogiMove& m, ShogiPosition& p, int* discovered) {
   if (direct && m.kind == kPawn && m.from == kOff && PawnDropMates(m, p)) direct = false;
   if (direct) return true;
   if (m.from == kOff || p.A(s, m.from) == 0) return false;
-  for (int k = 0; k < p.sliderCount; ++k) {
-    int g = p.sliders[k];
+  for (uint64_t bits = p.SlidersAt(m.from); bits != 0; bits &= bits - 1) {
+    const int g = std::countr_zero(bits);
     if (g == m.piece || p.pieces[g].side != s || !Line(p.P(g, m.from))) continue;
     int d = p.P(g, m.from) - 2;
     int t = SlideStep(p.pieces[g].kind, s, p.pieces[g].kind == kLance ? 0 : d);
@@ -183,11 +184,11 @@ int ExchangeGain(const ShogiMove& m, const ShogiPosition& p) {
     int cost = ShogiEval::ExposureCost(p, m.piece, to);
     start += s == 0 ? -cost : cost;
   }
-  int lists[2][kMaxPieces], keys[2][kMaxPieces], n[2] = {0, 0}, costs[kMaxPieces] = {};
-  for (int i = 0; i < p.pieceCount; ++i) {
+  // Costs are written for the listed attackers only: the exchange reads no other piece's.
+  int lists[2][kMaxPieces], keys[2][kMaxPieces], n[2] = {0, 0}, costs[kMaxPieces];
+  for (uint64_t bits = p.Attackers(to); bits != 0; bits &= bits - 1) {
+    const int i = std::countr_zero(bits);
     if (i == m.piece || p.pieces[i].square == kOff) continue;
-    uint8_t v = p.P(i, to);
-    if (v == 0 || v == kOff) continue;
     int o = p.pieces[i].side;
     lists[o][n[o]++] = i;
   }
@@ -240,8 +241,8 @@ int OrderMoves2(const ShogiMove& m, const ShogiPosition& p, int gain, const Shog
   }
   float exposure = 0;
   if (m.from != kOff) {
-    for (int j = 0; j < p.sliderCount; ++j) {
-      int g = p.sliders[j];
+    for (uint64_t bits = p.SlidersAt(m.from); bits != 0; bits &= bits - 1) {
+      const int g = std::countr_zero(bits);
       uint8_t pv = p.P(g, m.from);
       if (g == m.piece || !Line(pv)) continue;
       const PieceEntry& ge = p.pieces[g];
@@ -335,8 +336,10 @@ void OrderMoves(ShogiMove& m, ShogiPosition& p, const ShogiMove* previous, const
       S += static_cast<int>(value * E);
     } else if (p.A(e, to) == 0) {
       int attacker = -1;
-      for (int i = 0; i < p.pieceCount; ++i)
+      for (uint64_t bits = p.Attackers(from); bits != 0; bits &= bits - 1) {
+        const int i = std::countr_zero(bits);
         if (p.pieces[i].side == e && p.pieces[i].square != kOff && Direct(p.P(i, from))) attacker = i;
+      }
       if (attacker >= 0) value = std::max(0.0, value - V(p, attacker));
       S += static_cast<int>(value * E);
     }
@@ -391,9 +394,9 @@ void OrderMoves(ShogiMove& m, ShogiPosition& p, const ShogiMove* previous, const
   }
   if (k == kPawn && p.A(e, to) > 0) {
     int lines = 0;
-    for (int j = 0; j < p.sliderCount; ++j) {
-      uint8_t v = p.P(p.sliders[j], to);
-      if (p.pieces[p.sliders[j]].side == e && v > 1 && v != kOff) ++lines;
+    for (uint64_t bits = p.SlidersAt(to); bits != 0; bits &= bits - 1) {
+      const int g = std::countr_zero(bits);
+      if (p.pieces[g].side == e && p.P(g, to) > 1) ++lines;
     }
     if (lines >= 2) S += 6;
     int mine = p.A(s, to) - (drop ? 0 : 1);

@@ -1,9 +1,11 @@
 #include "table/shogi/engine/shogi_eval.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 #include "table/shogi/engine/formation.h"
 #include "table/shogi/engine/move_gen.h"
@@ -176,8 +178,10 @@ float KingRookProximity(const ShogiPosition& p) {
 
 // The square of the first piece of attacker whose attack entry at sq is non-zero.
 int FirstAttackerSquare(const ShogiPosition& p, int attacker, int sq) {
-  for (int i = 0; i < p.pieceCount; ++i)
-    if (p.pieces[i].side == attacker && p.pieces[i].square != kOff && p.P(i, sq) != 0) return p.pieces[i].square;
+  for (uint64_t bits = p.Attackers(sq); bits != 0; bits &= bits - 1) {
+    const int i = std::countr_zero(bits);
+    if (p.pieces[i].side == attacker && p.pieces[i].square != kOff) return p.pieces[i].square;
+  }
   return -1;
 }
 
@@ -319,6 +323,39 @@ int UpdateStage(ShogiPosition& p) {
   p.progress = progress;
   p.stage = progress < 60 ? 0 : progress < 120 ? 2 : 1;
   return p.stage;
+}
+
+EvalCache::EvalCache(int entryCount)
+    : entries_(std::make_unique<Entry[]>(static_cast<size_t>(entryCount))),
+      mask_(static_cast<uint32_t>(entryCount - 1)) {}
+
+int EvalCache::Evaluate(ShogiPosition& p, const Formation* f0, const Formation* f1) {
+  static_assert(std::has_unique_object_representations_v<Key>, "keys are compared byte by byte");
+  if (JournalFull(p)) return ShogiEval::Evaluate(p, f0, f1, 0);
+  if (f0 != formations_[0] || f1 != formations_[1]) {
+    Clear();
+    formations_[0] = f0;
+    formations_[1] = f1;
+  }
+  Key key{};
+  for (int i = 0; i < p.pieceCount; ++i) {
+    const PieceEntry& e = p.pieces[i];
+    key.pieces[i] = static_cast<uint16_t>(e.square | e.side << 8 | e.promoted << 9);
+  }
+  key.progress = p.progress;
+  key.material = p.material;
+  key.psTotal = p.psTotal;
+  key.sideToMove = static_cast<uint8_t>(p.sideToMove);
+  key.stage = static_cast<uint8_t>(p.stage);
+  key.pieceCount = static_cast<uint8_t>(p.pieceCount);
+  const uint32_t slot = (p.hash3 ^ p.hash1 >> 11 ^ static_cast<uint32_t>(p.progress) * 0x9E3779B1u ^
+                         static_cast<uint32_t>(p.sideToMove)) & mask_;
+  Entry& e = entries_[slot];
+  if (e.generation == generation_ && std::memcmp(&e.key, &key, sizeof key) == 0) return e.score;
+  e.key = key;
+  e.generation = generation_;
+  e.score = ShogiEval::Evaluate(p, f0, f1, 0);
+  return e.score;
 }
 
 int Evaluate(ShogiPosition& p, const Formation* f0, const Formation* f1, int /*report*/) {

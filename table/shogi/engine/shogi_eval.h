@@ -2,6 +2,9 @@
 // the static exchange and tactical tests, and the king-safety and activity terms.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+
 #include "table/shogi/engine/shogi_position.h"
 
 namespace shogi {
@@ -19,6 +22,37 @@ struct ThreatRecord {
 namespace ShogiEval {
 
 int Evaluate(ShogiPosition& p, const Formation* f0, const Formation* f1, int report);
+
+// The evaluations of one think. Re-searches and later iterations meet many leaves again; a
+// position is taken as met only when everything the evaluation reads agrees: where each piece
+// of the list stands, with its side and promotion (the exchanges break ties by piece index), the
+// side to move, the progress, stage, material and piece-square totals. The board, hands and
+// attack tables follow from the piece list, whose kinds a think never changes.
+// A full journal changes what the legality tests may try, so such a position is evaluated afresh.
+class EvalCache {
+ public:
+  explicit EvalCache(int entryCount);
+  // Forgets every evaluation: a new think may bring another piece list.
+  void Clear() { ++generation_; }
+  int Evaluate(ShogiPosition& p, const Formation* f0, const Formation* f1);
+
+ private:
+  struct Key {
+    uint16_t pieces[kMaxPieces];  // square, side and promotion
+    int32_t progress, material, psTotal;
+    uint8_t sideToMove, stage, pieceCount, spare;
+  };
+  struct Entry {
+    Key key;
+    uint32_t generation;
+    int32_t score;
+  };
+  std::unique_ptr<Entry[]> entries_;
+  uint32_t mask_;
+  uint32_t generation_ = 1;
+  const Formation* formations_[2] = {nullptr, nullptr};
+};
+
 int UpdateStage(ShogiPosition& p);
 float PromotionThreats(const ShogiPosition& p);
 int PieceSquare(const ShogiPosition& p, int square, int side);

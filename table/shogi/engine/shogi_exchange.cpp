@@ -1,5 +1,6 @@
 // Static exchange and tactical tests.
 #include <algorithm>
+#include <bit>
 
 #include "table/shogi/engine/move_order.h"
 #include "table/shogi/engine/shogi_eval.h"
@@ -67,11 +68,10 @@ int ExchangeValue(ShogiPosition& p, int& target, int side) {
 
 int StaticExchange(const ShogiPosition& p, int square, int side) {
   int lists[2][kMaxPieces], keys[2][kMaxPieces], n[2] = {0, 0};
-  int costs[kMaxPieces] = {};
-  for (int i = 0; i < p.pieceCount; ++i) {
+  int costs[kMaxPieces];  // written for the listed attackers only: the exchange reads no other piece's
+  for (uint64_t bits = p.Attackers(square); bits != 0; bits &= bits - 1) {
+    const int i = std::countr_zero(bits);
     if (p.pieces[i].square == kOff) continue;
-    uint8_t v = p.P(i, square);
-    if (v == 0 || v == kOff) continue;
     int s = p.pieces[i].side;
     lists[s][n[s]++] = i;
   }
@@ -91,8 +91,8 @@ int StaticExchange(const ShogiPosition& p, int square, int side) {
 int ExposureCost(const ShogiPosition& p, int piece, int t) {
   const int s = p.pieces[piece].side, ps = p.pieces[piece].square;
   if (ps == kOff || p.A(1 - s, ps) == 0) return 0;
-  for (int k = 0; k < p.sliderCount; ++k) {
-    int g = p.sliders[k];
+  for (uint64_t bits = p.SlidersAt(ps); bits != 0; bits &= bits - 1) {
+    const int g = std::countr_zero(bits);
     const PieceEntry& ge = p.pieces[g];
     if (ge.side == s || ge.square == kOff) continue;
     uint8_t e = p.P(g, ps);
@@ -153,9 +153,10 @@ void OpponentThreat(ThreatRecord& t, ShogiPosition& p) {
   if (target >= 0) {
     t.attackerCount = 0;
     int sq = p.pieces[target].square;
-    for (int i = 0; i < p.pieceCount; ++i)
-      if (p.pieces[i].side != p.sideToMove && p.pieces[i].square != kOff && p.P(i, sq) != 0)
-        t.attackers[t.attackerCount++] = i;
+    for (uint64_t bits = p.Attackers(sq); bits != 0; bits &= bits - 1) {
+      const int i = std::countr_zero(bits);
+      if (p.pieces[i].side != p.sideToMove && p.pieces[i].square != kOff) t.attackers[t.attackerCount++] = i;
+    }
   }
   t.active = 1;
 }

@@ -1,5 +1,6 @@
 #include "table/shogi/engine/shogi_position.h"
 
+#include <bit>
 #include <cstring>
 #include <iterator>
 #include <random>
@@ -79,6 +80,13 @@ inline void JournalSet(ShogiPosition& p, int row, int sq, uint8_t value) {
   p.attack[row][sq] = value;
 }
 
+// A piece's own entry; its bit in the square's attacker set follows whether the entry is set.
+inline void JournalPiece(ShogiPosition& p, int piece, int sq, uint8_t value) {
+  JournalSet(p, 2 + piece, sq, value);
+  const uint64_t bit = uint64_t{1} << piece;
+  p.attackers[sq] = value != 0 ? p.attackers[sq] | bit : p.attackers[sq] & ~bit;
+}
+
 inline void AddCount(ShogiPosition& p, int side, int sq, int delta) {
   JournalSet(p, side, sq, static_cast<uint8_t>(p.attack[side][sq] + delta));
 }
@@ -86,6 +94,7 @@ inline void AddCount(ShogiPosition& p, int side, int sq, int delta) {
 void ClearRows(ShogiPosition& p) {
   for (int r = 0; r < kAttackRows; ++r)
     for (int sq = 0; sq < 256; ++sq) p.attack[r][sq] = (sq < 221 && p.codeBoard[sq] != kOff) ? 0 : kOff;
+  std::memset(p.attackers, 0, sizeof p.attackers);
 }
 
 void ResetCommon(ShogiPosition& p) {
@@ -171,13 +180,13 @@ void SlideAttacks(ShogiPosition& p, int i, int sq, int side, const int* steps, i
     int t = side == 0 ? steps[d] : -steps[d];
     for (int x = sq + t; p.codeBoard[x] != kOff; x += t) {
       AddCount(p, side, x, delta);
-      JournalSet(p, 2 + i, x, add ? static_cast<uint8_t>(2 + d) : 0);
+      JournalPiece(p, i, x, add ? static_cast<uint8_t>(2 + d) : 0);
       uint8_t occupant = p.pieceBoard[x];
       if (occupant == kEmpty) continue;
       if (!add) {
         for (int y = x + t; p.P(i, y) != 0 && p.P(i, y) != kOff; y += t) {
           AddCount(p, side, y, -1);
-          JournalSet(p, 2 + i, y, 0);
+          JournalPiece(p, i, y, 0);
         }
       } else if (p.pieces[occupant].side == side) {
         ExtendXray(p, x, i, occupant, d, t);
@@ -190,7 +199,7 @@ void SlideAttacks(ShogiPosition& p, int i, int sq, int side, const int* steps, i
 void StepAttack(ShogiPosition& p, int i, int target, int side, int add) {
   if (p.codeBoard[target] == kOff) return;
   AddCount(p, side, target, add ? 1 : -1);
-  JournalSet(p, 2 + i, target, add ? 1 : 0);
+  JournalPiece(p, i, target, add ? 1 : 0);
 }
 
 void GoldAttacks(ShogiPosition& p, int i, int sq, int side, int add) {
@@ -344,9 +353,13 @@ void IndexKinds(ShogiPosition& p) {
   }
   std::memset(p.sliders, 0, sizeof p.sliders);
   p.sliderCount = 0;
+  p.sliderSet = 0;
   for (int i = 0; i < p.pieceCount && p.sliderCount < 12; ++i) {
     int k = p.pieces[i].kind;
-    if (k == kRook || k == kBishop || k == kLance) p.sliders[p.sliderCount++] = i;
+    if (k == kRook || k == kBishop || k == kLance) {
+      p.sliders[p.sliderCount++] = i;
+      p.sliderSet |= uint64_t{1} << i;
+    }
   }
 }
 
@@ -437,7 +450,7 @@ void ExtendXray(ShogiPosition& p, int bsq, int b, int g, int d, int t) {
   for (int x = bsq + t; p.codeBoard[x] != kOff; x += t) {
     if (p.P(b, x) == 0) {
       AddCount(p, side, x, 1);
-      JournalSet(p, 2 + b, x, static_cast<uint8_t>(128 + d));
+      JournalPiece(p, b, x, static_cast<uint8_t>(128 + d));
     }
     if (e == 1) return;
     uint8_t o = p.pieceBoard[x];
@@ -450,8 +463,9 @@ void ExtendXray(ShogiPosition& p, int bsq, int b, int g, int d, int t) {
 
 void UpdateRaysThrough(ShogiPosition& p, int sq, int x, int occupied) {
   if (p.A(0, sq) == 0 && p.A(1, sq) == 0) return;
-  for (int n = 0; n < p.sliderCount; ++n) {
-    int b = p.sliders[n];
+  // Only the rows of b beyond sq change below, so the set taken first stays true.
+  for (uint64_t bits = p.SlidersAt(sq); bits != 0; bits &= bits - 1) {
+    const int b = std::countr_zero(bits);
     uint8_t v = p.P(b, sq);
     if (v < 2 || v == kOff) continue;
     bool xray = v >= 128;
@@ -468,13 +482,13 @@ void UpdateRaysThrough(ShogiPosition& p, int sq, int x, int occupied) {
       }
       for (int y = sq + t; p.P(b, y) != 0 && p.codeBoard[y] != kOff; y += t) {
         AddCount(p, side, y, -1);
-        JournalSet(p, 2 + b, y, 0);
+        JournalPiece(p, b, y, 0);
       }
       if (continued && p.pieces[x].side == side) ExtendXray(p, sq, b, x, d, t);
     } else if (!xray) {
       for (int y = sq + t; p.codeBoard[y] != kOff; y += t) {
         if (p.P(b, y) == 0) AddCount(p, side, y, 1);
-        JournalSet(p, 2 + b, y, static_cast<uint8_t>(2 + d));
+        JournalPiece(p, b, y, static_cast<uint8_t>(2 + d));
         uint8_t o = p.pieceBoard[y];
         if (o != kEmpty) {
           if (p.pieces[o].side == side) ExtendXray(p, y, b, o, d, t);
@@ -503,7 +517,7 @@ int MakeMove(ShogiPosition& p, const ShogiMove& m, int incremental) {
     p.sideToMove ^= 1;
     return 0;
   }
-  if (p.journalTop > kJournalCapacity - kMaxJournalPerMove) return kMakeRefused;
+  if (JournalFull(p)) return kMakeRefused;
   p.journalOffset[p.journalTop] = 0;
   p.journalByte[p.journalTop] = 0;
   ++p.journalTop;
@@ -634,9 +648,15 @@ void UndoMove(ShogiPosition& p, const UndoRecord& u, const ShogiMove& m) {
   }
   while (p.journalTop > 0) {
     --p.journalTop;
-    int offset = p.journalOffset[p.journalTop];
+    const int offset = p.journalOffset[p.journalTop];
     if (offset == 0) break;
-    p.attack[offset / 256][offset % 256] = p.journalByte[p.journalTop];
+    const int row = offset / 256, sq = offset % 256;
+    const uint8_t value = p.journalByte[p.journalTop];
+    p.attack[row][sq] = value;
+    // Count and piece entries interleave unpredictably: a count's row leaves the set alone by an
+    // empty bit rather than by a branch.
+    const uint64_t bit = static_cast<uint64_t>(row >= 2) << ((row - 2) & 63);
+    p.attackers[sq] = (p.attackers[sq] & ~bit) | (value != 0 ? bit : 0);
   }
   if (m.kind == kPawn && m.from == kOff) p.pawnFiles[s][ColOf(m.to)] = 0;
   if (m.kind == kPawn && m.promote) p.pawnFiles[s][ColOf(m.to)] = 1;

@@ -97,6 +97,9 @@ struct ShogiPosition {
   uint8_t codeBoard[256];
   int32_t hands[2][8];
   uint8_t attack[kAttackRows][256];  // rows 0, 1: counts per side; row 2 + i: piece i
+  // Bit i of a square: piece i's row is set there. The exchange and move-ordering code list a
+  // square's attackers many times per node; the set spares them a pass over every piece's row.
+  uint64_t attackers[256];
   uint8_t pawnFiles[2][9];
   int32_t material;
   uint32_t hash1, hash2, hash3;
@@ -108,9 +111,14 @@ struct ShogiPosition {
   int32_t countOfKind[8];
   int32_t sliders[12];
   int32_t sliderCount;
+  uint64_t sliderSet;  // the listed sliders as bits: with a square's attacker set, its line attackers
+
+  // The listed sliders with an entry on the square, in list order.
+  uint64_t SlidersAt(int sq) const { return attackers[sq] & sliderSet; }
 
   uint8_t A(int side, int sq) const { return attack[side][sq]; }
   uint8_t P(int piece, int sq) const { return attack[2 + piece][sq]; }
+  uint64_t Attackers(int sq) const { return attackers[sq]; }
   bool OnBoard(int sq) const { return sq >= 0 && sq < 256 && codeBoard[sq] != kOff; }
   bool IsEmpty(int sq) const { return pieceBoard[sq] == kEmpty; }
   // Piece-list index on a square, or kEmpty / kOff.
@@ -119,6 +127,7 @@ struct ShogiPosition {
 
 // Refused make: the journal has no room for one more move; nothing changed.
 constexpr int kMakeRefused = -1;
+inline bool JournalFull(const ShogiPosition& p) { return p.journalTop > kJournalCapacity - kMaxJournalPerMove; }
 
 void InitKeyTables(uint32_t seed);
 uint32_t KeyWord(int table, int code, int sq);

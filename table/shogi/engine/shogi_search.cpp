@@ -113,7 +113,7 @@ int ShogiSearch::Leaf(ShogiPosition& p, int ply) {
   ++stats.leaves;
   stats.plyTotal += ply;
   stats.deepest = std::max(stats.deepest, ply);
-  int score = ShogiEval::Evaluate(p, strategy[0], strategy[1], 0);
+  int score = evaluations.Evaluate(p, strategy[0], strategy[1]);
   int age = static_cast<int>(0.3 * ply);
   score += engineSide == 0 ? -age : age;
   if (randomiseOption && p.stage == 0) {

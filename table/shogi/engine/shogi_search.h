@@ -11,6 +11,7 @@
 #include "table/shogi/engine/formation.h"
 #include "table/shogi/engine/move_gen.h"
 #include "table/shogi/engine/opening_book.h"
+#include "table/shogi/engine/shogi_eval.h"
 #include "table/shogi/engine/shogi_position.h"
 #include "table/shogi/engine/trans_table.h"
 
@@ -51,6 +52,7 @@ struct SearchStats {
 };
 
 constexpr int kStage12Plies = 30;
+constexpr int kEvalCacheEntries = 1 << 15;
 
 struct ShogiSearch {
   ShogiPosition position;
@@ -62,6 +64,7 @@ struct ShogiSearch {
   std::string strategyNames[2];
   TransTable table;
   MoveCache cache;
+  ShogiEval::EvalCache evaluations{kEvalCacheEntries};
   const Formation* strategy[2] = {nullptr, nullptr};
   OpeningBook book;
   const BookNode* bookProbe = nullptr;

@@ -85,6 +85,7 @@ int ShogiSearch::Think() {
   p.psGote = s1;
   table.Clear();
   cache.fill = 0;
+  evaluations.Clear();
   resultLine.Clear();
   expectedReply = NoMove();
 

@@ -1,5 +1,8 @@
 #include "table/shogi/engine/trans_table.h"
 
+#include <bit>
+#include <cstring>
+
 #include "table/shogi/engine/move_order.h"
 
 namespace shogi {
@@ -17,12 +20,42 @@ PackedMove Pack(const ShogiMove* m) {
 void TransTable::Create(int bytes) {
   cellCount = bytes / kCellBytes;
   cells = std::make_unique<TransCell[]>(static_cast<size_t>(cellCount));
+  tags = std::make_unique<uint8_t[]>(static_cast<size_t>(cellCount));
   fill = 0;
 }
 
 void TransTable::Clear() {
   for (int64_t i = 0; i < cellCount; ++i) cells[i].side = 255;
+  std::memset(tags.get(), 0, static_cast<size_t>(cellCount));
   fill = 0;
+}
+
+void TransTable::Retag(const TransCell& c) { tags[&c - cells.get()] = c.Empty() ? 0 : Tag(c.hash1); }
+
+void TransTable::Put(TransCell& c, const TransCell& record) {
+  c = record;
+  Retag(c);
+}
+
+int64_t TransTable::Candidate(int64_t i, uint8_t tag) const {
+  // Eight tags a word: the lowest flagged byte of each test is exact (a borrow only runs upwards
+  // from a zero byte), so the lowest of either is the first empty or matching cell.
+  constexpr uint64_t kLows = 0x0101010101010101u, kHighs = kLows << 7;
+  const uint64_t wanted = kLows * tag;
+  for (;;) {
+    if constexpr (std::endian::native == std::endian::little) {
+      for (; i + 8 <= cellCount; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, tags.get() + i, 8);
+        const uint64_t x = w ^ wanted;
+        const uint64_t hit = ((w - kLows) & ~w & kHighs) | ((x - kLows) & ~x & kHighs);
+        if (hit != 0) return i + std::countr_zero(hit) / 8;
+      }
+    }
+    for (; i < cellCount; ++i)
+      if (tags[i] == 0 || tags[i] == tag) return i;
+    i = 0;
+  }
 }
 
 void TransTable::ResetDepths() {
@@ -71,7 +104,9 @@ int TransTable::CompareHands(uint32_t a, uint32_t b) {
 }
 
 TransCell* TransTable::Find(const ShogiPosition& p, int mode) {
+  const uint8_t tag = Tag(p.hash1);
   for (int64_t i = Home(p.hash3);; i = Next(i)) {
+    i = Candidate(i, tag);
     TransCell& c = cells[i];
     if (c.Empty()) return &c;
     if (c.hash1 == p.hash1 && c.hash2 == p.hash2 && c.pack == p.mochigomaPack && c.side == p.sideToMove &&
@@ -81,7 +116,9 @@ TransCell* TransTable::Find(const ShogiPosition& p, int mode) {
 }
 
 TransCell* TransTable::FindDominated(const ShogiPosition& p, int mode) {
+  const uint8_t tag = Tag(p.hash1);
   for (int64_t i = Home(p.hash3);; i = Next(i)) {
+    i = Candidate(i, tag);
     TransCell& c = cells[i];
     if (c.Empty()) return &c;
     if (c.hash1 != p.hash1 || c.hash2 != p.hash2 || c.side != p.sideToMove || c.mode != mode) continue;
@@ -97,7 +134,9 @@ TransCell* TransTable::Probe(const ShogiPosition& p, int mode) {
   int winnerMore = (winScore > 0) ? 1 : -1;  // CompareHands(now, stored) value favouring sente's win
   // One walk of the chain: the exact cell wins wherever it stands, else the first such win.
   TransCell* win = nullptr;
+  const uint8_t tag = Tag(p.hash1);
   for (int64_t i = Home(p.hash3);; i = Next(i)) {
+    i = Candidate(i, tag);
     TransCell& c = cells[i];
     if (c.Empty()) return win ? win : &c;
     if (c.hash1 != p.hash1 || c.hash2 != p.hash2 || c.side != p.sideToMove || c.mode != mode) continue;
@@ -109,7 +148,9 @@ TransCell* TransTable::Probe(const ShogiPosition& p, int mode) {
 }
 
 TransCell* TransTable::FindAt(const ShogiPosition& p, uint32_t w1, uint32_t w2, uint32_t start, int mode) {
+  const uint8_t tag = Tag(w1);
   for (int64_t i = Home(start);; i = Next(i)) {
+    i = Candidate(i, tag);
     TransCell& c = cells[i];
     if (c.Empty()) return &c;
     if (c.hash1 == w1 && c.hash2 == w2 && c.side == p.sideToMove && c.mode == mode) return &c;
@@ -119,11 +160,11 @@ TransCell* TransTable::FindAt(const ShogiPosition& p, uint32_t w1, uint32_t w2, 
 void TransTable::Store(const ShogiPosition& p, const TransCell& record) {
   TransCell* c = Find(p, record.mode);
   if (!c->Empty()) {
-    if (c->depth <= record.depth) *c = record;
+    if (c->depth <= record.depth) Put(*c, record);
     return;
   }
   if (Full()) return;
-  *c = record;
+  Put(*c, record);
   ++fill;
 }
 
@@ -131,10 +172,11 @@ void TransTable::StoreAt(const ShogiPosition& p, uint32_t start, const TransCell
   TransCell* c = FindAt(p, record.hash1, record.hash2, start, record.mode);
   if (!c->Empty()) {
     CopyCell(*c, record);
+    Retag(*c);
     return;
   }
   if (Full()) return;
-  *c = record;
+  Put(*c, record);
   ++fill;
 }
 

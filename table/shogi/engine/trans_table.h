@@ -35,6 +35,10 @@ struct TransTable {
   int64_t cellCount = -1;
   uint32_t fill = 0;
   std::unique_ptr<TransCell[]> cells;
+  // One byte per cell: 0 empty, else a fingerprint of its first hash word. A full table's chains
+  // run to dozens of cells; the walks step through these bytes and read only the cells that may
+  // match, instead of every cell on the way. Every write of a cell is followed by its Retag.
+  std::unique_ptr<uint8_t[]> tags;
   uint32_t misses = 0;
 
   void Create(int bytes);
@@ -53,6 +57,11 @@ struct TransTable {
   // A key's first cell and the cell probed after i; stepping wraps without a division.
   int64_t Home(uint32_t key) const { return key % static_cast<uint32_t>(cellCount); }
   int64_t Next(int64_t i) const { return i + 1 == cellCount ? 0 : i + 1; }
+  static uint8_t Tag(uint32_t hash1) { return hash1 >> 24 != 0 ? static_cast<uint8_t>(hash1 >> 24) : 1; }
+  // From cell i on, wrapping, the first cell that is empty or carries this tag.
+  int64_t Candidate(int64_t i, uint8_t tag) const;
+  void Retag(const TransCell& c);
+  void Put(TransCell& c, const TransCell& record);
 
   static int CompareHands(uint32_t a, uint32_t b);
   static int CellMove(const ShogiPosition& p, const TransCell* cell, ShogiMove& out, int which);

@@ -2,8 +2,10 @@
 
 #include <memory>
 
+#include "table/shogi/engine/formation.h"
 #include "table/shogi/engine/shogi_eval.h"
 #include "table/shogi/engine/shogi_text.h"
+#include "table/shogi/engine/tests/fixed_search.h"
 #include "table/shogi/engine/tests/test_util.h"
 
 namespace shogi {
@@ -92,6 +94,46 @@ TEST(Eval, CheckBonusAndMate) {
                                     ". . . . . . . . . ", ". . . . . . . . . ", ". . . . . . . .  K"};
   auto m = Read(mated, sjis::kNone, sjis::kNone, 1);
   EXPECT_EQ(ShogiEval::Evaluate(*m, nullptr, nullptr, 0), 30000);
+}
+
+// A one-entry cache puts every position in the slot of the one before: a position that differs
+// from the cached one in any field the evaluation reads is evaluated afresh, and the cached one
+// is answered again once it is back.
+TEST(Eval, CachedEvaluationsAnswerOnlyTheSamePosition) {
+  auto base = test::MiddleGame(11, 40);
+  ShogiEval::UpdateStage(*base);
+  base->stage = 0;  // the formations count before the endgame, the more the less progress
+  base->progress = 30;
+  Formation formation;
+  formation.total = 10;
+  for (int sq = 0; sq < 221; ++sq) formation.grids[kGold][sq] = 5;
+  auto fresh = [&](ShogiPosition p, const Formation* f0) { return ShogiEval::Evaluate(p, f0, nullptr, 0); };
+  struct Variant {
+    const char* name;
+    void (*change)(ShogiPosition&);
+    bool withFormation;
+  };
+  const Variant variants[] = {
+      {"progress", [](ShogiPosition& p) { p.progress += 40; }, false},
+      {"stage", [](ShogiPosition& p) { p.stage = p.stage == 1 ? 0 : 1; }, false},
+      {"material", [](ShogiPosition& p) { p.material += 30; }, false},
+      {"piece-square total", [](ShogiPosition& p) { p.psTotal += 900; }, false},
+      {"side to move", [](ShogiPosition& p) { p.sideToMove ^= 1; }, false},
+      {"formation", [](ShogiPosition&) {}, true},
+  };
+  ShogiEval::EvalCache cache(1);
+  const int baseScore = fresh(*base, nullptr);
+  for (const Variant& v : variants) {
+    auto other = std::make_unique<ShogiPosition>(*base);
+    v.change(*other);
+    const Formation* f0 = v.withFormation ? &formation : nullptr;
+    const int otherScore = fresh(*other, f0);
+    ASSERT_NE(otherScore, baseScore) << v.name << " does not move the evaluation";
+    EXPECT_EQ(cache.Evaluate(*base, nullptr, nullptr), baseScore) << v.name;
+    EXPECT_EQ(cache.Evaluate(*other, f0, nullptr), otherScore) << v.name;
+    EXPECT_EQ(cache.Evaluate(*other, f0, nullptr), otherScore) << v.name;
+    EXPECT_EQ(cache.Evaluate(*base, nullptr, nullptr), baseScore) << v.name;
+  }
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 // Fixed-depth searches of middle-game positions, shared by the search test that pins their
-// results and node counts and by the benchmark that times them.
+// results and node counts and by the benchmark that times them and prints the same summary.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <string>
 
 #include "table/shogi/engine/move_gen.h"
 #include "table/shogi/engine/shogi_search.h"
@@ -39,6 +40,19 @@ inline void ThinkFixed(ShogiSearch& search, FrozenClock& clock, const ShogiPosit
   search.Think();
   search.thinking = 0;
   search.runState = 0;
+}
+
+// What a think with time standing still (so to its deepest iteration) found and what it cost: the chosen move, its score,
+// the line and the node, leaf and table counts. A change that only makes the search cheaper keeps all of it.
+inline std::string ThinkSummary(const ShogiSearch& s) {
+  const ShogiMove& m = s.resultMove;
+  std::string out = std::to_string(m.from) + "-" + std::to_string(m.to) + (m.promote ? "+" : "") + " " +
+                    std::to_string(m.score) + " line";
+  for (int i = 0; i < s.resultLine.count; ++i)
+    out += " " + std::to_string(s.resultLine[i].from) + "-" + std::to_string(s.resultLine[i].to);
+  out += " nodes " + std::to_string(s.stats.nodes) + " leaves " + std::to_string(s.stats.leaves) + " hits " +
+         std::to_string(s.stats.tableHits) + " deepest " + std::to_string(s.stats.deepest);
+  return out;
 }
 
 }  // namespace shogi::test

@@ -107,6 +107,16 @@ void CheckAgainstRebuild(const ShogiPosition& p) {
   for (int row = 0; row < kAttackRows; ++row)
     for (int sq = 0; sq < 256; ++sq)
       ASSERT_EQ(r->attack[row][sq], p.attack[row][sq]) << "attack row " << row << " square " << sq;
+  for (int sq = 0; sq < 256; ++sq) {
+    uint64_t rows = 0;
+    for (int i = 0; i < kMaxPieces; ++i)
+      if (p.P(i, sq) != 0 && p.P(i, sq) != kOff) rows |= uint64_t{1} << i;
+    ASSERT_EQ(p.Attackers(sq), rows) << "attacker set of square " << sq;
+    ASSERT_EQ(r->Attackers(sq), rows) << "rebuilt attacker set of square " << sq;
+  }
+  uint64_t sliders = 0;
+  for (int k = 0; k < p.sliderCount; ++k) sliders |= uint64_t{1} << p.sliders[k];
+  ASSERT_EQ(p.sliderSet, sliders);
   ASSERT_EQ(r->material, p.material);
   ASSERT_EQ(r->hash1, p.hash1);
   ASSERT_EQ(r->hash2, p.hash2);

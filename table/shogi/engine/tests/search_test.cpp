@@ -363,19 +363,6 @@ TEST(Search, BackgroundThinkOnAnotherPositionIsReplaced) {
   EXPECT_EQ(s->extraSeconds, 0);
 }
 
-// What a think with time standing still (so to its deepest iteration) found and what it cost: the chosen move, its score, the line and
-// the node, leaf and table counts. A change that only makes the search cheaper keeps all of it.
-std::string ThinkPrint(const ShogiSearch& s) {
-  const ShogiMove& m = s.resultMove;
-  std::string out = std::to_string(m.from) + "-" + std::to_string(m.to) + (m.promote ? "+" : "") + " " +
-                    std::to_string(m.score) + " line";
-  for (int i = 0; i < s.resultLine.count; ++i)
-    out += " " + std::to_string(s.resultLine[i].from) + "-" + std::to_string(s.resultLine[i].to);
-  out += " nodes " + std::to_string(s.stats.nodes) + " leaves " + std::to_string(s.stats.leaves) + " hits " +
-         std::to_string(s.stats.tableHits) + " deepest " + std::to_string(s.stats.deepest);
-  return out;
-}
-
 TEST(Search, FixedDepthThinksKeepTheirMovesScoresAndNodeCounts) {
   struct Case {
     uint32_t seed;
@@ -393,7 +380,7 @@ TEST(Search, FixedDepthThinksKeepTheirMovesScoresAndNodeCounts) {
   for (const Case& c : cases) {
     auto position = test::MiddleGame(c.seed, c.plies);
     test::ThinkFixed(*search, clock, *position, c.level);
-    EXPECT_EQ(ThinkPrint(*search), c.expected) << "seed " << c.seed;
+    EXPECT_EQ(test::ThinkSummary(*search), c.expected) << "seed " << c.seed;
   }
 }
 

@@ -78,6 +78,40 @@ TEST(TransTable, ProbeWrapsFromTheLastCell) {
   EXPECT_EQ(t.Find(*b, 0)->score, 6);
 }
 
+// A long chain from one home, across the table's end, of keys whose first words share their top
+// byte (so their cell tags agree) and of keys whose top byte is zero: each walk still finds its
+// own cell, a key never stored stops at the first empty cell, and a cleared table is empty.
+TEST(TransTable, LongChainsOfLookAlikeKeys) {
+  TransTable t;
+  t.Create(40 * kCellBytes);
+  t.Clear();
+  const int home = 27, stored = 30;
+  auto key = [&](int k) {
+    uint32_t h1 = k % 3 == 0 ? static_cast<uint32_t>(k) : 0xAB000000u + static_cast<uint32_t>(k);
+    return Keyed(h1, 5, home, 0, 0);
+  };
+  for (int k = 0; k < stored; ++k) {
+    auto p = key(k);
+    t.Store(*p, Record(*p, 100 + k, 1));
+  }
+  for (int k = 0; k < stored; ++k) {
+    auto p = key(k);
+    EXPECT_EQ(t.Find(*p, 0), &t.cells[(home + k) % 40]) << k;
+    EXPECT_EQ(t.Probe(*p, 0)->score, 100 + k) << k;
+    EXPECT_EQ(t.FindAt(*p, p->hash1, 5, home, 0)->score, 100 + k) << k;
+    EXPECT_EQ(t.FindDominated(*p, 0)->score, 100 + k) << k;
+  }
+  const int firstEmpty = (home + stored) % 40;
+  auto absent = Keyed(0xAB0000FFu, 5, home, 0, 0);
+  EXPECT_EQ(t.Find(*absent, 0), &t.cells[firstEmpty]);
+  auto absentLow = Keyed(0xFFu, 5, home, 0, 0);
+  EXPECT_EQ(t.Probe(*absentLow, 0), &t.cells[firstEmpty]);
+  t.Clear();
+  auto p = key(7);
+  EXPECT_EQ(t.Find(*p, 0), &t.cells[home]);
+  EXPECT_TRUE(t.Find(*p, 0)->Empty());
+}
+
 TEST(TransTable, ProvenWinsCarryOverToRicherHands) {
   TransTable t;
   t.Create(64 * kCellBytes);

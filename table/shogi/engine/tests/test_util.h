@@ -64,10 +64,10 @@ inline ::testing::AssertionResult SamePosition(const ShogiPosition& a, const Sho
   SHOGI_FIELD(exchangeValue) SHOGI_FIELD(exchangeTarget) SHOGI_FIELD(journalTop) SHOGI_FIELD(ply)
   SHOGI_FIELD(sideToMove) SHOGI_FIELD(pieceCount) SHOGI_FIELD(pieces) SHOGI_FIELD(stage) SHOGI_FIELD(progress)
   SHOGI_FIELD(standardStart) SHOGI_FIELD(pieceBoard) SHOGI_FIELD(codeBoard) SHOGI_FIELD(hands)
-  SHOGI_FIELD(attack) SHOGI_FIELD(pawnFiles) SHOGI_FIELD(material) SHOGI_FIELD(hash1) SHOGI_FIELD(hash2)
+  SHOGI_FIELD(attack) SHOGI_FIELD(attackers) SHOGI_FIELD(pawnFiles) SHOGI_FIELD(material) SHOGI_FIELD(hash1) SHOGI_FIELD(hash2)
   SHOGI_FIELD(hash3) SHOGI_FIELD(mochigomaPack) SHOGI_FIELD(kingTable) SHOGI_FIELD(targetKing)
   SHOGI_FIELD(psTotal) SHOGI_FIELD(psSente) SHOGI_FIELD(psGote) SHOGI_FIELD(firstOfKind)
-  SHOGI_FIELD(countOfKind) SHOGI_FIELD(sliders) SHOGI_FIELD(sliderCount)
+  SHOGI_FIELD(countOfKind) SHOGI_FIELD(sliders) SHOGI_FIELD(sliderCount) SHOGI_FIELD(sliderSet)
 #undef SHOGI_FIELD
   for (int i = 0; i < a.journalTop; ++i)
     if (a.journalOffset[i] != b.journalOffset[i] || a.journalByte[i] != b.journalByte[i])
