@@ -57,6 +57,8 @@ struct RasterSetup {
   bool alphaBlend;   // the usual source alpha / one minus source alpha blend
   bool plain;        // no alpha, colour, stencil or depth test, logic op or write mask
   SpanWriter writeSpan;  // the fragment pipeline for this state, chosen once
+  // The same for a run of opaque colours, which the source-alpha blend leaves as they are.
+  SpanWriter writeOpaqueSpan;
   bool earlyDepth;       // a fragment failing the depth test leaves no trace, so it needs no shading
   TextureSetup texture;
 };

@@ -79,7 +79,7 @@ struct Level {
   }
 
   template <bool Linear>
-  static void levelZeroSpan(const TextureSetup& t, const float* s, const float* tc, const bool* live, int n,
+  static void levelZeroSpan(const TextureSetup& t, const float* s, const float* tc, const uint8_t* live, int n,
                             uint32_t* out) {
     const TextureLevel& l = t.level[0];
     const float w = float(l.width), h = float(l.height);
