@@ -370,6 +370,16 @@ bool texelAligned(const RasterSetup& r, const ScreenVertex& a, float sa, float t
   return std::fabs(ds * w) == 1.0f && std::fabs(dt * h) == 1.0f && u - std::floor(u) == 0.5f && v - std::floor(v) == 0.5f;
 }
 
+// True when the texel centres of a run of through-mode coordinates (s + ds i, t + dt i) fall on its
+// pixel centres, one texel to a pixel along one row of texels: the linear filter then gives the
+// nearest texels. The coordinates scale by the level's size exactly; below 2^22 texels every
+// coordinate of the run is exact too, so the test holds for each fragment.
+bool texelsOnPixels(const TextureLevel& l, float s, float ds, float t, float dt, int n) {
+  float u = s * float(l.width), du = ds * float(l.width), v = t * float(l.height);
+  return dt == 0 && (du == 1.0f || du == -1.0f) && u - std::floor(u) == 0.5f && v - std::floor(v) == 0.5f &&
+         std::fabs(u) + float(n) < 4194304.0f;
+}
+
 // Writes a run of fragments with their own depths one by one through the whole pipeline.
 void writeFragments(const RasterSetup& r, int x0, int y, const int* z, const uint32_t* src, int n) {
   for (int i = 0; i < n; i++) writeFragment(r, x0 + i, y, z[i], src[i]);
@@ -490,6 +500,17 @@ bool markLive(const RasterSetup& r, int x0, int y, const int* z, int n, uint8_t*
 }
 
 inline int toDepth(float z) { return int(std::clamp(z, 0.0f, 65535.0f)); }
+
+// toDepth(z0 + dz * i) for the n fragments of a run. Rounding keeps the sequence monotonic, so when
+// both ends lie in the depth range every depth does and none needs clamping.
+void runDepths(float z0, float dz, int n, int* out) {
+  float last = z0 + dz * float(n - 1);
+  if (z0 >= 0.0f && z0 <= 65535.0f && last >= 0.0f && last <= 65535.0f) {
+    for (int i = 0; i < n; i++) out[i] = int(z0 + dz * float(i));
+  } else {
+    for (int i = 0; i < n; i++) out[i] = toDepth(z0 + dz * float(i));
+  }
+}
 inline int toColour(float v) { return clamp255(int(v + 0.5f)); }
 
 // Level of detail from texel area per pixel area (for the minifying filter and mip levels).
@@ -588,6 +609,7 @@ bool prepareRaster(const State& s, bool through, RasterSetup& r, std::string& er
   r.nearest = false;
   r.sample = nullptr;
   r.sampleSpan = nullptr;
+  r.sampleNearestSpan = nullptr;
   if (r.textured && !r.clear) {
     if (!prepareTexture(s, r.texture, error)) return false;
     const TextureSetup& t = r.texture;
@@ -596,6 +618,7 @@ bool prepareRaster(const State& s, bool through, RasterSetup& r, std::string& er
     if (!mip && (t.minFilter & 1) == t.magFilter) {
       r.sample = levelZeroSampler(t, t.magFilter);
       r.sampleSpan = levelZeroSpanSampler(t, t.magFilter);
+      if (t.magFilter) r.sampleNearestSpan = levelZeroSpanSampler(t, false);
     }
   }
   return true;
@@ -746,9 +769,7 @@ void drawTriangle(const RasterSetup& r, const ScreenVertex& a, const ScreenVerte
       float at[kCount];
       float dx = float(first - minX);
       for (int u = 0; u < nUsed; u++) at[used[u]] = base[used[u]] + gy[used[u]] * dy + gx[used[u]] * dx;
-      if (needDepths) {
-        for (int i = 0; i < n; i++) depths[i] = toDepth(at[kZ] + gx[kZ] * float(i));
-      }
+      if (needDepths) runDepths(at[kZ], gx[kZ], n, depths);
       if (oneColour) {
         writeOneColour(r, int(first), y, depths, colours, n);
         row[0] += stepY[0], row[1] += stepY[1], row[2] += stepY[2];
@@ -771,7 +792,9 @@ void drawTriangle(const RasterSetup& r, const ScreenVertex& a, const ScreenVerte
           }
         }
         if (r.sampleSpan) {
-          r.sampleSpan(r.texture, spanS, spanT, live, n, texels);
+          bool nearest = throughTexels && r.sampleNearestSpan &&
+                         texelsOnPixels(r.texture.level[0], at[kS], gx[kS], at[kT], gx[kT], n);
+          (nearest ? r.sampleNearestSpan : r.sampleSpan)(r.texture, spanS, spanT, live, n, texels);
         } else {
           for (int i = 0; i < n; i++) texels[i] = live[i] ? sampleTexture(r.texture, spanS[i], spanT[i], lod) : 0;
         }

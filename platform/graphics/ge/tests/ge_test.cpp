@@ -740,11 +740,32 @@ TEST_F(FragmentRunTest, RunsMatchTheGeneralPipelineForEveryTestBlendMaskAndDepth
 }
 
 // A textured quad of two through-mode triangles samples each run of fragments with one call when
-// both filters agree; with different minifying and magnifying filters it samples
-// fragment by fragment through the general sampler. Two quads drawn each way over the same
-// background must match for every format, both filters, filter weights of none (1:1) and halves
-// (doubled), a white, a coloured and a Gouraud-shaded modulation and the alpha-tested blend.
+// both filters agree, with the nearest filter where the linear one's texel centres fall on the
+// pixel centres; with different minifying and magnifying filters it samples fragment by fragment
+// through the general sampler. Two quads drawn each way over the same background must match for
+// every format, both filters, filter weights of none (1:1) and halves (doubled), texels mirrored,
+// moved by part of a texel or sheared, a white, a coloured and a Gouraud-shaded modulation and the
+// alpha-tested blend.
 TEST_F(GeTest, ThroughTrianglesSampleRunsAsTheGeneralSamplerDoes) {
+  struct Vertex {
+    float u, v;
+    uint32_t colour;
+    int16_t x, y, z, pad;
+  };
+  constexpr uint32_t kType = vt::kTextureFloat | vt::kColour8888 | vt::kVertex16 | vt::kThrough;
+  // Texel coordinates at the quad's left and right edges, top and bottom, and the right edge's
+  // rise: the quad covers 16 texels at scale 1. A quarter texel right and down puts texel centres
+  // on every other pixel centre at scale 2; the shear keeps the rows' first texels centred.
+  struct Placement {
+    const char* name;
+    float left, right, top, bottom, rise;
+  };
+  const Placement placements[] = {{"aligned", 0, 16, 0, 16, 0},
+                                  {"mirrored", 16, 0, 0, 16, 0},
+                                  {"half a texel right", 0.5f, 16.5f, 0, 16, 0},
+                                  {"a quarter texel right and down", 0.25f, 16.25f, 0.25f, 16.25f, 0},
+                                  {"a quarter texel down", 0, 16, 0.25f, 16.25f, 0},
+                                  {"sheared", 0, 16, -0.125f, 15.875f, 4}};
   for (int i = 0; i < 256; i++) at<uint32_t>(kClut)[i] = rgba(i, 255 - i, (3 * i) & 255, (i * 37) & 255);
   uint32_t* texels = at<uint32_t>(kTexture);
   for (int i = 0; i < 16 * 16; i++) texels[i] = uint32_t(i * 2654435761u);
@@ -752,42 +773,45 @@ TEST_F(GeTest, ThroughTrianglesSampleRunsAsTheGeneralSamplerDoes) {
     for (uint32_t filter : {uint32_t(ge::kNearest), uint32_t(ge::kLinear)}) {
       for (int scale : {1, 2}) {
         for (uint32_t colour : {0xFFFFFFFFu, rgba(200, 90, 255, 140), 0u}) {
-          // 0: colours that vary over the quad, shaded fragment by fragment after the run's sampling.
-          const bool gouraud = colour == 0;
-          const uint32_t corner[4] = {gouraud ? rgba(255, 0, 90, 255) : colour, gouraud ? rgba(20, 255, 90, 120) : colour,
-                                      gouraud ? rgba(90, 40, 255, 200) : colour, gouraud ? rgba(200, 200, 40, 255) : colour};
-          SetUp();
-          for (int y = 0; y < 40; y++) {
-            for (int x = 0; x < 80; x++) setPixel(x, y, uint32_t(x % 40 * 2654435761u ^ y * 40503u));  // twice the same
-          }
-          clut(3, 0, 0xFF, 0, 32);
-          texture(format, kTexture, 4, 4, 16, false);
-          emit(cmd::kTextureFunction, ge::kTexModulate | 1 << 8);
-          emit(cmd::kAlphaTestEnable, 1), emit(cmd::kAlphaTest, ge::kGreater | 0x30 << 8 | 0xFFu << 16);
-          emit(cmd::kBlendEnable, 1), emit(cmd::kBlendMode, ge::kSourceAlpha | ge::kOneMinusSourceAlpha << 4);
-          emit(cmd::kShadeMode, gouraud);
-          const int16_t size = int16_t(16 * scale);
-          for (int16_t left : {int16_t(0), int16_t(40)}) {
-            // The magnifying filter decides at these scales; the minifying one only picks the path.
-            uint32_t minFilter = left == 0 ? filter : (filter == ge::kLinear ? ge::kNearest : ge::kLinear);
-            emit(cmd::kTextureFilter, minFilter | filter << 8);
-            draw<ThroughVertex>(ge::kTriangleStrip, kThroughType,
-                                {{0, 0, corner[0], left, 0, 0, 0},
-                                 {16, 0, corner[1], int16_t(left + size), 0, 0, 0},
-                                 {0, 16, corner[2], left, size, 0, 0},
-                                 {16, 16, corner[3], int16_t(left + size), size, 0, 0}});
-          }
-          ASSERT_EQ(run(), ge::Outcome::kEnded) << ge::lastError();
-          int wrong = 0, drawn = 0;
-          for (int y = 0; y < size; y++) {
-            for (int x = 0; x < size; x++) {
-              wrong += pixel(x, y) != pixel(x + 40, y);
-              drawn += pixel(x, y) != uint32_t(x * 2654435761u ^ y * 40503u);
+          for (const Placement& p : placements) {
+            // 0: colours that vary over the quad, shaded fragment by fragment after the run's sampling.
+            const bool gouraud = colour == 0;
+            const uint32_t corner[4] = {gouraud ? rgba(255, 0, 90, 255) : colour, gouraud ? rgba(20, 255, 90, 120) : colour,
+                                        gouraud ? rgba(90, 40, 255, 200) : colour, gouraud ? rgba(200, 200, 40, 255) : colour};
+            SetUp();
+            for (int y = 0; y < 40; y++) {
+              for (int x = 0; x < 80; x++) setPixel(x, y, uint32_t(x % 40 * 2654435761u ^ y * 40503u));  // twice the same
             }
+            clut(3, 0, 0xFF, 0, 32);
+            texture(format, kTexture, 4, 4, 16, false);
+            emit(cmd::kTextureFunction, ge::kTexModulate | 1 << 8);
+            emit(cmd::kAlphaTestEnable, 1), emit(cmd::kAlphaTest, ge::kGreater | 0x30 << 8 | 0xFFu << 16);
+            emit(cmd::kBlendEnable, 1), emit(cmd::kBlendMode, ge::kSourceAlpha | ge::kOneMinusSourceAlpha << 4);
+            emit(cmd::kShadeMode, gouraud);
+            const int16_t size = int16_t(16 * scale);
+            for (int16_t left : {int16_t(0), int16_t(40)}) {
+              // The magnifying filter decides at these scales; the minifying one only picks the path.
+              uint32_t minFilter = left == 0 ? filter : (filter == ge::kLinear ? ge::kNearest : ge::kLinear);
+              emit(cmd::kTextureFilter, minFilter | filter << 8);
+              const int16_t right = int16_t(left + size);
+              draw<Vertex>(ge::kTriangleStrip, kType,
+                           {{p.left, p.top, corner[0], left, 0, 0, 0},
+                            {p.right, p.top + p.rise, corner[1], right, 0, 0, 0},
+                            {p.left, p.bottom, corner[2], left, size, 0, 0},
+                            {p.right, p.bottom + p.rise, corner[3], right, size, 0, 0}});
+            }
+            ASSERT_EQ(run(), ge::Outcome::kEnded) << ge::lastError();
+            int wrong = 0, drawn = 0;
+            for (int y = 0; y < size; y++) {
+              for (int x = 0; x < size; x++) {
+                wrong += pixel(x, y) != pixel(x + 40, y);
+                drawn += pixel(x, y) != uint32_t(x * 2654435761u ^ y * 40503u);
+              }
+            }
+            EXPECT_EQ(wrong, 0) << "format " << format << ", filter " << filter << ", scale " << scale << ", colour "
+                                << std::hex << colour << ", " << p.name;
+            EXPECT_GT(drawn, size * size / 4) << "the alpha test lets most fragments through";
           }
-          EXPECT_EQ(wrong, 0) << "format " << format << ", filter " << filter << ", scale " << scale << ", colour "
-                              << std::hex << colour;
-          EXPECT_GT(drawn, size * size / 4) << "the alpha test lets most fragments through";
         }
       }
     }
