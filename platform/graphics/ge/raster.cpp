@@ -142,6 +142,28 @@ inline uint32_t blendSourceAlpha(uint32_t src, uint32_t dst) {
   return rb | uint32_t(div255(int(g))) << 8 | a << 24;
 }
 
+// blendSourceAlpha over a run, four pixels at a time in lanes of 16 bits, where the multiplications
+// are the vector unit's own (a 32-bit product is not, on the base x86-64 instruction set).
+void blendSourceAlphaRun(const uint32_t* src, const uint32_t* dst, int n, uint32_t* out) {
+  using Pixels = uint32_t __attribute__((vector_size(16)));
+  using Lanes = uint16_t __attribute__((vector_size(16)));
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    Pixels s, d;
+    std::memcpy(&s, src + i, sizeof s);
+    std::memcpy(&d, dst + i, sizeof d);
+    Pixels a32 = s >> 24;
+    Lanes a = Lanes(a32 | a32 << 16), inv = 255 - a;
+    Lanes rb = Lanes(s & 0x00FF00FFu) * a + Lanes(d & 0x00FF00FFu) * inv + 127;
+    Lanes g = Lanes((s >> 8) & 0x00FF00FFu) * a + Lanes((d >> 8) & 0x00FF00FFu) * inv + 127;
+    rb = (rb + 1 + (rb >> 8)) >> 8;
+    g = (g + 1 + (g >> 8)) >> 8;
+    Pixels blended = Pixels(rb) | ((Pixels(g) << 8) & 0x0000FF00u) | (s & 0xFF000000u);
+    std::memcpy(out + i, &blended, sizeof blended);
+  }
+  for (; i < n; i++) out[i] = blendSourceAlpha(src[i], dst[i]);
+}
+
 // The same with an opaque source taken as it is, which blendSourceAlpha gives too.
 inline uint32_t sourceAlphaBlend(uint32_t src, uint32_t dst) {
   return channel(src, 3) == 255 ? src : blendSourceAlpha(src, dst);
@@ -370,14 +392,22 @@ bool texelAligned(const RasterSetup& r, const ScreenVertex& a, float sa, float t
   return std::fabs(ds * w) == 1.0f && std::fabs(dt * h) == 1.0f && u - std::floor(u) == 0.5f && v - std::floor(v) == 0.5f;
 }
 
-// True when the texel centres of a run of through-mode coordinates (s + ds i, t + dt i) fall on its
-// pixel centres, one texel to a pixel along one row of texels: the linear filter then gives the
-// nearest texels. The coordinates scale by the level's size exactly; below 2^22 texels every
-// coordinate of the run is exact too, so the test holds for each fragment.
-bool texelsOnPixels(const TextureLevel& l, float s, float ds, float t, float dt, int n) {
+// Samples a run of through-mode coordinates (s + ds i, t + dt i) as a row of texels when their
+// centres fall on its pixel centres, one texel to a pixel along one row of texels: both filters then
+// give the texels themselves. The coordinates scale by the level's size exactly; below 2^22 texels
+// every coordinate of the run is exact too, so the test holds for each fragment. False when they
+// do not.
+bool sampleAlignedRow(const RasterSetup& r, float s, float ds, float t, float dt, const uint8_t* live, int n,
+                      uint32_t* out) {
+  const TextureLevel& l = r.texture.level[0];
   float u = s * float(l.width), du = ds * float(l.width), v = t * float(l.height);
-  return dt == 0 && (du == 1.0f || du == -1.0f) && u - std::floor(u) == 0.5f && v - std::floor(v) == 0.5f &&
-         std::fabs(u) + float(n) < 4194304.0f;
+  float column = std::floor(u), row = std::floor(v);
+  if (!(dt == 0 && (du == 1.0f || du == -1.0f) && u - column == 0.5f && v - row == 0.5f &&
+        std::fabs(u) + float(n) < 4194304.0f && std::fabs(v) < 4194304.0f)) {
+    return false;
+  }
+  r.sampleRow(r.texture, int(column), int(du), int(row), live, n, out);
+  return true;
 }
 
 // Writes a run of fragments with their own depths one by one through the whole pipeline.
@@ -404,6 +434,8 @@ void writeSpan32(const RasterSetup& r, int x0, int y, const int* z, const uint32
     // to predict) and the compiler vectorises the loop; an opaque source blends to itself.
     const Outcomes alphaFunc(AlphaTest ? r.alphaFunc : uint32_t(kAlways));
     const uint32_t write = mask(DepthFunc >= 0 && r.depthWrite);
+    uint32_t blended[Blend == 1 ? 1024 : 1];
+    if constexpr (Blend == 1) blendSourceAlphaRun(src, dst, n, blended);
     for (int i = 0; i < n; i++) {
       uint32_t d = uint32_t(z[i]), s = src[i], old = dst[i];
       uint32_t ok = mask(d >= lo) & mask(d <= hi);
@@ -413,7 +445,7 @@ void writeSpan32(const RasterSetup& r, int x0, int y, const int* z, const uint32
         ok &= mask(depthPasses(d, oldZ));
         zp[i] = uint16_t((d & ok & write) | (oldZ & ~(ok & write)));
       }
-      if constexpr (Blend == 1) s = blendSourceAlpha(s, old);
+      if constexpr (Blend == 1) s = blended[i];
       dst[i] = (merge(s, old) & ok) | (old & ~ok);
     }
     return;
@@ -609,7 +641,7 @@ bool prepareRaster(const State& s, bool through, RasterSetup& r, std::string& er
   r.nearest = false;
   r.sample = nullptr;
   r.sampleSpan = nullptr;
-  r.sampleNearestSpan = nullptr;
+  r.sampleRow = nullptr;
   if (r.textured && !r.clear) {
     if (!prepareTexture(s, r.texture, error)) return false;
     const TextureSetup& t = r.texture;
@@ -618,7 +650,7 @@ bool prepareRaster(const State& s, bool through, RasterSetup& r, std::string& er
     if (!mip && (t.minFilter & 1) == t.magFilter) {
       r.sample = levelZeroSampler(t, t.magFilter);
       r.sampleSpan = levelZeroSpanSampler(t, t.magFilter);
-      if (t.magFilter) r.sampleNearestSpan = levelZeroSpanSampler(t, false);
+      r.sampleRow = levelZeroRowSampler(t);
     }
   }
   return true;
@@ -792,9 +824,8 @@ void drawTriangle(const RasterSetup& r, const ScreenVertex& a, const ScreenVerte
           }
         }
         if (r.sampleSpan) {
-          bool nearest = throughTexels && r.sampleNearestSpan &&
-                         texelsOnPixels(r.texture.level[0], at[kS], gx[kS], at[kT], gx[kT], n);
-          (nearest ? r.sampleNearestSpan : r.sampleSpan)(r.texture, spanS, spanT, live, n, texels);
+          if (!(throughTexels && sampleAlignedRow(r, at[kS], gx[kS], at[kT], gx[kT], live, n, texels)))
+            r.sampleSpan(r.texture, spanS, spanT, live, n, texels);
         } else {
           for (int i = 0; i < n; i++) texels[i] = live[i] ? sampleTexture(r.texture, spanS[i], spanT[i], lod) : 0;
         }

@@ -102,6 +102,23 @@ struct Level {
   }
 };
 
+// Texels x + step i (step 1 or -1, wrapped or clamped) of row y of level 0: out[i] where live[i],
+// else 0. A row of 32-bit texels in linear layout that the run does not leave is copied as it is.
+template <uint32_t Format, bool Swizzled>
+void levelZeroRow(const TextureSetup& t, int x, int step, int y, const uint8_t* live, int n, uint32_t* out) {
+  const TextureLevel& l = t.level[0];
+  y = wrap(y, l.height, t.clampV);
+  const int last = x + step * (n - 1);
+  if (Format == kTex8888 && !Swizzled && step == 1 && x >= 0 && last < l.width) {
+    std::memcpy(out, l.data + (size_t(y) * l.bufferWidth + x) * 4, size_t(n) * 4);
+    for (int i = 0; i < n; i++) out[i] &= 0u - uint32_t(live[i]);
+    return;
+  }
+  for (int i = 0; i < n; i++) {
+    out[i] = live[i] ? fetchTexelOf<Format, Swizzled>(t, l, wrap(x + step * i, l.width, t.clampU), y) : 0;
+  }
+}
+
 uint32_t sampleLevel(const TextureSetup& t, const TextureLevel& l, float u, float v, bool linear) {
   return Level<fetchTexel>::sample(t, l, u, v, linear);
 }
@@ -159,6 +176,10 @@ SpanSampler levelZeroSpanSampler(const TextureSetup& t, bool linear) {
     using L = Level<fetchTexelOf<Format, Swizzled>>;
     return linear ? &L::template levelZeroSpan<true> : &L::template levelZeroSpan<false>;
   });
+}
+
+RowSampler levelZeroRowSampler(const TextureSetup& t) {
+  return byFormat(t, []<uint32_t Format, bool Swizzled>() -> RowSampler { return &levelZeroRow<Format, Swizzled>; });
 }
 
 bool prepareTexture(const State& s, TextureSetup& t, std::string& error) {

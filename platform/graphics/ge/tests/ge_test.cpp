@@ -762,6 +762,7 @@ TEST_F(GeTest, ThroughTrianglesSampleRunsAsTheGeneralSamplerDoes) {
   };
   const Placement placements[] = {{"aligned", 0, 16, 0, 16, 0},
                                   {"mirrored", 16, 0, 0, 16, 0},
+                                  {"wrapped", 8, 24, -4, 12, 0},
                                   {"half a texel right", 0.5f, 16.5f, 0, 16, 0},
                                   {"a quarter texel right and down", 0.25f, 16.25f, 0.25f, 16.25f, 0},
                                   {"a quarter texel down", 0, 16, 0.25f, 16.25f, 0},
