@@ -33,6 +33,29 @@ uint32_t lerpColour(uint32_t a, uint32_t b, int f) {  // f in 0..256
   return even | odd << 8;
 }
 
+// lerpColour of four pixel pairs at once, in lanes of 16 bits: a channel's sum stays below 65409.
+using Pixels = uint32_t __attribute__((vector_size(16)));
+using Lanes = uint16_t __attribute__((vector_size(16)));
+inline Pixels lerpColours(Pixels a, Pixels b, Pixels f) {
+  Lanes h = Lanes(f | f << 16), g = 256 - h;
+  Lanes even = Lanes(a & 0x00FF00FFu) * g + Lanes(b & 0x00FF00FFu) * h + 128;
+  Lanes odd = Lanes((a >> 8) & 0x00FF00FFu) * g + Lanes((b >> 8) & 0x00FF00FFu) * h + 128;
+  return Pixels(even >> 8) | Pixels(odd >> 8) << 8;
+}
+
+// lerpColour(a[i], b[i], f[i]) over a run, into a. Not inlined and with inputs not const: GCC would
+// otherwise warn that the callers' arrays, filled by loops, may be unset.
+[[gnu::noinline]] void lerpRun(uint32_t* a, uint32_t* b, int* f, int n) {
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    Pixels va, vb, vf;
+    std::memcpy(&va, a + i, sizeof va), std::memcpy(&vb, b + i, sizeof vb), std::memcpy(&vf, f + i, sizeof vf);
+    va = lerpColours(va, vb, vf);
+    std::memcpy(a + i, &va, sizeof va);
+  }
+  for (; i < n; i++) a[i] = lerpColour(a[i], b[i], f[i]);
+}
+
 // Fetches texels through Fetch(t, l, x, y).
 template <auto Fetch>
 struct Level {
@@ -78,6 +101,43 @@ struct Level {
     return sample(t, l, s * float(l.width), tc * float(l.height), Linear);
   }
 
+  // The linear filter over a run of one t, as across a picture, in passes: the columns and their
+  // weights (floor as truncation corrected, which is exact below 2^22), the texels, then the blends
+  // four at a time. Runs of other coordinates are left to the texel-by-texel loop: false.
+  static bool filteredRow(const TextureSetup& t, const TextureLevel& l, const float* s, const float* tc,
+                          const uint8_t* live, int n, uint32_t* out) {
+    const float w = float(l.width), v = tc[0] * float(l.height);
+    bool plain = std::fabs(v) < 4194304.0f;
+    for (int i = 0; i < n; i++) plain &= (tc[i] == tc[0]) & (std::fabs(s[i] * w) < 4194304.0f);
+    if (!plain) return false;
+    const Taps rows = taps(v, l.height, t.clampV);
+    int xa[1024], xb[1024], weight[1024];
+    for (int i = 0; i < n; i++) {
+      float p = s[i] * w - 0.5f;
+      int column = int(p);
+      column -= float(column) > p;
+      weight[i] = int((p - float(column)) * 256.0f);
+      xa[i] = wrap(column, l.width, t.clampU);
+      // A neighbour of weight 0 is not fetched (see lerpRow): the first stands in, and blends to itself.
+      xb[i] = weight[i] == 0 ? xa[i] : wrap(column + 1, l.width, t.clampU);
+    }
+    uint32_t second[1024], below[1024];
+    auto blendedRow = [&](int y, uint32_t* a) {
+      for (int i = 0; i < n; i++) {
+        a[i] = live[i] ? Fetch(t, l, xa[i], y) : 0;
+        second[i] = live[i] ? Fetch(t, l, xb[i], y) : 0;
+      }
+      lerpRun(a, second, weight, n);
+    };
+    blendedRow(rows.a, out);
+    if (rows.weight != 0) {
+      blendedRow(rows.b, below);
+      std::fill(weight, weight + n, rows.weight);
+      lerpRun(out, below, weight, n);
+    }
+    return true;
+  }
+
   template <bool Linear>
   static void levelZeroSpan(const TextureSetup& t, const float* s, const float* tc, const uint8_t* live, int n,
                             uint32_t* out) {
@@ -86,6 +146,7 @@ struct Level {
     if constexpr (!Linear) {
       for (int i = 0; i < n; i++) out[i] = live[i] ? sample(t, l, s[i] * w, tc[i] * h, false) : 0;
     } else {
+      if (filteredRow(t, l, s, tc, live, n, out)) return;
       // The rows depend on t alone, which a run across a picture keeps: they are found again only
       // when it changes (a NaN never equals itself, so it is always found again).
       float rowT = std::numeric_limits<float>::quiet_NaN();
