@@ -107,9 +107,9 @@ struct Level {
   static bool filteredRow(const TextureSetup& t, const TextureLevel& l, const float* s, const float* tc,
                           const uint8_t* live, int n, uint32_t* out) {
     const float w = float(l.width), v = tc[0] * float(l.height);
-    bool plain = std::fabs(v) < 4194304.0f;
-    for (int i = 0; i < n; i++) plain &= (tc[i] == tc[0]) & (std::fabs(s[i] * w) < 4194304.0f);
-    if (!plain) return false;
+    int outside = 0;  // an int, not a bool, so that the loop vectorises
+    for (int i = 0; i < n; i++) outside |= int(tc[i] != tc[0]) | int(!(std::fabs(s[i] * w) < 4194304.0f));
+    if (outside || !(std::fabs(v) < 4194304.0f)) return false;
     const Taps rows = taps(v, l.height, t.clampV);
     int xa[1024], xb[1024], weight[1024];
     for (int i = 0; i < n; i++) {
