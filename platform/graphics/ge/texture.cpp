@@ -101,39 +101,50 @@ struct Level {
     return sample(t, l, s * float(l.width), tc * float(l.height), Linear);
   }
 
-  // The linear filter over a run of one t, as across a picture, in passes: the columns and their
-  // weights (floor as truncation corrected, which is exact below 2^22), the texels, then the blends
-  // four at a time. Runs of other coordinates are left to the texel-by-texel loop: false.
-  static bool filteredRow(const TextureSetup& t, const TextureLevel& l, const float* s, const float* tc,
-                          const uint8_t* live, int n, uint32_t* out) {
-    const float w = float(l.width), v = tc[0] * float(l.height);
-    int outside = 0;  // an int, not a bool, so that the loop vectorises
-    for (int i = 0; i < n; i++) outside |= int(tc[i] != tc[0]) | int(!(std::fabs(s[i] * w) < 4194304.0f));
-    if (outside || !(std::fabs(v) < 4194304.0f)) return false;
-    const Taps rows = taps(v, l.height, t.clampV);
-    int xa[1024], xb[1024], weight[1024];
-    for (int i = 0; i < n; i++) {
-      float p = s[i] * w - 0.5f;
-      int column = int(p);
-      column -= float(column) > p;
-      weight[i] = int((p - float(column)) * 256.0f);
-      xa[i] = wrap(column, l.width, t.clampU);
-      // A neighbour of weight 0 is not fetched (see lerpRow): the first stands in, and blends to itself.
-      xb[i] = weight[i] == 0 ? xa[i] : wrap(column + 1, l.width, t.clampU);
-    }
-    uint32_t second[1024], below[1024];
-    auto blendedRow = [&](int y, uint32_t* a) {
+  // The two texels the linear filter blends along one axis of a run and the second one's weight,
+  // as taps finds them (floor as truncation corrected, which is exact below 2^22). A second texel
+  // of weight 0 is not fetched (see lerpRow): the first stands in, and blends to itself.
+  static void runTaps(const float* c, float scale, int size, bool clamp, int n, int* first, int* second, int* weight) {
+    auto loop = [&]<bool Clamp>() {  // a loop for each mode, so that each vectorises
       for (int i = 0; i < n; i++) {
-        a[i] = live[i] ? Fetch(t, l, xa[i], y) : 0;
-        second[i] = live[i] ? Fetch(t, l, xb[i], y) : 0;
+        float p = c[i] * scale - 0.5f;
+        int texel = int(p);
+        texel -= float(texel) > p;
+        weight[i] = int((p - float(texel)) * 256.0f);
+        first[i] = wrap(texel, size, Clamp);
+        second[i] = weight[i] == 0 ? first[i] : wrap(texel + 1, size, Clamp);
       }
-      lerpRun(a, second, weight, n);
     };
-    blendedRow(rows.a, out);
-    if (rows.weight != 0) {
-      blendedRow(rows.b, below);
-      std::fill(weight, weight + n, rows.weight);
-      lerpRun(out, below, weight, n);
+    clamp ? loop.template operator()<true>() : loop.template operator()<false>();
+  }
+
+  // The linear filter over a run in passes: the texels and weights of both axes, the texels, then
+  // the blends four at a time. False for a run with a coordinate of 2^22 texels or more (or not a
+  // number), left to the texel-by-texel loop.
+  static bool filteredRun(const TextureSetup& t, const TextureLevel& l, const float* s, const float* tc,
+                          const uint8_t* live, int n, uint32_t* out) {
+    const float w = float(l.width), h = float(l.height);
+    int outside = 0, rising = 0;  // ints, not bools, so that the loop vectorises
+    for (int i = 0; i < n; i++) {
+      outside |= int(!(std::fabs(s[i] * w) < 4194304.0f)) | int(!(std::fabs(tc[i] * h) < 4194304.0f));
+    }
+    if (outside) return false;
+    int xa[1024], xb[1024], wx[1024], ya[1024], yb[1024], wy[1024];
+    runTaps(s, w, l.width, t.clampU, n, xa, xb, wx);
+    runTaps(tc, h, l.height, t.clampV, n, ya, yb, wy);
+    uint32_t second[1024], below[1024];
+    auto blendedRow = [&](const int* y, uint32_t* a) {
+      for (int i = 0; i < n; i++) {
+        a[i] = live[i] ? Fetch(t, l, xa[i], y[i]) : 0;
+        second[i] = live[i] ? Fetch(t, l, xb[i], y[i]) : 0;
+      }
+      lerpRun(a, second, wx, n);
+    };
+    blendedRow(ya, out);
+    for (int i = 0; i < n; i++) rising |= wy[i];
+    if (rising) {
+      blendedRow(yb, below);
+      lerpRun(out, below, wy, n);
     }
     return true;
   }
@@ -146,7 +157,7 @@ struct Level {
     if constexpr (!Linear) {
       for (int i = 0; i < n; i++) out[i] = live[i] ? sample(t, l, s[i] * w, tc[i] * h, false) : 0;
     } else {
-      if (filteredRow(t, l, s, tc, live, n, out)) return;
+      if (filteredRun(t, l, s, tc, live, n, out)) return;
       // The rows depend on t alone, which a run across a picture keeps: they are found again only
       // when it changes (a NaN never equals itself, so it is always found again).
       float rowT = std::numeric_limits<float>::quiet_NaN();
