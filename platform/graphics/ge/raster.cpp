@@ -34,6 +34,24 @@ inline uint32_t pack(int r, int g, int b, int a) {
   }
 }
 
+// All ones for true: the pixel loops select with masks of their pixels' width, which the compiler
+// vectorises where it leaves selections between booleans of different widths alone.
+inline uint32_t mask(bool b) { return 0u - uint32_t(b); }
+
+// A test function as the outcomes it accepts, so that a loop can test with a function known only
+// when it runs without branching on it.
+struct Outcomes {
+  uint32_t less, equal, greater;  // masks
+  explicit Outcomes(uint32_t func) {
+    constexpr uint8_t kAccepted[8] = {0, 7, 2, 5, 1, 3, 4, 6};  // kNever .. kGreaterEqual: less 1, equal 2, greater 4
+    uint32_t accepted = kAccepted[func & 7];
+    less = mask(accepted & 1), equal = mask(accepted & 2), greater = mask(accepted & 4);
+  }
+  [[gnu::always_inline]] uint32_t passes(uint32_t a, uint32_t b) const {
+    return (mask(a < b) & less) | (mask(a == b) & equal) | (mask(a > b) & greater);
+  }
+};
+
 // ---- Frame buffer pixels --------------------------------------------------------------------------
 
 inline uint32_t readPixel(const RasterSetup& r, const uint8_t* p) {
@@ -112,12 +130,38 @@ int blendFactor(uint32_t code, int i, uint32_t other, int srcA, int dstA, uint32
   }
 }
 
-// The usual blend: source alpha and one minus source alpha, for every source alpha alike.
+// The usual blend: source alpha and one minus source alpha, for every source alpha alike, each
+// channel div255(s * a + d * (255 - a) + 127). Red and blue share one 32-bit product in lanes of 16
+// bits: a lane's sum stays below 65408 through the division's steps, so lanes never carry into each
+// other, and a run needs a third of the multiplications.
 inline uint32_t blendSourceAlpha(uint32_t src, uint32_t dst) {
-  int srcA = channel(src, 3), inv = 255 - srcA;
-  return pack(div255(channel(src, 0) * srcA + channel(dst, 0) * inv + 127),
-              div255(channel(src, 1) * srcA + channel(dst, 1) * inv + 127),
-              div255(channel(src, 2) * srcA + channel(dst, 2) * inv + 127), srcA);
+  uint32_t a = src >> 24, inv = 255 - a;
+  uint32_t rb = (src & 0x00FF00FFu) * a + (dst & 0x00FF00FFu) * inv + 0x007F007Fu;
+  uint32_t g = ((src >> 8) & 255) * a + ((dst >> 8) & 255) * inv + 127;
+  rb = ((rb + 0x00010001u + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+  return rb | uint32_t(div255(int(g))) << 8 | a << 24;
+}
+
+// blendSourceAlpha over a run, four pixels at a time in lanes of 16 bits, where the multiplications
+// are the vector unit's own (a 32-bit product is not, on the base x86-64 instruction set).
+void blendSourceAlphaRun(const uint32_t* src, const uint32_t* dst, int n, uint32_t* out) {
+  using Pixels = uint32_t __attribute__((vector_size(16)));
+  using Lanes = uint16_t __attribute__((vector_size(16)));
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    Pixels s, d;
+    std::memcpy(&s, src + i, sizeof s);
+    std::memcpy(&d, dst + i, sizeof d);
+    Pixels a32 = s >> 24;
+    Lanes a = Lanes(a32 | a32 << 16), inv = 255 - a;
+    Lanes rb = Lanes(s & 0x00FF00FFu) * a + Lanes(d & 0x00FF00FFu) * inv + 127;
+    Lanes g = Lanes((s >> 8) & 0x00FF00FFu) * a + Lanes((d >> 8) & 0x00FF00FFu) * inv + 127;
+    rb = (rb + 1 + (rb >> 8)) >> 8;
+    g = (g + 1 + (g >> 8)) >> 8;
+    Pixels blended = Pixels(rb) | ((Pixels(g) << 8) & 0x0000FF00u) | (s & 0xFF000000u);
+    std::memcpy(out + i, &blended, sizeof blended);
+  }
+  for (; i < n; i++) out[i] = blendSourceAlpha(src[i], dst[i]);
 }
 
 // The same with an opaque source taken as it is, which blendSourceAlpha gives too.
@@ -348,6 +392,24 @@ bool texelAligned(const RasterSetup& r, const ScreenVertex& a, float sa, float t
   return std::fabs(ds * w) == 1.0f && std::fabs(dt * h) == 1.0f && u - std::floor(u) == 0.5f && v - std::floor(v) == 0.5f;
 }
 
+// Samples a run of through-mode coordinates (s + ds i, t + dt i) as a row of texels when their
+// centres fall on its pixel centres, one texel to a pixel along one row of texels: both filters then
+// give the texels themselves. The coordinates scale by the level's size exactly; below 2^22 texels
+// every coordinate of the run is exact too, so the test holds for each fragment. False when they
+// do not.
+bool sampleAlignedRow(const RasterSetup& r, float s, float ds, float t, float dt, const uint8_t* live, int n,
+                      uint32_t* out) {
+  const TextureLevel& l = r.texture.level[0];
+  float u = s * float(l.width), du = ds * float(l.width), v = t * float(l.height);
+  float column = std::floor(u), row = std::floor(v);
+  if (!(dt == 0 && (du == 1.0f || du == -1.0f) && u - column == 0.5f && v - row == 0.5f &&
+        std::fabs(u) + float(n) < 4194304.0f && std::fabs(v) < 4194304.0f)) {
+    return false;
+  }
+  r.sampleRow(r.texture, int(column), int(du), int(row), live, n, out);
+  return true;
+}
+
 // Writes a run of fragments with their own depths one by one through the whole pipeline.
 void writeFragments(const RasterSetup& r, int x0, int y, const int* z, const uint32_t* src, int n) {
   for (int i = 0; i < n; i++) writeFragment(r, x0 + i, y, z[i], src[i]);
@@ -365,53 +427,38 @@ void writeSpan32(const RasterSetup& r, int x0, int y, const int* z, const uint32
   uint16_t* zp = DepthFunc >= 0 ? r.depth + size_t(y) * r.depthStride + x0 : nullptr;
   uint32_t lo = r.through ? 0 : r.minDepth, hi = r.through ? 0xFFFF : r.maxDepth;
   auto depthPasses = [](uint32_t a, uint32_t b) { return DepthFunc < 0 || compare(uint32_t(DepthFunc), a, b); };
-  if constexpr (!AlphaTest && Blend == 0 && DepthFunc >= 0) {
-    // Without branches on the test result, which depends on the data and is hard to predict.
-    bool write = r.depthWrite;
+  const uint32_t alphaRef = r.alphaRef & r.alphaMask, alphaMask = r.alphaMask;
+  if constexpr (Blend < 2) {
+    // Every pixel and depth is written back, changed or not, and the tests' functions are fixed for
+    // the loop or taken as the outcomes they accept, so nothing branches on the data (which is hard
+    // to predict) and the compiler vectorises the loop; an opaque source blends to itself.
+    const Outcomes alphaFunc(AlphaTest ? r.alphaFunc : uint32_t(kAlways));
+    const uint32_t write = mask(DepthFunc >= 0 && r.depthWrite);
+    uint32_t blended[Blend == 1 ? 1024 : 1];
+    if constexpr (Blend == 1) blendSourceAlphaRun(src, dst, n, blended);
     for (int i = 0; i < n; i++) {
-      uint32_t d = uint32_t(z[i]), old = zp[i];
-      bool ok = (d >= lo) & (d <= hi) & depthPasses(d, old);
-      zp[i] = uint16_t(ok & write ? d : old);
-      dst[i] = ok ? merge(src[i], dst[i]) : dst[i];
+      uint32_t d = uint32_t(z[i]), s = src[i], old = dst[i];
+      uint32_t ok = mask(d >= lo) & mask(d <= hi);
+      if constexpr (AlphaTest) ok &= alphaFunc.passes((s >> 24) & alphaMask, alphaRef);
+      if constexpr (DepthFunc >= 0) {
+        uint32_t oldZ = zp[i];
+        ok &= mask(depthPasses(d, oldZ));
+        zp[i] = uint16_t((d & ok & write) | (oldZ & ~(ok & write)));
+      }
+      if constexpr (Blend == 1) s = blended[i];
+      dst[i] = (merge(s, old) & ok) | (old & ~ok);
     }
     return;
-  }
-  uint32_t alphaRef = r.alphaRef & r.alphaMask;
-  if constexpr (DepthFunc < 0 && Blend < 2) {
-    // Every pixel is written back, changed or not, and the alpha function is fixed for the loop,
-    // so nothing branches on the data and the compiler may vectorise it; an opaque source blends
-    // to itself.
-    uint32_t alphaMask = r.alphaMask;
-    auto loop = [&]<uint32_t AlphaFunc>() {
-      for (int i = 0; i < n; i++) {
-        uint32_t d = uint32_t(z[i]), s = src[i], old = dst[i];
-        bool ok = (d >= lo) & (d <= hi) & compare(AlphaFunc, (s >> 24) & alphaMask, alphaRef);
-        if constexpr (Blend == 1) s = blendSourceAlpha(s, old);
-        dst[i] = ok ? merge(s, old) : old;
-      }
-    };
-    switch (AlphaTest ? r.alphaFunc : uint32_t(kAlways)) {
-      case kNever: return;
-      case kAlways: return loop.template operator()<kAlways>();
-      case kEqual: return loop.template operator()<kEqual>();
-      case kNotEqual: return loop.template operator()<kNotEqual>();
-      case kLess: return loop.template operator()<kLess>();
-      case kLessEqual: return loop.template operator()<kLessEqual>();
-      case kGreater: return loop.template operator()<kGreater>();
-      default: return loop.template operator()<kGreaterEqual>();
-    }
   }
   for (int i = 0; i < n; i++) {
     uint32_t d = uint32_t(z[i]), s = src[i];
     if (d < lo || d > hi) continue;
-    if (AlphaTest && !compare(r.alphaFunc, (s >> 24) & r.alphaMask, alphaRef)) continue;
+    if (AlphaTest && !compare(r.alphaFunc, (s >> 24) & alphaMask, alphaRef)) continue;
     if constexpr (DepthFunc >= 0) {
       if (!depthPasses(d, zp[i])) continue;
       if (r.depthWrite) zp[i] = uint16_t(d);
     }
-    if constexpr (Blend == 1) s = sourceAlphaBlend(s, dst[i]);
-    if constexpr (Blend == 2) s = blendColours(r, s, dst[i]);
-    dst[i] = merge(s, dst[i]);
+    dst[i] = merge(blendColours(r, s, dst[i]), dst[i]);
   }
 }
 
@@ -454,33 +501,48 @@ void clearSpan32(const RasterSetup& r, int x0, int y, const int* z, const uint32
   }
 }
 
-// The writer of runs for a primitive's state.
-SpanWriter spanWriter(const RasterSetup& r) {
+// The writer of runs for a primitive's state; without the blend when `blend` is false.
+SpanWriter spanWriter(const RasterSetup& r, bool blend) {
   if (r.clear && r.format == 3) return clearSpan32;
   if (r.clear || r.format != 3 || r.stencilTest || r.colourTest || r.logic) return writeFragments;
-  int depthFunc = r.depthTest ? int(r.depthFunc) : -1, blend = r.blend ? (r.alphaBlend ? 1 : 2) : 0;
-  return r.writeMask ? span32<true>(r.alphaTest, depthFunc, blend) : span32<false>(r.alphaTest, depthFunc, blend);
+  int depthFunc = r.depthTest ? int(r.depthFunc) : -1;
+  blend = blend && r.blend;
+  int kind = blend ? (r.alphaBlend ? 1 : 2) : 0;
+  return r.writeMask ? span32<true>(r.alphaTest, depthFunc, kind) : span32<false>(r.alphaTest, depthFunc, kind);
 }
 
 // Marks the fragments of a run that the depth test lets through now and says whether any is. The
 // others would leave no trace in the span writer, so they need no shading.
-bool markLive(const RasterSetup& r, int x0, int y, const int* z, int n, bool* live) {
+bool markLive(const RasterSetup& r, int x0, int y, const int* z, int n, uint8_t* live) {
   if (!r.earlyDepth) {
     std::fill(live, live + n, true);
     return true;
   }
   const uint16_t* zp = r.depth + size_t(y) * r.depthStride + x0;
   uint32_t lo = r.through ? 0 : r.minDepth, hi = r.through ? 0xFFFF : r.maxDepth;
-  bool any = false;
+  const Outcomes depthFunc(r.depthFunc);
+  uint32_t any = 0;
   for (int i = 0; i < n; i++) {
     uint32_t d = uint32_t(z[i]);
-    live[i] = d >= lo && d <= hi && compare(r.depthFunc, d, zp[i]);
-    any |= live[i];
+    uint32_t ok = mask(d >= lo) & mask(d <= hi) & depthFunc.passes(d, zp[i]);
+    live[i] = ok & 1;
+    any |= ok;
   }
-  return any;
+  return any != 0;
 }
 
 inline int toDepth(float z) { return int(std::clamp(z, 0.0f, 65535.0f)); }
+
+// toDepth(z0 + dz * i) for the n fragments of a run. Rounding keeps the sequence monotonic, so when
+// both ends lie in the depth range every depth does and none needs clamping.
+void runDepths(float z0, float dz, int n, int* out) {
+  float last = z0 + dz * float(n - 1);
+  if (z0 >= 0.0f && z0 <= 65535.0f && last >= 0.0f && last <= 65535.0f) {
+    for (int i = 0; i < n; i++) out[i] = int(z0 + dz * float(i));
+  } else {
+    for (int i = 0; i < n; i++) out[i] = toDepth(z0 + dz * float(i));
+  }
+}
 inline int toColour(float v) { return clamp255(int(v + 0.5f)); }
 
 // Level of detail from texel area per pixel area (for the minifying filter and mip levels).
@@ -532,8 +594,8 @@ bool prepareRaster(const State& s, bool through, RasterSetup& r, std::string& er
   r.depthFunc = g[cmd::kDepthTest] & 7;
   r.minDepth = g[cmd::kMinDepth] & 0xFFFF;
   r.maxDepth = g[cmd::kMaxDepth] & 0xFFFF;
-  r.alphaTest = g[cmd::kAlphaTestEnable] & 1;
   r.alphaFunc = g[cmd::kAlphaTest] & 7;
+  r.alphaTest = (g[cmd::kAlphaTestEnable] & 1) && r.alphaFunc != kAlways;  // which lets every fragment through
   r.alphaRef = (g[cmd::kAlphaTest] >> 8) & 0xFF;
   r.alphaMask = (g[cmd::kAlphaTest] >> 16) & 0xFF;
   r.colourTest = g[cmd::kColourTestEnable] & 1;
@@ -573,11 +635,13 @@ bool prepareRaster(const State& s, bool through, RasterSetup& r, std::string& er
   r.secondary = !through && (g[cmd::kLightingEnable] & 1) && (g[cmd::kLightMode] & 1);
   r.alphaBlend = r.blendEq == kAdd && r.blendSrc == kSourceAlpha && r.blendDst == kOneMinusSourceAlpha;
   r.plain = !r.alphaTest && !r.colourTest && !r.stencilTest && !r.depthTest && !r.logic && r.writeMask == 0;
-  r.writeSpan = spanWriter(r);
+  r.writeSpan = spanWriter(r, true);
+  r.writeOpaqueSpan = r.alphaBlend ? spanWriter(r, false) : r.writeSpan;
   r.earlyDepth = r.depthTest && r.writeSpan != writeFragments;
   r.nearest = false;
   r.sample = nullptr;
   r.sampleSpan = nullptr;
+  r.sampleRow = nullptr;
   if (r.textured && !r.clear) {
     if (!prepareTexture(s, r.texture, error)) return false;
     const TextureSetup& t = r.texture;
@@ -586,6 +650,7 @@ bool prepareRaster(const State& s, bool through, RasterSetup& r, std::string& er
     if (!mip && (t.minFilter & 1) == t.magFilter) {
       r.sample = levelZeroSampler(t, t.magFilter);
       r.sampleSpan = levelZeroSpanSampler(t, t.magFilter);
+      r.sampleRow = levelZeroRowSampler(t);
     }
   }
   return true;
@@ -683,10 +748,18 @@ void drawTriangle(const RasterSetup& r, const ScreenVertex& a, const ScreenVerte
   for (int i = 0; i < 3; i++) sc[i] = toColour(v[2]->sc[i]);
   uint32_t colours[1024];
   int depths[1024];
-  bool live[1024];
+  uint8_t live[1024];  // bytes, not bool: the loop marking them vectorises only so
   float spanS[1024], spanT[1024];  // texture coordinates of a run's fragments
   uint32_t texels[1024];
   bool plainColour = !textured && !r.fog && !(r.secondary && !r.clear);
+  // One colour over the whole triangle: its runs are written from one row of it, with no shading
+  // to save by testing depths first.
+  const bool oneColour = plainColour && flatColour;
+  SpanWriter writeOneColour = r.writeSpan;
+  if (oneColour) {
+    std::fill(colours, colours + (maxX - minX + 1), pack(c[0], c[1], c[2], c[3]));
+    if (c[3] == 255) writeOneColour = r.writeOpaqueSpan;
+  }
   // A flat-coloured textured triangle in through mode without fog or secondary colour (a 2D
   // picture): q is 1 everywhere, so the texels are sampled at s and t as they are, without the
   // general shading.
@@ -728,8 +801,11 @@ void drawTriangle(const RasterSetup& r, const ScreenVertex& a, const ScreenVerte
       float at[kCount];
       float dx = float(first - minX);
       for (int u = 0; u < nUsed; u++) at[used[u]] = base[used[u]] + gy[used[u]] * dy + gx[used[u]] * dx;
-      if (needDepths) {
-        for (int i = 0; i < n; i++) depths[i] = toDepth(at[kZ] + gx[kZ] * float(i));
+      if (needDepths) runDepths(at[kZ], gx[kZ], n, depths);
+      if (oneColour) {
+        writeOneColour(r, int(first), y, depths, colours, n);
+        row[0] += stepY[0], row[1] += stepY[1], row[2] += stepY[2];
+        continue;
       }
       if (!markLive(r, int(first), y, depths, n, live)) {
         row[0] += stepY[0], row[1] += stepY[1], row[2] += stepY[2];
@@ -748,7 +824,8 @@ void drawTriangle(const RasterSetup& r, const ScreenVertex& a, const ScreenVerte
           }
         }
         if (r.sampleSpan) {
-          r.sampleSpan(r.texture, spanS, spanT, live, n, texels);
+          if (!(throughTexels && sampleAlignedRow(r, at[kS], gx[kS], at[kT], gx[kT], live, n, texels)))
+            r.sampleSpan(r.texture, spanS, spanT, live, n, texels);
         } else {
           for (int i = 0; i < n; i++) texels[i] = live[i] ? sampleTexture(r.texture, spanS[i], spanT[i], lod) : 0;
         }
@@ -804,6 +881,7 @@ void drawSprite(const RasterSetup& r, const ScreenVertex& a, const ScreenVertex&
   int n = maxX - minX + 1, depths[1024];
   std::fill(depths, depths + n, z);
   for (int y = minY; y <= maxY; y++) {
+    SpanWriter write = r.writeSpan;
     float tt = ta + (float(y) + 0.5f - a.y) * dt;
     if (!rows) {
       for (int x = minX; x <= maxX; x++) {
@@ -815,8 +893,9 @@ void drawSprite(const RasterSetup& r, const ScreenVertex& a, const ScreenVertex&
       textureRun(r, c, run, n);
     } else {
       std::fill(run, run + n, pack(c[0], c[1], c[2], c[3]));
+      if (c[3] == 255 && !r.clear) write = r.writeOpaqueSpan;
     }
-    r.writeSpan(r, minX, y, depths, run, n);
+    write(r, minX, y, depths, run, n);
   }
 }
 

@@ -54,9 +54,14 @@ struct RasterSetup {
   bool nearest;      // texture sampled with the nearest filter from level 0 only
   Sampler sample;    // level 0 with its filter when the level of detail changes neither, else null
   SpanSampler sampleSpan;  // the same over a run of fragments
+  // Level 0's texels along a row, where sampleSpan is set: a run whose texel centres fall on its
+  // pixel centres takes them as they are, whichever the filter.
+  RowSampler sampleRow;
   bool alphaBlend;   // the usual source alpha / one minus source alpha blend
   bool plain;        // no alpha, colour, stencil or depth test, logic op or write mask
   SpanWriter writeSpan;  // the fragment pipeline for this state, chosen once
+  // The same for a run of opaque colours, which the source-alpha blend leaves as they are.
+  SpanWriter writeOpaqueSpan;
   bool earlyDepth;       // a fragment failing the depth test leaves no trace, so it needs no shading
   TextureSetup texture;
 };

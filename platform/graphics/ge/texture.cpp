@@ -33,6 +33,29 @@ uint32_t lerpColour(uint32_t a, uint32_t b, int f) {  // f in 0..256
   return even | odd << 8;
 }
 
+// lerpColour of four pixel pairs at once, in lanes of 16 bits: a channel's sum stays below 65409.
+using Pixels = uint32_t __attribute__((vector_size(16)));
+using Lanes = uint16_t __attribute__((vector_size(16)));
+inline Pixels lerpColours(Pixels a, Pixels b, Pixels f) {
+  Lanes h = Lanes(f | f << 16), g = 256 - h;
+  Lanes even = Lanes(a & 0x00FF00FFu) * g + Lanes(b & 0x00FF00FFu) * h + 128;
+  Lanes odd = Lanes((a >> 8) & 0x00FF00FFu) * g + Lanes((b >> 8) & 0x00FF00FFu) * h + 128;
+  return Pixels(even >> 8) | Pixels(odd >> 8) << 8;
+}
+
+// lerpColour(a[i], b[i], f[i]) over a run, into a. Not inlined and with inputs not const: GCC would
+// otherwise warn that the callers' arrays, filled by loops, may be unset.
+[[gnu::noinline]] void lerpRun(uint32_t* a, uint32_t* b, int* f, int n) {
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    Pixels va, vb, vf;
+    std::memcpy(&va, a + i, sizeof va), std::memcpy(&vb, b + i, sizeof vb), std::memcpy(&vf, f + i, sizeof vf);
+    va = lerpColours(va, vb, vf);
+    std::memcpy(a + i, &va, sizeof va);
+  }
+  for (; i < n; i++) a[i] = lerpColour(a[i], b[i], f[i]);
+}
+
 // Fetches texels through Fetch(t, l, x, y).
 template <auto Fetch>
 struct Level {
@@ -78,14 +101,63 @@ struct Level {
     return sample(t, l, s * float(l.width), tc * float(l.height), Linear);
   }
 
+  // The two texels the linear filter blends along one axis of a run and the second one's weight,
+  // as taps finds them (floor as truncation corrected, which is exact below 2^22). A second texel
+  // of weight 0 is not fetched (see lerpRow): the first stands in, and blends to itself.
+  static void runTaps(const float* c, float scale, int size, bool clamp, int n, int* first, int* second, int* weight) {
+    auto loop = [&]<bool Clamp>() {  // a loop for each mode, so that each vectorises
+      for (int i = 0; i < n; i++) {
+        float p = c[i] * scale - 0.5f;
+        int texel = int(p);
+        texel -= float(texel) > p;
+        weight[i] = int((p - float(texel)) * 256.0f);
+        first[i] = wrap(texel, size, Clamp);
+        second[i] = weight[i] == 0 ? first[i] : wrap(texel + 1, size, Clamp);
+      }
+    };
+    clamp ? loop.template operator()<true>() : loop.template operator()<false>();
+  }
+
+  // The linear filter over a run in passes: the texels and weights of both axes, the texels, then
+  // the blends four at a time. False for a run with a coordinate of 2^22 texels or more (or not a
+  // number), left to the texel-by-texel loop.
+  static bool filteredRun(const TextureSetup& t, const TextureLevel& l, const float* s, const float* tc,
+                          const uint8_t* live, int n, uint32_t* out) {
+    const float w = float(l.width), h = float(l.height);
+    int outside = 0, rising = 0;  // ints, not bools, so that the loop vectorises
+    for (int i = 0; i < n; i++) {
+      outside |= int(!(std::fabs(s[i] * w) < 4194304.0f)) | int(!(std::fabs(tc[i] * h) < 4194304.0f));
+    }
+    if (outside) return false;
+    int xa[1024], xb[1024], wx[1024], ya[1024], yb[1024], wy[1024];
+    runTaps(s, w, l.width, t.clampU, n, xa, xb, wx);
+    runTaps(tc, h, l.height, t.clampV, n, ya, yb, wy);
+    uint32_t second[1024], below[1024];
+    auto blendedRow = [&](const int* y, uint32_t* a) {
+      for (int i = 0; i < n; i++) {
+        a[i] = live[i] ? Fetch(t, l, xa[i], y[i]) : 0;
+        second[i] = live[i] ? Fetch(t, l, xb[i], y[i]) : 0;
+      }
+      lerpRun(a, second, wx, n);
+    };
+    blendedRow(ya, out);
+    for (int i = 0; i < n; i++) rising |= wy[i];
+    if (rising) {
+      blendedRow(yb, below);
+      lerpRun(out, below, wy, n);
+    }
+    return true;
+  }
+
   template <bool Linear>
-  static void levelZeroSpan(const TextureSetup& t, const float* s, const float* tc, const bool* live, int n,
+  static void levelZeroSpan(const TextureSetup& t, const float* s, const float* tc, const uint8_t* live, int n,
                             uint32_t* out) {
     const TextureLevel& l = t.level[0];
     const float w = float(l.width), h = float(l.height);
     if constexpr (!Linear) {
       for (int i = 0; i < n; i++) out[i] = live[i] ? sample(t, l, s[i] * w, tc[i] * h, false) : 0;
     } else {
+      if (filteredRun(t, l, s, tc, live, n, out)) return;
       // The rows depend on t alone, which a run across a picture keeps: they are found again only
       // when it changes (a NaN never equals itself, so it is always found again).
       float rowT = std::numeric_limits<float>::quiet_NaN();
@@ -101,6 +173,23 @@ struct Level {
     }
   }
 };
+
+// Texels x + step i (step 1 or -1, wrapped or clamped) of row y of level 0: out[i] where live[i],
+// else 0. A row of 32-bit texels in linear layout that the run does not leave is copied as it is.
+template <uint32_t Format, bool Swizzled>
+void levelZeroRow(const TextureSetup& t, int x, int step, int y, const uint8_t* live, int n, uint32_t* out) {
+  const TextureLevel& l = t.level[0];
+  y = wrap(y, l.height, t.clampV);
+  const int last = x + step * (n - 1);
+  if (Format == kTex8888 && !Swizzled && step == 1 && x >= 0 && last < l.width) {
+    std::memcpy(out, l.data + (size_t(y) * l.bufferWidth + x) * 4, size_t(n) * 4);
+    for (int i = 0; i < n; i++) out[i] &= 0u - uint32_t(live[i]);
+    return;
+  }
+  for (int i = 0; i < n; i++) {
+    out[i] = live[i] ? fetchTexelOf<Format, Swizzled>(t, l, wrap(x + step * i, l.width, t.clampU), y) : 0;
+  }
+}
 
 uint32_t sampleLevel(const TextureSetup& t, const TextureLevel& l, float u, float v, bool linear) {
   return Level<fetchTexel>::sample(t, l, u, v, linear);
@@ -159,6 +248,10 @@ SpanSampler levelZeroSpanSampler(const TextureSetup& t, bool linear) {
     using L = Level<fetchTexelOf<Format, Swizzled>>;
     return linear ? &L::template levelZeroSpan<true> : &L::template levelZeroSpan<false>;
   });
+}
+
+RowSampler levelZeroRowSampler(const TextureSetup& t) {
+  return byFormat(t, []<uint32_t Format, bool Swizzled>() -> RowSampler { return &levelZeroRow<Format, Swizzled>; });
 }
 
 bool prepareTexture(const State& s, TextureSetup& t, std::string& error) {

@@ -128,8 +128,12 @@ using Sampler = uint32_t (*)(const TextureSetup& t, float s, float tc);
 Sampler levelZeroSampler(const TextureSetup& t, bool linear);
 // The same over a run of fragments: out[i] = sampler(t, s[i], tc[i]) where live[i], else 0. One
 // call per run keeps the format's fetch and the filter inlined in the loop.
-using SpanSampler = void (*)(const TextureSetup& t, const float* s, const float* tc, const bool* live, int n,
+using SpanSampler = void (*)(const TextureSetup& t, const float* s, const float* tc, const uint8_t* live, int n,
                              uint32_t* out);
 SpanSampler levelZeroSpanSampler(const TextureSetup& t, bool linear);
+// The nearest texels of level 0 along a row: out[i] = the texel at column x + step * i (step 1 or
+// -1) of row y, wrapped or clamped, where live[i], else 0.
+using RowSampler = void (*)(const TextureSetup& t, int x, int step, int y, const uint8_t* live, int n, uint32_t* out);
+RowSampler levelZeroRowSampler(const TextureSetup& t);
 
 }  // namespace platform::ge

@@ -1,6 +1,7 @@
 // Rasteriser throughput: full-screen textured blended sprites, 4-bit CLUT text sprites, lit skinned
-// triangles, the goal frame (three blended full-screen layers and 10,000 lit triangles), and two
-// frames drawn the way the modules draw theirs: a 3D stage and a 2D menu.
+// triangles, the goal frame (three blended full-screen layers and 10,000 lit triangles), and
+// frames drawn the way the modules draw theirs: a 3D stage, a 2D menu, a table of flat cards and
+// 2D quads.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -429,6 +430,44 @@ void BM_MenuFrame(benchmark::State& state) {
   run(state);
 }
 BENCHMARK(BM_MenuFrame)->Unit(benchmark::kMillisecond);
+
+// The card game's table: 24 cards of flat-coloured, untextured layers (an opaque body, a
+// translucent face and three opaque marks, drawn back to front) depth tested, with the alpha bits
+// of the buffer kept and the source-alpha blend on, after a clear.
+void BM_FlatCardTable(benchmark::State& state) {
+  struct V {
+    uint32_t colour;
+    float x, y, z;
+  };
+  ListWriter w;
+  w.begin();
+  clearScreen(w, 0xFF205020);
+  moduleState(w);
+  w.emit(cmd::kAlphaTest, ge::kAlways | 0xFF << 16);
+  w.emit(cmd::kAlphaMask, 0xFF);
+  w.emit(cmd::kShadeMode, 0);
+  w.emitFloat(cmd::kViewportScaleX, 240), w.emitFloat(cmd::kViewportScaleY, -136);
+  w.emitFloat(cmd::kViewportCentreX, 2048), w.emitFloat(cmd::kViewportCentreY, 2048);
+  w.emit(cmd::kScreenOffsetX, (2048 - 240) << 4), w.emit(cmd::kScreenOffsetY, (2048 - 136) << 4);
+  w.emitFloat(cmd::kViewportScaleZ, -32768), w.emitFloat(cmd::kViewportCentreZ, 32767);
+  std::vector<V> v;
+  auto layer = [&](float x0, float y0, float x1, float y1, float z, uint32_t colour) {
+    for (auto [x, y] : {std::pair{x0, y0}, {x1, y0}, {x0, y1}, {x1, y0}, {x1, y1}, {x0, y1}}) v.push_back({colour, x, y, z});
+  };
+  for (int card = 0; card < 24; card++) {
+    float x = -0.95f + 0.32f * float(card % 6), y = 0.9f - 0.48f * float(card / 6), z = 0.1f - 0.02f * float(card % 5);
+    layer(x, y, x + 0.3f, y - 0.44f, z, 0xFF20C0E0);
+    layer(x + 0.02f, y - 0.02f, x + 0.28f, y - 0.42f, z - 0.01f, 0x80F0F0F0);
+    for (int mark = 0; mark < 3; mark++) {
+      float mx = x + 0.04f + 0.08f * float(mark);
+      layer(mx, y - 0.3f, mx + 0.06f, y - 0.38f, z - 0.02f, 0xFF101010);
+    }
+  }
+  w.draw(ge::kTriangles, vt::kColour8888 | vt::kVertexFloat, v);
+  w.end();
+  run(state);
+}
+BENCHMARK(BM_FlatCardTable)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -498,6 +498,46 @@ TEST_F(GeTest, BlendEquationsAndFactors) {
   }
 }
 
+// The source-alpha blend rounds each channel to the nearest of (s a + d (255 - a)) / 255 for every
+// source alpha: one row of 256 destination values per alpha, under a one-colour sprite and a
+// one-colour triangle pair, which take different run writers.
+TEST_F(GeTest, SourceAlphaBlendRoundsEveryChannelForEveryAlpha) {
+  auto destination = [](int x) { return rgba(x, 255 - x, (x * 7) & 255, 255 - x / 2); };
+  auto source = [](int a) { return rgba((a * 3) & 255, (a * 5 + 1) & 255, 255 - a, a); };
+  for (bool triangles : {false, true}) {
+    SetUp();
+    for (int y = 0; y < 256; y++) {
+      for (int x = 0; x < 256; x++) setPixel(x, y, destination(x));
+    }
+    emit(cmd::kBlendEnable, 1), emit(cmd::kBlendMode, ge::kSourceAlpha | ge::kOneMinusSourceAlpha << 4);
+    for (int16_t a = 0; a < 256; a++) {
+      const uint32_t c = source(a);
+      const int16_t y1 = int16_t(a + 1);
+      if (triangles) {
+        draw<ThroughVertex>(ge::kTriangleStrip, kThroughType,
+                            {{0, 0, c, 0, a, 0, 0}, {0, 0, c, 256, a, 0, 0}, {0, 0, c, 0, y1, 0, 0}, {0, 0, c, 256, y1, 0, 0}});
+      } else {
+        sprite(0, a, 256, y1, c);
+      }
+    }
+    ASSERT_EQ(run(), ge::Outcome::kEnded);
+    int wrong = 0;
+    for (int a = 0; a < 256; a++) {
+      const uint32_t s = source(a);
+      for (int x = 0; x < 256; x++) {
+        const uint32_t d = destination(x);
+        uint32_t want = uint32_t(a) << 24;
+        for (int i = 0; i < 3; i++) {
+          const int sc = (s >> (8 * i)) & 255, dc = (d >> (8 * i)) & 255;
+          want |= uint32_t((sc * a + dc * (255 - a) + 127) / 255) << (8 * i);
+        }
+        wrong += pixel(x, a) != want;
+      }
+    }
+    EXPECT_EQ(wrong, 0) << (triangles ? "triangles" : "sprites");
+  }
+}
+
 TEST_F(GeTest, DepthTestGreaterOrEqualKeepsTheNearerFragment) {
   for (int x = 0; x < 3; x++) setDepth(x, 0, 0x8000);
   emit(cmd::kDepthTestEnable, 1);
@@ -611,10 +651,11 @@ TEST_F(GeTest, AlphaTestColourTestMasksAndLogicOp) {
 }
 
 // The fragment runs of a 32-bit buffer are written by a loop chosen per primitive, and fragments
-// that fail the depth test are not shaded there. A colour test that passes everything sends the
-// same fragments through the general per-fragment pipeline instead; both must leave the same
-// colours and depths for every test, blend, write mask and depth-write setting, at the scissor's
-// edges too.
+// that fail the depth test are not shaded there; runs of one opaque colour skip the source-alpha
+// blend. A colour test that passes everything sends the same fragments through the general
+// per-fragment pipeline instead; both must leave the same colours and depths for every test, blend,
+// write mask and depth-write setting, for textured Gouraud-shaded and plain flat primitives, at the
+// scissor's edges too.
 class FragmentRunTest : public GeTest {
  protected:
   struct Setting {
@@ -623,6 +664,7 @@ class FragmentRunTest : public GeTest {
     int blend;           // 0 off, 1 source alpha, 2 fixed factors added
     bool depthWrite;
     uint32_t writeMask;  // the bits of the buffer kept (alpha in the top byte)
+    bool textured;       // else flat-shaded without a texture
   };
 
   // Draws over a buffer and depth buffer of varied values; returns both buffers' first rows.
@@ -641,6 +683,7 @@ class FragmentRunTest : public GeTest {
     texture(ge::kTex8888, kTexture, 4, 4, 16, false);
     emit(cmd::kTextureFilter, ge::kLinear | ge::kLinear << 8);
     emit(cmd::kTextureFunction, ge::kTexModulate | 1 << 8);
+    emit(cmd::kTextureEnable, s.textured);
     scissor(3, 2, 40, 30);
     emit(cmd::kAlphaTestEnable, s.alphaTest != 0), emit(cmd::kAlphaTest, s.alphaTest | 0x40 << 8 | 0xFFu << 16);
     emit(cmd::kDepthTestEnable, s.depthTest < 8), emit(cmd::kDepthTest, s.depthTest & 7);
@@ -650,10 +693,10 @@ class FragmentRunTest : public GeTest {
     emit(cmd::kBlendFixedA, 0x604020), emit(cmd::kBlendFixedB, 0x80C0FF);
     emit(cmd::kColourTestEnable, general), emit(cmd::kColourTest, 1);
     emit(cmd::kColourMask, s.writeMask & 0xFFFFFF), emit(cmd::kAlphaMask, s.writeMask >> 24);
-    emit(cmd::kShadeMode, 1);
+    emit(cmd::kShadeMode, s.textured);
     // Triangles whose depth and alpha vary across them and whose spans start and end on the
-    // scissor, drawn twice so that the second time meets depths equal to its own, and a sprite
-    // crossing the scissor's corner.
+    // scissor, drawn twice so that the second time meets depths equal to its own and a third time
+    // opaque, and a translucent and an opaque sprite crossing the scissor's corner.
     std::vector<ThroughVertex> triangles = {{0, 0, rgba(255, 40, 90, 0), 0, 0, 0, 0},
                                             {16, 0, rgba(30, 255, 90, 255), 48, 4, 30000, 0},
                                             {0, 16, rgba(90, 40, 255, 160), 6, 40, int16_t(60000), 0},
@@ -663,7 +706,10 @@ class FragmentRunTest : public GeTest {
     draw(ge::kTriangles, kThroughType, triangles);
     for (ThroughVertex& v : triangles) v.colour ^= 0x00FFFFFF;
     draw(ge::kTriangles, kThroughType, triangles);
+    for (ThroughVertex& v : triangles) v.colour = (v.colour | 0xFF000000u) ^ 0x00505050;
+    draw(ge::kTriangles, kThroughType, triangles);
     sprite(30, 20, 50, 40, rgba(180, 90, 200, 130), 20000, 0, 0, 16, 16);
+    sprite(36, 26, 46, 36, rgba(20, 190, 100, 255), 50000, 0, 0, 16, 16);
     EXPECT_EQ(run(), ge::Outcome::kEnded);
     std::vector<uint32_t> out;
     for (int y = 0; y < 48; y++) {
@@ -674,16 +720,18 @@ class FragmentRunTest : public GeTest {
 };
 
 TEST_F(FragmentRunTest, RunsMatchTheGeneralPipelineForEveryTestBlendMaskAndDepthWrite) {
-  for (uint32_t alphaTest : {0u, uint32_t(ge::kGreater), uint32_t(ge::kLessEqual)}) {
+  for (uint32_t alphaTest : {0u, uint32_t(ge::kGreater), uint32_t(ge::kLessEqual), uint32_t(ge::kEqual)}) {
     for (uint32_t depthTest = 0; depthTest <= 8; depthTest++) {
       for (int blend = 0; blend < 3; blend++) {
         for (bool depthWrite : {true, false}) {
           for (uint32_t writeMask : {0u, 0xFF000000u, 0x0FF0F00Fu}) {
-            Setting s{alphaTest, depthTest, blend, depthWrite, writeMask};
-            SCOPED_TRACE(testing::Message() << "alpha test " << alphaTest << ", depth test " << depthTest << ", blend "
-                                            << blend << ", depth write " << depthWrite << ", write mask " << std::hex
-                                            << writeMask);
-            EXPECT_EQ(render(s, false), render(s, true));
+            for (bool textured : {true, false}) {
+              Setting s{alphaTest, depthTest, blend, depthWrite, writeMask, textured};
+              SCOPED_TRACE(testing::Message() << "alpha test " << alphaTest << ", depth test " << depthTest << ", blend "
+                                              << blend << ", depth write " << depthWrite << ", write mask " << std::hex
+                                              << writeMask << ", textured " << textured);
+              EXPECT_EQ(render(s, false), render(s, true));
+            }
           }
         }
       }
@@ -692,11 +740,33 @@ TEST_F(FragmentRunTest, RunsMatchTheGeneralPipelineForEveryTestBlendMaskAndDepth
 }
 
 // A textured quad of two through-mode triangles samples each run of fragments with one call when
-// both filters agree; with different minifying and magnifying filters it samples
-// fragment by fragment through the general sampler. Two quads drawn each way over the same
-// background must match for every format, both filters, filter weights of none (1:1) and halves
-// (doubled), a white, a coloured and a Gouraud-shaded modulation and the alpha-tested blend.
+// both filters agree, with the nearest filter where the linear one's texel centres fall on the
+// pixel centres; with different minifying and magnifying filters it samples fragment by fragment
+// through the general sampler. Two quads drawn each way over the same background must match for
+// every format, both filters, filter weights of none (1:1) and halves (doubled), texels mirrored,
+// moved by part of a texel or sheared, a white, a coloured and a Gouraud-shaded modulation and the
+// alpha-tested blend.
 TEST_F(GeTest, ThroughTrianglesSampleRunsAsTheGeneralSamplerDoes) {
+  struct Vertex {
+    float u, v;
+    uint32_t colour;
+    int16_t x, y, z, pad;
+  };
+  constexpr uint32_t kType = vt::kTextureFloat | vt::kColour8888 | vt::kVertex16 | vt::kThrough;
+  // Texel coordinates at the quad's left and right edges, top and bottom, and the right edge's
+  // rise: the quad covers 16 texels at scale 1. A quarter texel right and down puts texel centres
+  // on every other pixel centre at scale 2; the shear keeps the rows' first texels centred.
+  struct Placement {
+    const char* name;
+    float left, right, top, bottom, rise;
+  };
+  const Placement placements[] = {{"aligned", 0, 16, 0, 16, 0},
+                                  {"mirrored", 16, 0, 0, 16, 0},
+                                  {"wrapped", 8, 24, -4, 12, 0},
+                                  {"half a texel right", 0.5f, 16.5f, 0, 16, 0},
+                                  {"a quarter texel right and down", 0.25f, 16.25f, 0.25f, 16.25f, 0},
+                                  {"a quarter texel down", 0, 16, 0.25f, 16.25f, 0},
+                                  {"sheared", 0, 16, -0.125f, 15.875f, 4}};
   for (int i = 0; i < 256; i++) at<uint32_t>(kClut)[i] = rgba(i, 255 - i, (3 * i) & 255, (i * 37) & 255);
   uint32_t* texels = at<uint32_t>(kTexture);
   for (int i = 0; i < 16 * 16; i++) texels[i] = uint32_t(i * 2654435761u);
@@ -704,42 +774,45 @@ TEST_F(GeTest, ThroughTrianglesSampleRunsAsTheGeneralSamplerDoes) {
     for (uint32_t filter : {uint32_t(ge::kNearest), uint32_t(ge::kLinear)}) {
       for (int scale : {1, 2}) {
         for (uint32_t colour : {0xFFFFFFFFu, rgba(200, 90, 255, 140), 0u}) {
-          // 0: colours that vary over the quad, shaded fragment by fragment after the run's sampling.
-          const bool gouraud = colour == 0;
-          const uint32_t corner[4] = {gouraud ? rgba(255, 0, 90, 255) : colour, gouraud ? rgba(20, 255, 90, 120) : colour,
-                                      gouraud ? rgba(90, 40, 255, 200) : colour, gouraud ? rgba(200, 200, 40, 255) : colour};
-          SetUp();
-          for (int y = 0; y < 40; y++) {
-            for (int x = 0; x < 80; x++) setPixel(x, y, uint32_t(x % 40 * 2654435761u ^ y * 40503u));  // twice the same
-          }
-          clut(3, 0, 0xFF, 0, 32);
-          texture(format, kTexture, 4, 4, 16, false);
-          emit(cmd::kTextureFunction, ge::kTexModulate | 1 << 8);
-          emit(cmd::kAlphaTestEnable, 1), emit(cmd::kAlphaTest, ge::kGreater | 0x30 << 8 | 0xFFu << 16);
-          emit(cmd::kBlendEnable, 1), emit(cmd::kBlendMode, ge::kSourceAlpha | ge::kOneMinusSourceAlpha << 4);
-          emit(cmd::kShadeMode, gouraud);
-          const int16_t size = int16_t(16 * scale);
-          for (int16_t left : {int16_t(0), int16_t(40)}) {
-            // The magnifying filter decides at these scales; the minifying one only picks the path.
-            uint32_t minFilter = left == 0 ? filter : (filter == ge::kLinear ? ge::kNearest : ge::kLinear);
-            emit(cmd::kTextureFilter, minFilter | filter << 8);
-            draw<ThroughVertex>(ge::kTriangleStrip, kThroughType,
-                                {{0, 0, corner[0], left, 0, 0, 0},
-                                 {16, 0, corner[1], int16_t(left + size), 0, 0, 0},
-                                 {0, 16, corner[2], left, size, 0, 0},
-                                 {16, 16, corner[3], int16_t(left + size), size, 0, 0}});
-          }
-          ASSERT_EQ(run(), ge::Outcome::kEnded) << ge::lastError();
-          int wrong = 0, drawn = 0;
-          for (int y = 0; y < size; y++) {
-            for (int x = 0; x < size; x++) {
-              wrong += pixel(x, y) != pixel(x + 40, y);
-              drawn += pixel(x, y) != uint32_t(x * 2654435761u ^ y * 40503u);
+          for (const Placement& p : placements) {
+            // 0: colours that vary over the quad, shaded fragment by fragment after the run's sampling.
+            const bool gouraud = colour == 0;
+            const uint32_t corner[4] = {gouraud ? rgba(255, 0, 90, 255) : colour, gouraud ? rgba(20, 255, 90, 120) : colour,
+                                        gouraud ? rgba(90, 40, 255, 200) : colour, gouraud ? rgba(200, 200, 40, 255) : colour};
+            SetUp();
+            for (int y = 0; y < 40; y++) {
+              for (int x = 0; x < 80; x++) setPixel(x, y, uint32_t(x % 40 * 2654435761u ^ y * 40503u));  // twice the same
             }
+            clut(3, 0, 0xFF, 0, 32);
+            texture(format, kTexture, 4, 4, 16, false);
+            emit(cmd::kTextureFunction, ge::kTexModulate | 1 << 8);
+            emit(cmd::kAlphaTestEnable, 1), emit(cmd::kAlphaTest, ge::kGreater | 0x30 << 8 | 0xFFu << 16);
+            emit(cmd::kBlendEnable, 1), emit(cmd::kBlendMode, ge::kSourceAlpha | ge::kOneMinusSourceAlpha << 4);
+            emit(cmd::kShadeMode, gouraud);
+            const int16_t size = int16_t(16 * scale);
+            for (int16_t left : {int16_t(0), int16_t(40)}) {
+              // The magnifying filter decides at these scales; the minifying one only picks the path.
+              uint32_t minFilter = left == 0 ? filter : (filter == ge::kLinear ? ge::kNearest : ge::kLinear);
+              emit(cmd::kTextureFilter, minFilter | filter << 8);
+              const int16_t right = int16_t(left + size);
+              draw<Vertex>(ge::kTriangleStrip, kType,
+                           {{p.left, p.top, corner[0], left, 0, 0, 0},
+                            {p.right, p.top + p.rise, corner[1], right, 0, 0, 0},
+                            {p.left, p.bottom, corner[2], left, size, 0, 0},
+                            {p.right, p.bottom + p.rise, corner[3], right, size, 0, 0}});
+            }
+            ASSERT_EQ(run(), ge::Outcome::kEnded) << ge::lastError();
+            int wrong = 0, drawn = 0;
+            for (int y = 0; y < size; y++) {
+              for (int x = 0; x < size; x++) {
+                wrong += pixel(x, y) != pixel(x + 40, y);
+                drawn += pixel(x, y) != uint32_t(x * 2654435761u ^ y * 40503u);
+              }
+            }
+            EXPECT_EQ(wrong, 0) << "format " << format << ", filter " << filter << ", scale " << scale << ", colour "
+                                << std::hex << colour << ", " << p.name;
+            EXPECT_GT(drawn, size * size / 4) << "the alpha test lets most fragments through";
           }
-          EXPECT_EQ(wrong, 0) << "format " << format << ", filter " << filter << ", scale " << scale << ", colour "
-                              << std::hex << colour;
-          EXPECT_GT(drawn, size * size / 4) << "the alpha test lets most fragments through";
         }
       }
     }
@@ -1116,7 +1189,7 @@ TEST_F(GeTest, FragmentsOnTheEndsOfTheDepthRangeAreKept) {
     SetUp();
     view3d();
     emit(cmd::kMinDepth, 0x1000), emit(cmd::kMaxDepth, 0x8000);
-    if (alphaTest) emit(cmd::kAlphaTestEnable, 1), emit(cmd::kAlphaTest, ge::kAlways | 0xFFu << 16);
+    if (alphaTest) emit(cmd::kAlphaTestEnable, 1), emit(cmd::kAlphaTest, ge::kGreaterEqual | 0xFFu << 16);
     if (depthTest) emit(cmd::kDepthTestEnable, 1), emit(cmd::kDepthTest, ge::kAlways);
     if (blend) {
       emit(cmd::kBlendEnable, 1), emit(cmd::kBlendMode, ge::kFixed | ge::kFixed << 4 | ge::kAdd << 8);
