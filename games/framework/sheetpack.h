@@ -20,10 +20,13 @@ using FwCellSizes = std::function<FwCellSize(int cell)>;
 enum class FwShelfOrder { byNumber, tallestFirst };
 
 // Square pictures of `side` texels, filled from picture `first` on; picture `end` is past the last.
+// A gutter of texels around each shelved cell keeps the filtering of a stretched cell off its
+// neighbours; the sheet's writer fills it with the cell's own edge (fwPadCellEdges).
 struct FwShelves {
   int side;  // texels
   int first, end;
   FwShelfOrder order;
+  int gutter = 0;  // texels on each side of a cell
 };
 
 // Places `cells` on shelves, left to right and top to bottom, a new picture when one is full, at
@@ -38,4 +41,20 @@ void fwPackShelves(std::vector<int> cells, const FwCellSizes& size, const FwShel
 using FwOwnPlace = std::function<bool(int cell, std::vector<FwSheetPlace>& places)>;
 std::vector<FwSheetPlace> fwPackSheet(int count, int pictures, int smallSide, const FwCellSizes& size,
                                       const FwOwnPlace& ownPlace = nullptr,
-                                      FwShelfOrder order = FwShelfOrder::byNumber);
+                                      FwShelfOrder order = FwShelfOrder::byNumber, int gutter = 0);
+
+// Copies the outermost texels of a cell outward over the `gutter` texels around it (its corners
+// too), so that a stretched cell's filtered edge samples only its own colours. `at(x, y)` reads a
+// texel of the picture and `put(x, y, texel)` writes one; texels outside the picture are skipped.
+template <typename At, typename Put>
+void fwPadCellEdges(const FwSheetPlace& cell, int gutter, int side, At at, Put put) {
+  if (cell.width <= 0 || cell.height <= 0) return;
+  for (int y = cell.y - gutter; y < cell.y + cell.height + gutter; ++y)
+    for (int x = cell.x - gutter; x < cell.x + cell.width + gutter; ++x) {
+      const bool inside = x >= cell.x && x < cell.x + cell.width && y >= cell.y && y < cell.y + cell.height;
+      if (inside || x < 0 || y < 0 || x >= side || y >= side) continue;
+      const int u = x < cell.x ? cell.x : x >= cell.x + cell.width ? cell.x + cell.width - 1 : x;
+      const int v = y < cell.y ? cell.y : y >= cell.y + cell.height ? cell.y + cell.height - 1 : y;
+      put(x, y, at(u, v));
+    }
+}

@@ -308,6 +308,22 @@ void CheckSetupPage(const std::string& path) {
   check(headless::Lit(image, 96, 44, 170, 60) > 40, "the first heading of the summary panel");
 }
 
+// The start confirmation: the summary panel ends above the dialog, so no bar of it stands on the
+// dialog's question row (y 184 to the choice boxes at 208), and the question is written there.
+void CheckConfirmation(const std::string& path) {
+  Image image;
+  if (!Read(path, &image) || image.width != 480) {
+    check(false, "cannot read " + path);
+    return;
+  }
+  const std::uint32_t bar = tools::fwsheet::menuShapeColour(45);
+  const int onDialog = headless::CountNear(image, 96, 184, 476, 207, int(bar >> 16), int(bar >> 8 & 0xFF), int(bar & 0xFF), 12);
+  check(onDialog == 0, "the summary panel over the start confirmation: " + std::to_string(onDialog) + " pixels");
+  check(headless::Lit(image, 140, 188, 340, 208) > 150, "the start confirmation's question");
+  check(headless::CountNear(image, 96, 16, 476, 184, int(bar >> 16), int(bar >> 8 & 0xFF), int(bar & 0xFF), 12) > 2000,
+        "the summary panel above the start confirmation");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -341,6 +357,7 @@ int main(int argc, char** argv) {
   }
   CheckShots(dir, run, form != "MissingData");
   CheckSetupPage(dir + "/setup.png");
+  CheckConfirmation(dir + "/confirm.png");
   if (form != "MissingData") headless::checkTitleScreen(dir + "/title.png", 135);
   tools::contact_sheet::WriteModuleSheet("pebblo-" + form, dir);
   return headless::checkStatus();
