@@ -12,10 +12,10 @@ void fwPackShelves(std::vector<int> cells, const FwCellSizes& size, const FwShel
                    std::vector<FwSheetPlace>& places) {
   if (shelves.order == FwShelfOrder::tallestFirst)
     std::stable_sort(cells.begin(), cells.end(), [&size](int a, int b) { return size(a).height > size(b).height; });
-  const int g = shelves.gutter;
   int picture = shelves.first, x = 0, y = 0, shelf = 0;
   for (int n : cells) {
     const FwCellSize s = size(n);
+    const int g = shelves.gutter ? shelves.gutter(n) : 0;
     const int width = s.width + 2 * g, height = s.height + 2 * g;
     if (x + width > shelves.side) x = 0, y += shelf, shelf = 0;
     if (y + height > shelves.side) ++picture, x = 0, y = 0, shelf = 0;
@@ -27,7 +27,7 @@ void fwPackShelves(std::vector<int> cells, const FwCellSizes& size, const FwShel
 }
 
 std::vector<FwSheetPlace> fwPackSheet(int count, int pictures, int smallSide, const FwCellSizes& size,
-                                      const FwOwnPlace& ownPlace, FwShelfOrder order, int gutter) {
+                                      const FwOwnPlace& ownPlace, FwShelfOrder order, const FwCellGutter& gutter) {
   std::vector<FwSheetPlace> places(static_cast<std::size_t>(count));
   std::vector<int> small;
   int nextBig = 0;

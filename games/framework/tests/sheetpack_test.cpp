@@ -70,7 +70,7 @@ TEST(SheetPack, FullWidthCellsTakeTheFirstHalfAndOwnPlacesFollowThem) {
 TEST(SheetPack, GuttersKeepNeighboursApartAndTakeTheirCellsEdges) {
   const auto square = [](int) { return FwCellSize{2, 2}; };
   std::vector<FwSheetPlace> places(2);
-  fwPackShelves({0, 1}, square, {8, 0, 1, FwShelfOrder::byNumber, 1}, places);
+  fwPackShelves({0, 1}, square, {8, 0, 1, FwShelfOrder::byNumber, [](int) { return 1; }}, places);
   EXPECT_TRUE(places[0] == (FwSheetPlace{0, 1, 1, 2, 2}));
   EXPECT_TRUE(places[1] == (FwSheetPlace{0, 5, 1, 2, 2}));
   // An 8 x 8 picture: cell 0's texels 1..4 by row, cell 1's 5..8, the rest 0.
