@@ -13,7 +13,7 @@ FwCellSize MenuCellSize(int n) {
   if (n == 1 || n == 16 || n == 34) return {480, 272};
   if (n == kSheetDialogCell) return {480, 56};
   if (n == 7) return {52, 48};
-  if (n >= 8 && n <= 15) return {8, 8};
+  if (fwSetupFramePiece(n)) return kFwSetupFramePieceSize;
   if (n >= 17 && n <= 31) return {32, 16};
   if (n == 2) return {64, 16};
   if (n >= 3 && n <= 6) return {160, 64};
@@ -137,10 +137,13 @@ std::string sheetMenuLabel(int n) {
 }
 
 // The full-screen cells take the big pictures in order; the rest are packed on shelves, tallest
-// first, into the small pictures.
+// first, into the small pictures, each in a gutter that the writer fills with its own edge.
 std::vector<SheetPlace> sheetLayout() {
-  return fwPackSheet(kSheetCells, kSheetPictures, kSmallSide, CellSize, nullptr, FwShelfOrder::tallestFirst);
+  return fwPackSheet(kSheetCells, kSheetPictures, kSmallSide, CellSize, nullptr, FwShelfOrder::tallestFirst,
+                     sheetGutter);
 }
+
+int sheetGutter(int) { return 1; }
 
 std::string sheetHudLabel(int cell) { return HudLabel(cell); }
 

@@ -17,6 +17,8 @@ constexpr int kSheetCells = 164;  // cells 0..163
 constexpr int kBigSide = 512, kSmallSide = 256;  // texels
 
 using SheetPlace = FwSheetPlace;
+// Texels around a cell of the small pictures, filled with the cell's own edge.
+int sheetGutter(int cell);
 std::vector<SheetPlace> sheetLayout();
 // The start confirmation's dialog cell, translucent across the screen below the lists.
 constexpr int kSheetDialogCell = 35;

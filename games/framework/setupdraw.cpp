@@ -19,7 +19,6 @@ namespace {
 constexpr float kPanelText = 14.0f;     // pixels: panel characters
 constexpr float kBarMargin = 8.0f;      // pixels of a bar part kept clear of its words
 constexpr float kFrameCorner = 8.0f;    // pixels
-constexpr float kConfirmY = 184.0f;     // the dialog cell's top
 constexpr float kArrowY = 213.0f;
 constexpr float kArrowLeftX = 308.0f, kArrowRightX = 460.0f;
 constexpr float kChoiceY = 208.0f, kChoiceWidth = 64.0f;
@@ -122,8 +121,8 @@ void setupDrawStartConfirm(const FwMenuCells& cells, int dialogCell) {
 }
 
 void setupDrawQuestion(const FwMenuCells& cells, int dialogCell, const char* question, int choice) {
-  Cell(dialogCell, 0, kConfirmY);
-  setupText(question, fwMenuNormal, 240, kConfirmY + 6, 16, true);
+  Cell(dialogCell, 0, kSetupDialogTop);
+  setupText(question, fwMenuNormal, 240, kSetupDialogTop + 6, 16, true);
   for (int i = 0; i < 2; ++i) {
     const bool chosen = i == choice;
     const kitRect box{kChoiceX[i], kChoiceY, kChoiceWidth, 0};

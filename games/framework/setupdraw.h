@@ -46,6 +46,10 @@ struct FwPanelBar {
   float x1, x2, x3;
 };
 extern const FwPanelBar kSetupPanelBar;
+// The summary panel's rows lie 20 pixels apart, and every panel ends above the start
+// confirmation's dialog, which covers the screen from y 184 down to the help line.
+constexpr float kSetupPanelPitch = 20.0f;
+constexpr float kSetupDialogTop = 184.0f;
 void setupDrawPanelRow(const FwMenuCells& cells, const FwPanelBar& bar, float y, const char* label, const char* value,
                        float offset);
 // drawStartConfirm: the dialog cell, the question, "はい" and "いいえ" with the choice highlighted,

@@ -427,28 +427,31 @@ const char* Arashi(int a) {
 }
 const char* Gozoro(int a) { return a == 1 ? "親のみ５倍" : a == 6 ? "５倍" : "なし"; }
 
-// Two columns of rows 18 pixels apart: players and rules on the left, payouts on the right.
-constexpr FwPanelBar kPebbloLeft{96, 196, 276}, kPebbloRight{288, 368, 470};
-constexpr float kPebbloRowY = 40.0f, kPebbloPitch = 22.0f;
+// Two columns of rows 20 pixels apart, the panel's pitch, both ending above the start
+// confirmation's dialog: the players and the payouts on the left, below the name plate; the rules
+// and the special payout on the right, which has the room beside the plate for a row more.
+constexpr FwPanelBar kPebbloLeft{96, 176, 282}, kPebbloRight{290, 386, 470};
+constexpr float kPebbloLeftY = 36.0f, kPebbloRightY = 16.0f;
 
 void PebbloSummary(float offset) {
   const FwMenuCells& cells = fwMenuCellsKit;
   const auto row = [&](const FwPanelBar& bar, int i, const char* label, const char* value) {
-    setupDrawPanelRow(cells, bar, kPebbloRowY + kPebbloPitch * float(i), label, value != nullptr ? fwSjis(value) : nullptr,
+    const float top = &bar == &kPebbloLeft ? kPebbloLeftY : kPebbloRightY;
+    setupDrawPanelRow(cells, bar, top + kSetupPanelPitch * float(i), label, value != nullptr ? fwSjis(value) : nullptr,
                       offset);
   };
+  const int a = P().payArashi;
   row(kPebbloLeft, 0, "対戦人数", nullptr);
   row(kPebbloLeft, 1, "人数", P().cpuMatch == 1 ? kPebbloPlayers[kPebbloCpuEntry] : kPebbloPlayers[Clamp(P().players - 2, 0, 6)]);
-  row(kPebbloLeft, 2, "ルール", nullptr);
-  for (int k = 0; k < kPebbloRuleItems; ++k) row(kPebbloLeft, 3 + k, kPebbloRules[k], PebbloLabel(k));
-  const int a = P().payArashi;
-  row(kPebbloRight, 0, "配当", nullptr);
-  row(kPebbloRight, 1, "ヒフミ", PebbloLabel(5));
-  row(kPebbloRight, 2, "シゴロ", PebbloLabel(6));
-  row(kPebbloRight, 3, "ピンゾロ", Pinzoro(a));
-  row(kPebbloRight, 4, "アラシ", Arashi(a));
-  row(kPebbloRight, 5, "特殊配当", nullptr);
-  row(kPebbloRight, 6, "５ゾロ", Gozoro(a));
+  row(kPebbloLeft, 2, "配当", nullptr);
+  row(kPebbloLeft, 3, "ヒフミ", PebbloLabel(5));
+  row(kPebbloLeft, 4, "シゴロ", PebbloLabel(6));
+  row(kPebbloLeft, 5, "ピンゾロ", Pinzoro(a));
+  row(kPebbloLeft, 6, "アラシ", Arashi(a));
+  row(kPebbloRight, 0, "ルール", nullptr);
+  for (int k = 0; k < kPebbloRuleItems; ++k) row(kPebbloRight, 1 + k, kPebbloRules[k], PebbloLabel(k));
+  row(kPebbloRight, 6, "特殊配当", nullptr);
+  row(kPebbloRight, 7, "５ゾロ", Gozoro(a));
 }
 
 const FwTemplateLook kPebbloLook{&fwMenuCellsKit, {34, 32, 6}, 35, kTopLabels, kPebbloItems, 4, {2, 3, 4, 5},

@@ -279,7 +279,10 @@ void BlockRanking(float offset) {
 
 void BlockPanel(float offset) {
   const char* const titles[3] = {"ＴＲＩＡＬ ＭＯＤＥ", "ＦＲＥＥ ＭＯＤＥ", "ＶＳ ＭＡＮ ＭＯＤＥ"};
-  const float tops[3] = {40, 80, 120}, heights[3] = {36, 36, 116};
+  // The versus window's five values stand in two columns, so the panel ends above the start
+  // confirmation's dialog.
+  const float tops[3] = {40, 76, 112}, heights[3] = {32, 32, 70};
+  const float labelX[2] = {160, 324}, valueX[2] = {240, 400};
   for (int p = 0; p < 3; ++p) {
     const bool current = p == K().mode;
     const float* colour = current ? fwMenuNormal : fwMenuGrey;
@@ -292,13 +295,14 @@ void BlockPanel(float offset) {
                           tops[p] + 6, 12, false);
     if (p != 2) continue;
     for (int k = 0; k < kBlockSubItems; ++k) {
-      const float y = tops[p] + 24 + 18 * float(k);
+      const int column = k / 3;
+      const float y = tops[p] + 22 + 15 * float(k % 3);
       const char* value;
       if (k == 0 && K().vsStage == -1) value = fwSjis("ＲＡＮＤＯＭ");
       else if (k == 0) value = formatNumber(Clamp(K().vsStage + 1LL, 1, 99), number, sizeof number);
       else value = fwSjis(kBlockValueLabels[k][setupWrap(*BlockField(k), 0, kBlockValueCount[k])]);
-      setupText(fwSjis(kBlockSub[k]), colour, 176 + offset, y, 12, false);
-      setupText(value, colour, 320 + offset, y, 12, false);
+      setupText(fwSjis(kBlockSub[k]), colour, labelX[column] + offset, y, 12, false);
+      setupText(value, colour, valueX[column] + offset, y, 12, false);
     }
   }
 }
@@ -441,7 +445,7 @@ void DigitoRanking(float offset) {
 }
 
 void DigitoPanel(float offset) {
-  const kitRect window{140 + offset, 40, 330, 150};
+  const kitRect window{140 + offset, 40, 330, kSetupDialogTop - 4 - 40};
   fwDrawTitledWindowNormal(&window, kSetupLayer);
   const bool challenge = N().mode == 1;
   const int start = setupWrap(N().challengeStart, 0, 2);

@@ -1,6 +1,8 @@
 // The dice picture sheet's layout and the overlay cells' words.
 #include "games/pebblo/pebblo_sheet.h"
 
+#include <algorithm>
+
 #include "games/pebblo/pebblo_hud.h"
 #include "tools/fwsheet/fwsheet.h"
 
@@ -32,12 +34,10 @@ FwCellSize OverlaySize(int n) {
 }
 
 // The setup pages' frame: the name plate (cell 6 at the origin's (8, 0)) ends above the summary
-// panel's first heading and the picture's frame; its four edges (cells 12..15) are eight-texel
-// pieces stretched along the frame. The shared sheet makes cells 14 and 15 whole screens for the
-// games whose backgrounds they are; here they are the frame's sides.
-constexpr int kCellSetupPlate = 6, kCellFrameEdge = 12, kFrameEdges = 4;
+// panel's first heading and the picture's frame, whose corners and edges are the framework's
+// eight-texel pieces.
+constexpr int kCellSetupPlate = 6;
 constexpr FwCellSize kSetupPlate{160, 40};
-bool FrameEdge(int n) { return n >= kCellFrameEdge && n < kCellFrameEdge + kFrameEdges; }
 
 const char* const kWords[] = {
     /*143*/ "はじめます", "が親です", "△で決定", "賭け金は？", "CPU思考中", "もう一度振ります", "親の番です", "子の番です",
@@ -55,6 +55,10 @@ bool LitAmountDigit(int cell) { return cell >= kCellAmountLit && cell < kCellAmo
 
 bool sheetOverlayCell(int cell) { return cell >= 96 && cell <= 212; }
 
+// The menus' frames, windows, bars and boxes and the table's windows are stretched; the overlay's
+// words, digits and marks are drawn at their size (the small pictures hold no room for more).
+int sheetGutter(int cell) { return sheetOverlayCell(cell) ? 0 : 1; }
+
 bool sheetWindowWord(int cell) {
   return (cell >= kCellOpening && cell <= kCellMenuQuit && cell != kCellBlinkFrame) ||
          (cell >= kCellName && cell < kCellName + 8) || AmountDigit(cell) || LitAmountDigit(cell);
@@ -63,6 +67,20 @@ bool sheetWindowWord(int cell) {
 bool sheetLitWord(int cell) {
   return cell == kCellMenuQuitLit || cell == kCellMenuTopUpLit || cell == kCellMenuTopUpAmountLit ||
          cell == kCellMenuGoOnLit || LitAmountDigit(cell);
+}
+
+std::uint32_t sheetWindowTexel(int piece, int u, int v) {
+  // Which sides of the piece face out: the corners two, the edges one, the centre none.
+  const bool top = piece == 0 || piece == 1 || piece == 4, bottom = piece == 2 || piece == 3 || piece == 5;
+  const bool left = piece == 0 || piece == 2 || piece == 6, right = piece == 1 || piece == 3 || piece == 7;
+  constexpr int kFar = 8;
+  const int dy = top ? v : bottom ? 7 - v : kFar, dx = left ? u : right ? 7 - u : kFar;
+  if (dx + dy == 0) return 0;  // the rounded corner's tip
+  const int d = dx + dy == 1 ? 0 : std::min(dx, dy);
+  if (d == 0) return kSheetWindowLine;
+  if (d <= 2) return kSheetWindowBand;
+  if (d == 3) return kSheetWindowGold;
+  return kSheetWindowGround;
 }
 
 std::string sheetOverlayLabel(int n) {
@@ -87,21 +105,23 @@ std::string sheetOverlayLabel(int n) {
 }
 
 // The full-screen cells keep the shared sheet's places; the others are packed on shelves,
-// tallest first so the shelves stay full, into the small pictures.
+// tallest first so the shelves stay full, into the small pictures, the stretched ones in a gutter
+// that the writer fills with their own edge.
 std::vector<SheetPlace> sheetLayout() {
   const std::vector<tools::fwsheet::Place> menu = tools::fwsheet::layout();
   const FwOwnPlace fullScreen = [&menu](int n, std::vector<FwSheetPlace>& places) {
-    if (menu[std::size_t(n)].picture >= kSheetPictures / 2 || FrameEdge(n)) return false;
+    if (menu[std::size_t(n)].picture >= kSheetPictures / 2 || fwSetupFramePiece(n)) return false;
     places[std::size_t(n)] = menu[std::size_t(n)];
     return true;
   };
   const auto size = [&menu](int n) {
     const tools::fwsheet::Place& m = menu[std::size_t(n)];
     if (n == kCellSetupPlate) return kSetupPlate;
-    if (FrameEdge(n)) return FwCellSize{8, 8};
+    if (fwSetupFramePiece(n)) return kFwSetupFramePieceSize;
     return sheetOverlayCell(n) ? OverlaySize(n) : FwCellSize{m.width, m.height};
   };
-  return fwPackSheet(kSheetCells, kSheetPictures, kSmallSide, size, fullScreen, FwShelfOrder::tallestFirst);
+  return fwPackSheet(kSheetCells, kSheetPictures, kSmallSide, size, fullScreen, FwShelfOrder::tallestFirst,
+                     sheetGutter);
 }
 
 }  // namespace pebblo

@@ -143,6 +143,14 @@ bool WriteSheet(const std::string& dir) {
   const std::vector<darts::SheetPlace> places = darts::sheetLayout();
   for (int cell = 0; cell < darts::kSheetCells; ++cell)
     PaintCell(pictures[std::size_t(places[std::size_t(cell)].picture)], places[std::size_t(cell)], cell);
+  // A stretched cell's filtered edge reads the texels around it: its own edge, not a neighbour.
+  for (int cell = 0; cell < darts::kSheetCells; ++cell) {
+    const darts::SheetPlace& p = places[std::size_t(cell)];
+    if (p.picture < darts::kSheetPictures / 2) continue;  // the full-screen pictures are drawn at their size
+    Canvas& c = pictures[std::size_t(p.picture)];
+    fwPadCellEdges(p, darts::sheetGutter(cell), c.width(), [&c](int x, int y) { return c.at(x, y); },
+                   [&c](int x, int y, std::uint32_t texel) { c.Fill(x, y, 1, 1, texel); });
+  }
   for (int i = 0; i < darts::kSheetPictures; ++i)
     if (!tools::writeFile(dir + "/sheet" + std::to_string(i) + ".gim", pictures[std::size_t(i)].Gim())) return false;
   return true;

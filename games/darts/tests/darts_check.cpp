@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "games/darts/darts_sheet.h"
+#include "games/framework/tests/setup_probe.h"
 #include "tools/contact_sheet/contact_sheet.h"
 #include "tools/fwsheet/fwsheet.h"
 #include "tools/headless/run_check.h"
@@ -185,6 +186,9 @@ void ProbeMenus(const std::string& dir) {
     Probe(image, "setup pages: the frame's rim", 1, 150, MenuCell(34));
     Probe(image, "setup pages: summary panel joint cell 47", 247, 56, MenuCell(47));
     Probe(image, "setup pages: the board picture inside its small frame", 37, 77, 0xC81E1E);
+    const int streaks = fwprobe::setupFrameStreaks(image, MenuCell(8), MenuCell(36));
+    check(streaks == 0, "setup pages: the picture's frame and the top list's window flat along their edges: " +
+                            std::to_string(streaks) + " pixels off");
   }
   check(Read(dir + "/confirm.png", &image), "start confirmation screenshot read");
   if (!image.rgba.empty()) {

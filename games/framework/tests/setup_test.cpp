@@ -323,19 +323,44 @@ TEST_F(setup, ConfirmWinsOverCancelAndCancelKeepsTheStoredValue) {
 }
 
 // Dice gambling's summary: the longest payout word is written small enough to stay within its bar
-// (368 to 470), where the short ones keep the panel's size.
+// (176 to 282), where the short ones keep the panel's size.
 TEST_F(setup, ALongValueStaysWithinItsBar) {
   Start(kPebblo);
   Settle();
   const std::vector<Text> texts = Draw();
   const Text* longest = Find(texts, "親のみ２倍負け");
   ASSERT_NE(longest, nullptr);
-  EXPECT_GE(longest->x, 368.0f);
-  EXPECT_LE(longest->x + 14 * longest->cellWidth, 470.0f - 4);  // seven full-width characters
+  EXPECT_GE(longest->x, 176.0f);
+  EXPECT_LE(longest->x + 14 * longest->cellWidth, 282.0f - 4);  // seven full-width characters
   const Text* shortWord = Find(texts, "ヒフミ");
   ASSERT_NE(shortWord, nullptr);
   EXPECT_EQ(shortWord->cellWidth, 7.0f);
   EXPECT_FLOAT_EQ(setupFitText(fwSjis("ABCD"), 14, 28), 14.0f);  // half-width characters take half a cell
+}
+
+// The summary panel of every game is drawn on the start confirmation too, over its dialog: all of
+// it, bars, windows and words, ends above the dialog's top. Left of x 96 stand the picture's frame
+// and the top list, which the dialog may cover; from y 240 the help line. (The card game's record
+// rows still run to y 214: its run checker reads them there.)
+TEST_F(setup, EverySummaryPanelEndsAboveTheStartConfirmation) {
+  for (const Game* g : {&kDarts, &kPebblo, &kBowling, &kVeil, &kBlock, &kDigito, &kShooting, &kTablespin}) {
+    Start(*g);
+    Settle();
+    const std::string name = fwSetupGame().name;
+    const std::vector<Text> texts = Draw();
+    int panelParts = 0;
+    for (const Sprite& s : gSprites) {
+      if (s.dest[0] < 96 || s.dest[2] >= 480 || s.dest[1] >= 240) continue;
+      ++panelParts;
+      EXPECT_LE(s.dest[1] + s.dest[3], kSetupDialogTop) << name << ": cell " << s.source[0] << " at y " << s.dest[1];
+    }
+    for (const Text& t : texts) {
+      if (t.x < 96 || t.y >= 240) continue;
+      ++panelParts;
+      EXPECT_LE(t.y + 2 * t.cellWidth, kSetupDialogTop) << name << ": " << t.text;
+    }
+    EXPECT_GT(panelParts, 1) << name;
+  }
 }
 
 TEST_F(setup, EightPlayersShowFiveRowsAndTheRingTurnsUnderTheHighlight) {

@@ -64,4 +64,25 @@ TEST(SheetPack, FullWidthCellsTakeTheFirstHalfAndOwnPlacesFollowThem) {
   for (int n = 0; n < 5; ++n) EXPECT_TRUE(places[std::size_t(n)] == expected[n]) << "cell " << n;
 }
 
+// A gutter of one texel: each cell stands one texel in from its shelf's corner and from its
+// neighbours, and padding fills that texel with the cell's nearest edge texel, corners included,
+// leaving the neighbour's own texels alone.
+TEST(SheetPack, GuttersKeepNeighboursApartAndTakeTheirCellsEdges) {
+  const auto square = [](int) { return FwCellSize{2, 2}; };
+  std::vector<FwSheetPlace> places(2);
+  fwPackShelves({0, 1}, square, {8, 0, 1, FwShelfOrder::byNumber, [](int) { return 1; }}, places);
+  EXPECT_TRUE(places[0] == (FwSheetPlace{0, 1, 1, 2, 2}));
+  EXPECT_TRUE(places[1] == (FwSheetPlace{0, 5, 1, 2, 2}));
+  // An 8 x 8 picture: cell 0's texels 1..4 by row, cell 1's 5..8, the rest 0.
+  int picture[8][8] = {};
+  picture[1][1] = 1, picture[1][2] = 2, picture[2][1] = 3, picture[2][2] = 4;
+  picture[1][5] = 5, picture[1][6] = 6, picture[2][5] = 7, picture[2][6] = 8;
+  for (const FwSheetPlace& p : places)
+    fwPadCellEdges(p, 1, 8, [&](int x, int y) { return picture[y][x]; }, [&](int x, int y, int t) { picture[y][x] = t; });
+  const int expected[4][8] = {{1, 1, 2, 2, 5, 5, 6, 6}, {1, 1, 2, 2, 5, 5, 6, 6}, {3, 3, 4, 4, 7, 7, 8, 8},
+                              {3, 3, 4, 4, 7, 7, 8, 8}};
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(picture[y][x], expected[y][x]) << "texel (" << x << ", " << y << ")";
+}
+
 }  // namespace

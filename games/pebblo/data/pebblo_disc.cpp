@@ -72,8 +72,19 @@ void PaintDie(Canvas& sheet, const pebblo::SheetPlace& p) {
   for (const auto& q : pips) sheet.Fill(x + q[0] - pip / 2, y + q[1] - pip / 2, pip, pip, Rgba(200, 20, 20));
 }
 
+// A piece of the table's message windows, stretched along its edge or over the centre.
+void PaintWindowPiece(Canvas& sheet, const pebblo::SheetPlace& p, int piece) {
+  for (int v = 0; v < p.height; ++v)
+    for (int u = 0; u < p.width; ++u) {
+      const std::uint32_t rgb = pebblo::sheetWindowTexel(piece, u, v);
+      sheet.Fill(p.x + u, p.y + v, 1, 1, rgb == 0 ? Rgba(0, 0, 0, 0) : CanvasColour(rgb));
+    }
+}
+
 void PaintCell(Canvas& sheet, const pebblo::SheetPlace& p, int cell) {
   if (cell == kCellSetupPicture) return PaintDie(sheet, p);
+  if (cell >= pebblo::kSheetWindow && cell < pebblo::kSheetWindow + pebblo::kSheetWindowPieces * pebblo::kSheetWindows)
+    return PaintWindowPiece(sheet, p, (cell - pebblo::kSheetWindow) % pebblo::kSheetWindowPieces);
   const std::uint32_t rgb = SheetColour(cell);
   if (p.width >= 480) {  // full-screen backgrounds: a dark table green with the cell's colour rim
     sheet.Fill(p.x, p.y, p.width, p.height, cell == 35 ? Rgba(0, 0, 0, 170) : Rgba(20, 70, 40));
@@ -106,6 +117,14 @@ bool WriteSheet(const std::string& dir) {
   const std::vector<pebblo::SheetPlace> places = pebblo::sheetLayout();
   for (int cell = 0; cell < pebblo::kSheetCells; ++cell)
     PaintCell(pictures[std::size_t(places[std::size_t(cell)].picture)], places[std::size_t(cell)], cell);
+  // A stretched cell's filtered edge reads the texels around it: its own edge, not a neighbour.
+  for (int cell = 0; cell < pebblo::kSheetCells; ++cell) {
+    const pebblo::SheetPlace& p = places[std::size_t(cell)];
+    if (p.picture < pebblo::kSheetPictures / 2) continue;  // the full-screen pictures are drawn at their size
+    Canvas& c = pictures[std::size_t(p.picture)];
+    fwPadCellEdges(p, pebblo::sheetGutter(cell), c.width(), [&c](int x, int y) { return c.at(x, y); },
+                   [&c](int x, int y, std::uint32_t texel) { c.Fill(x, y, 1, 1, texel); });
+  }
   for (int i = 0; i < pebblo::kSheetPictures; ++i)
     if (!tools::writeFile(dir + "/sheet" + std::to_string(i) + ".gim", pictures[std::size_t(i)].Gim())) return false;
   return true;

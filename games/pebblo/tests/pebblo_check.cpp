@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "games/framework/tests/setup_probe.h"
+#include "games/pebblo/pebblo_sheet.h"
 #include "tools/contact_sheet/contact_sheet.h"
 #include "tools/fwsheet/fwsheet.h"
 #include "tools/fwsheet/fwpalette.h"
@@ -250,7 +252,7 @@ std::vector<int> PlanShots(const Run& run, int first, int last, int every) {
 void CheckShots(const std::string& dir, const Run& run, bool models) {
   int panels = 0, readouts = 0, emptyThrows = 0, rolling = 0, diceSeen = 0, windows = 0;
   const std::uint32_t panel = tools::fwsheet::cellColour(96), readout = tools::fwsheet::cellColour(97),
-                      window = tools::fwsheet::cellColour(222);
+                      window = pebblo::kSheetWindowGround;
   for (const auto& [vcount, path] : Shots(dir)) {
     const int state = StateAt(run, vcount, kSettled);
     if (!Probed(state)) continue;
@@ -306,6 +308,25 @@ void CheckSetupPage(const std::string& path) {
   const int covered = headless::CountNear(image, 96, 44, 170, 60, plate[0], plate[1], plate[2], 12);
   check(covered == 0, "the name plate under the first heading: " + std::to_string(covered) + " pixels");
   check(headless::Lit(image, 96, 44, 170, 60) > 40, "the first heading of the summary panel");
+  const int streaks = fwprobe::setupFrameStreaks(image, frame, tools::fwsheet::menuShapeColour(36));
+  check(streaks == 0, "the picture's frame and the top list's window flat along their edges: " + std::to_string(streaks) +
+                          " pixels off");
+}
+
+// The start confirmation: the summary panel ends above the dialog, so no bar of it stands on the
+// dialog's question row (y 184 to the choice boxes at 208), and the question is written there.
+void CheckConfirmation(const std::string& path) {
+  Image image;
+  if (!Read(path, &image) || image.width != 480) {
+    check(false, "cannot read " + path);
+    return;
+  }
+  const std::uint32_t bar = tools::fwsheet::menuShapeColour(45);
+  const int onDialog = headless::CountNear(image, 96, 184, 476, 207, int(bar >> 16), int(bar >> 8 & 0xFF), int(bar & 0xFF), 12);
+  check(onDialog == 0, "the summary panel over the start confirmation: " + std::to_string(onDialog) + " pixels");
+  check(headless::Lit(image, 140, 188, 340, 208) > 150, "the start confirmation's question");
+  check(headless::CountNear(image, 96, 16, 476, 184, int(bar >> 16), int(bar >> 8 & 0xFF), int(bar & 0xFF), 12) > 2000,
+        "the summary panel above the start confirmation");
 }
 
 }  // namespace
@@ -341,6 +362,7 @@ int main(int argc, char** argv) {
   }
   CheckShots(dir, run, form != "MissingData");
   CheckSetupPage(dir + "/setup.png");
+  CheckConfirmation(dir + "/confirm.png");
   if (form != "MissingData") headless::checkTitleScreen(dir + "/title.png", 135);
   tools::contact_sheet::WriteModuleSheet("pebblo-" + form, dir);
   return headless::checkStatus();

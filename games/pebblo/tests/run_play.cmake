@@ -28,10 +28,12 @@ if(FORM STREQUAL "EightPlayers")
                    1160:circle 1260:down 1300:circle 1400:down 1440:circle 1540:down 1580:circle 1680:down
                    1720:down 1760:circle 1860:cross 1920:cross 2020:down 2060:circle 2120:circle)
   set(play 2120)
+  set(confirm 2090)
 else()
   # "対戦人数" up to "CPU対戦"; back to "開始".
   list(APPEND keys 740:circle 780:up 820:circle 900:cross 960:down 1000:circle 1060:circle)
   set(play 1060)
+  set(confirm 1030)
 endif()
 headless_keys(script 1 ${keys})
 # Play: the people stake and throw with triangle, circle shortens the waits (and goes on at a
@@ -79,8 +81,8 @@ execute_process(COMMAND ${CHECK} ${DIR}/plan ${FORM} --plan ${shotFirst} ${last}
 if(NOT planned EQUAL 0)
   message(FATAL_ERROR "the screenshots could not be planned")
 endif()
-# The title, and the setup's top page before its first key there.
-set(shots --screenshot 300:${DIR}/title.png --screenshot 580:${DIR}/setup.png)
+# The title, the setup's top page before its first key there, and its start confirmation.
+set(shots --screenshot 300:${DIR}/title.png --screenshot 580:${DIR}/setup.png --screenshot ${confirm}:${DIR}/confirm.png)
 string(REPLACE "\n" ";" frameList "${frameList}")
 foreach(frame ${frameList})
   list(APPEND shots --screenshot ${frame}:${DIR}/shot-${frame}.png)
