@@ -625,18 +625,24 @@ void CardValues(int page, const char* const** labels, int* count) {
     default: *labels = kCardReset, *count = 2; return;
   }
 }
-constexpr FwPanelBar kCardBar{146, 260, 364};
+// The settings on the left, the records on the right: one column of eight rows would run into the
+// start confirmation's dialog.
+constexpr FwPanelBar kCardSettingsBar{96, 206, 282}, kCardDataBar{290, 380, 470};
+constexpr float kCardPanelY = 40.0f;
 void CardSummary(float offset) {
   const FwMenuCells& cells = fwMenuCellsVeil;
-  setupDrawPanelRow(cells, kCardBar, 40, "設定", nullptr, offset);
-  setupDrawPanelRow(cells, kCardBar, 60, "モード", fwSjis(kCardModes[Clamp(C().mode, 0, 1)]), offset);
-  setupDrawPanelRow(cells, kCardBar, 80, "タイムカウント", fwSjis(kCardTimes[Clamp(C().timeLimit, 0, 2)]), offset);
-  setupDrawPanelRow(cells, kCardBar, 100, "カード枚数", fwSjis(kCardSets[Clamp(C().cardSet, 0, 1)]), offset);
-  setupDrawPanelRow(cells, kCardBar, 130, "データ", nullptr, offset);
+  const auto row = [&](const FwPanelBar& bar, int i, const char* label, const char* value) {
+    setupDrawPanelRow(cells, bar, kCardPanelY + kSetupPanelPitch * float(i), label, value, offset);
+  };
+  row(kCardSettingsBar, 0, "設定", nullptr);
+  row(kCardSettingsBar, 1, "モード", fwSjis(kCardModes[Clamp(C().mode, 0, 1)]));
+  row(kCardSettingsBar, 2, "タイムカウント", fwSjis(kCardTimes[Clamp(C().timeLimit, 0, 2)]));
+  row(kCardSettingsBar, 3, "カード枚数", fwSjis(kCardSets[Clamp(C().cardSet, 0, 1)]));
+  row(kCardDataBar, 0, "データ", nullptr);
   const char* const names[3] = {"勝利数", "敗北数", "引き分け"};
   for (int i = 0; i < 3; ++i) {
     char digits[kNumberTextBytes];
-    setupDrawPanelRow(cells, kCardBar, 150 + 20 * float(i), names[i], cardCountText(i, digits, sizeof digits), offset);
+    row(kCardDataBar, 1 + i, names[i], cardCountText(i, digits, sizeof digits));
   }
 }
 const FwTemplateLook kCardLook{&fwMenuCellsVeil, {17, 15, 4}, 18, kTopLabels, kCardItems, 4, {2, 3, 4, 5},

@@ -207,10 +207,10 @@ void ProbeDigits(const std::string& dir, const Match& m, int vcount) {
   Probe(dir, "digits", 374, 61, PointsDigitColour(points[1] / 10), "player 2's tens, turned");
 }
 
-// The count rows of the setup pages' data panel (wins, losses, draws): their tops and the box of
-// the value's digits, centred at x 316 (screen pixels).
-constexpr int kCountRowY[3] = {150, 170, 190};
-constexpr int kCountX = 290, kCountWidth = 52, kCountTop = 3, kCountHeight = 16;
+// The count rows of the setup pages' data panel (wins, losses, draws), the right-hand column:
+// their tops and the box of the value's digits, centred at x 429 (screen pixels).
+constexpr int kCountRowY[3] = {60, 80, 100};
+constexpr int kCountX = 403, kCountWidth = 52, kCountTop = 3, kCountHeight = 16;
 
 bool SameBox(const tools::pictures::PngPicture& a, const tools::pictures::PngPicture& b, int x, int y, int w, int h) {
   for (int v = y; v < y + h; ++v)

@@ -340,10 +340,9 @@ TEST_F(setup, ALongValueStaysWithinItsBar) {
 
 // The summary panel of every game is drawn on the start confirmation too, over its dialog: all of
 // it, bars, windows and words, ends above the dialog's top. Left of x 96 stand the picture's frame
-// and the top list, which the dialog may cover; from y 240 the help line. (The card game's record
-// rows still run to y 214: its run checker reads them there.)
+// and the top list, which the dialog may cover; from y 240 the help line.
 TEST_F(setup, EverySummaryPanelEndsAboveTheStartConfirmation) {
-  for (const Game* g : {&kDarts, &kPebblo, &kBowling, &kVeil, &kBlock, &kDigito, &kShooting, &kTablespin}) {
+  for (const Game* g : {&kDarts, &kPebblo, &kBowling, &kVeil, &kCard, &kBlock, &kDigito, &kShooting, &kTablespin}) {
     Start(*g);
     Settle();
     const std::string name = fwSetupGame().name;
