@@ -89,13 +89,16 @@ struct Pair {
   // One frame of each console, the host first, with the buttons each holds (the consoles share the
   // application's pad: a press is seen by the console that reads it after a release).
   void Frame(uint32_t hostButtons, uint32_t clientButtons) {
-    for (auto& g : games) {
-      held_pad::Hold(g.get() == games[0].get() ? hostButtons : clientButtons);
-      app.BeginFrame(true);
-      app.SetListOpen(1);
-      g->Update();
-      if (app.GetListOpen()) app.EndFrame();
-    }
+    ConsoleFrame(0, hostButtons);
+    ConsoleFrame(1, clientButtons);
+  }
+  // One frame of one console alone (the other falls behind).
+  void ConsoleFrame(int console, uint32_t buttons) {
+    held_pad::Hold(buttons);
+    app.BeginFrame(true);
+    app.SetListOpen(1);
+    games[console]->Update();
+    if (app.GetListOpen()) app.EndFrame();
   }
   // A frame of circles, pressed in turn by the host and the client.
   void Circles(int frame) { Frame(frame % 4 == 0 ? in::kCircle : 0, frame % 4 == 2 ? in::kCircle : 0); }
@@ -410,6 +413,23 @@ TEST_F(KoikoiNetGame, ALostLinkEndsTheGameWithTheMessageOnTheHostOnly) {
     pair.Frame(0, 0);
     EXPECT_FALSE(pair.Client().ErrorShown());
     EXPECT_EQ(pair.Client().Step(), 4) << "the client fades out for the title";
+  });
+}
+
+// A player who quits stays on the network until the other console has answered its message, so
+// that the other is shown the notice and not a lost connection, however far behind it runs.
+TEST_F(KoikoiNetGame, AQuitterLeavesOnlyOnceTheOtherHasItsMessage) {
+  WithApp([](App& app) {
+    Pair pair(app, 0x00);
+    ASSERT_TRUE(pair.RunUntil([&] { return pair.Client().FlowState() >= SingleGame::kTurn; }));
+    pair.Client().SetStep(4);
+    for (int f = 0; f < 10; ++f) pair.ConsoleFrame(1, 0);
+    EXPECT_EQ(pair.wire.codes[1].back(), ex::kLeaving);
+    EXPECT_EQ(pair.wire.state[1], 10) << "the client left before the host had its message";
+    EXPECT_EQ(pair.Client().FlowState(), SingleGame::kQuitting);
+    for (int f = 0; f < 3; ++f) pair.Frame(0, 0);
+    EXPECT_EQ(pair.Host().FlowState(), SingleGame::kOtherQuit);
+    EXPECT_EQ(pair.wire.state[1], KoikoiLink::kLeft);
   });
 }
 
