@@ -327,6 +327,51 @@ TEST_F(KoikoiNetGame, TheRoundEndsWhenBothConfirmIt) {
   });
 }
 
+// A round ended by the dealer's privilege is shown only once the other console has answered the
+// turn's end: a console whose other runs behind waits for it.
+TEST_F(KoikoiNetGame, ThePrivilegeEndsTheRoundOnlyOnceTheOtherHasHeardIt) {
+  WithApp([](App& app) {
+    Pair pair(app, 0x00);
+    AdhocGame &h = pair.Host(), &c = pair.Client();
+    // The host takes the card of the earliest month and deals; two cards in each hand make a
+    // round of four turns too short for a yaku.
+    for (int f = 0; f < 400 && h.FlowState() != AdhocGame::kHostPicking; ++f) pair.Frame(0, 0);
+    ASSERT_EQ(h.FlowState(), AdhocGame::kHostPicking);
+    int earliest = 0;
+    for (int i = 1; i < 3; ++i)
+      if (h.DealerDraw()->Card(i)->month < h.DealerDraw()->Card(earliest)->month) earliest = i;
+    for (int i = 0; i < earliest; ++i) {
+      pair.Frame(in::kRight, 0);
+      pair.Frame(0, 0);
+    }
+    pair.Frame(in::kCircle, 0);
+    ASSERT_TRUE(pair.RunUntil([&] { return h.FlowState() == SingleGame::kTurn && c.FlowState() == SingleGame::kTurn; }));
+    for (AdhocGame* g : {&h, &c}) {
+      for (FudaList& hand : g->hands) hand.resize(2);
+      g->Human().SetTurn(TPlayerBase::kPlayCard, 2, 0);
+    }
+    // Until one console writes the privilege; then that console alone runs on.
+    auto privilege = [&](int console) {
+      const auto& r = pair.wire.records[console];
+      return r[ex::kCode] == ex::kTurnOver && r[ex::kTurnEnd] == SingleGame::kTurnPrivilege;
+    };
+    int ender = -1;
+    for (int f = 0; f < 3000 && ender < 0; ++f) {
+      for (int console = 0; console < 2 && ender < 0; ++console) {
+        pair.ConsoleFrame(console, f % 4 == 2 * console ? in::kCircle : 0);
+        if (privilege(console)) ender = console;
+      }
+    }
+    ASSERT_GE(ender, 0) << "the round never ended by the privilege";
+    AdhocGame& g = *pair.games[ender];
+    for (int f = 0; f < 10; ++f) pair.ConsoleFrame(ender, 0);
+    EXPECT_EQ(g.FlowState(), AdhocGame::kTurnEndAwaited) << "shown before the other heard the turn's end";
+    for (int f = 0; f < 10; ++f) pair.Frame(0, 0);
+    EXPECT_EQ(h.FlowState(), SingleGame::kRoundOver);
+    EXPECT_EQ(c.FlowState(), SingleGame::kRoundOver);
+  });
+}
+
 // The host pauses while the client plays: the host's flow answers behind the dialog (it takes the
 // card, draws and sends the drawn card), so the client's turn ends with both tables equal.
 TEST_F(KoikoiNetGame, APauseDoesNotStopTheOtherPlayersTurn) {
