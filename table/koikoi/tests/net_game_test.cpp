@@ -478,6 +478,24 @@ TEST_F(KoikoiNetGame, AQuitterLeavesOnlyOnceTheOtherHasItsMessage) {
   });
 }
 
+// A player who quits over a link that has failed (before or after the other had its message)
+// still leaves it and fades out for the title.
+TEST_F(KoikoiNetGame, AQuitterWhoseLinkFailsStillLeaves) {
+  for (bool answered : {false, true}) WithApp([answered](App& app) {
+    SCOPED_TRACE(answered);
+    Pair pair(app, 0x00);
+    ASSERT_TRUE(pair.RunUntil([&] { return pair.Client().FlowState() >= SingleGame::kTurn; }));
+    pair.Client().SetStep(4);
+    pair.ConsoleFrame(1, 0);
+    if (answered) pair.ConsoleFrame(0, 0);
+    pair.wire.state[1] = KoikoiLink::kLost;
+    for (int f = 0; f < 10; ++f) pair.ConsoleFrame(1, 0);
+    EXPECT_EQ(pair.wire.state[1], KoikoiLink::kLeft);
+    EXPECT_EQ(pair.Client().FlowState(), SingleGame::kLeaving);
+    EXPECT_EQ(pair.Client().Step(), 4);
+  });
+}
+
 TEST_F(KoikoiNetGame, QuittingThroughThePauseDialogShowsTheOtherTheNotice) {
   WithApp([](App& app) {
     Pair pair(app, 0x00);
