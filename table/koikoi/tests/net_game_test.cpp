@@ -327,6 +327,28 @@ TEST_F(KoikoiNetGame, TheRoundEndsWhenBothConfirmIt) {
   });
 }
 
+// The first turn starts only once both consoles have laid out the deal: the console that is ready
+// first waits for the other however far behind it runs.
+TEST_F(KoikoiNetGame, TheFirstTurnWaitsUntilBothConsolesAreReady) {
+  WithApp([](App& app) {
+    Pair pair(app, 0x00);
+    int first = -1;
+    for (int f = 0; f < 3000 && first < 0; ++f) {
+      for (int console = 0; console < 2 && first < 0; ++console) {
+        pair.ConsoleFrame(console, f % 4 == 2 * console ? in::kCircle : 0);
+        if (pair.games[console]->FlowState() == AdhocGame::kReadyToPlay) first = console;
+      }
+    }
+    ASSERT_GE(first, 0);
+    ASSERT_NE(pair.wire.records[1 - first][ex::kCode], ex::kReady);
+    for (int f = 0; f < 10; ++f) pair.ConsoleFrame(first, 0);
+    EXPECT_EQ(pair.games[first]->FlowState(), AdhocGame::kReadyToPlay) << "a turn began before the other was ready";
+    ASSERT_TRUE(pair.RunUntil([&] {
+      return pair.Host().FlowState() == SingleGame::kTurn && pair.Client().FlowState() == SingleGame::kTurn;
+    }, 600));
+  });
+}
+
 // A round ended by the dealer's privilege is shown only once the other console has answered the
 // turn's end: a console whose other runs behind waits for it.
 TEST_F(KoikoiNetGame, ThePrivilegeEndsTheRoundOnlyOnceTheOtherHasHeardIt) {
