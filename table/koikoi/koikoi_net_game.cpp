@@ -327,7 +327,7 @@ bool AdhocGame::Handshake() {
       return true;
     case kNextRoundA: return OtherCode() == ex::kNextRound || OtherCode() == ex::kDeal;
     case kMatchOver:
-      if (OtherCode() == ex::kMatchOver && !LinkGone()) link_->Leave();
+      if (OtherCode() == ex::kMatchOver) LeaveLink();
       return true;
     default: return true;
   }
@@ -394,7 +394,7 @@ void AdhocGame::NetworkFlow() {
       if (own_[ex::kCode] != ex::kLeaving) Write(ex::kLeaving);
       link_->SetControlFlag(0);
       if (!LinkGone() && OtherCode() != ex::kLeaveHeard && !link_->IsMemberLost(1 - link_->GetLocalIndex())) break;
-      if (!LinkGone()) link_->Leave();
+      LeaveLink();
       flow_ = kLeaveAwaited;
       break;
     }
@@ -411,13 +411,19 @@ void AdhocGame::NetworkFlow() {
 // Both consoles know the result: the network is left, then the scene fades out.
 void AdhocGame::MatchOver() {
   link_->SetControlFlag(0);
-  if (!LinkGone()) link_->Leave();
+  LeaveLink();
   flow_ = kLeaveAwaited;
 }
 
 bool AdhocGame::LinkGone() const {
   const int state = link_->GetState();
   return state == KoikoiLink::kLost || state == KoikoiLink::kLeaving || state == KoikoiLink::kLeft;
+}
+
+// A failed link stays failed until it is left: only a leave already under way is not repeated.
+void AdhocGame::LeaveLink() {
+  const int state = link_->GetState();
+  if (state != KoikoiLink::kLeaving && state != KoikoiLink::kLeft) link_->Leave();
 }
 
 void AdhocGame::SetStep(int step) {

@@ -82,6 +82,7 @@ class AdhocGame : public SingleGame {
   // The other player quit through its pause dialog: the notice, then back to the title.
   void OtherQuit();
   bool LinkGone() const;
+  void LeaveLink();
   // Ends the match on a lost or broken link: the message, then back to the title.
   void Fail(const std::string& why);
 

@@ -89,13 +89,16 @@ struct Pair {
   // One frame of each console, the host first, with the buttons each holds (the consoles share the
   // application's pad: a press is seen by the console that reads it after a release).
   void Frame(uint32_t hostButtons, uint32_t clientButtons) {
-    for (auto& g : games) {
-      held_pad::Hold(g.get() == games[0].get() ? hostButtons : clientButtons);
-      app.BeginFrame(true);
-      app.SetListOpen(1);
-      g->Update();
-      if (app.GetListOpen()) app.EndFrame();
-    }
+    ConsoleFrame(0, hostButtons);
+    ConsoleFrame(1, clientButtons);
+  }
+  // One frame of one console alone (the other falls behind).
+  void ConsoleFrame(int console, uint32_t buttons) {
+    held_pad::Hold(buttons);
+    app.BeginFrame(true);
+    app.SetListOpen(1);
+    games[console]->Update();
+    if (app.GetListOpen()) app.EndFrame();
   }
   // A frame of circles, pressed in turn by the host and the client.
   void Circles(int frame) { Frame(frame % 4 == 0 ? in::kCircle : 0, frame % 4 == 2 ? in::kCircle : 0); }
@@ -324,6 +327,73 @@ TEST_F(KoikoiNetGame, TheRoundEndsWhenBothConfirmIt) {
   });
 }
 
+// The first turn starts only once both consoles have laid out the deal: the console that is ready
+// first waits for the other however far behind it runs.
+TEST_F(KoikoiNetGame, TheFirstTurnWaitsUntilBothConsolesAreReady) {
+  WithApp([](App& app) {
+    Pair pair(app, 0x00);
+    int first = -1;
+    for (int f = 0; f < 3000 && first < 0; ++f) {
+      for (int console = 0; console < 2 && first < 0; ++console) {
+        pair.ConsoleFrame(console, f % 4 == 2 * console ? in::kCircle : 0);
+        if (pair.games[console]->FlowState() == AdhocGame::kReadyToPlay) first = console;
+      }
+    }
+    ASSERT_GE(first, 0);
+    ASSERT_NE(pair.wire.records[1 - first][ex::kCode], ex::kReady);
+    for (int f = 0; f < 10; ++f) pair.ConsoleFrame(first, 0);
+    EXPECT_EQ(pair.games[first]->FlowState(), AdhocGame::kReadyToPlay) << "a turn began before the other was ready";
+    ASSERT_TRUE(pair.RunUntil([&] {
+      return pair.Host().FlowState() == SingleGame::kTurn && pair.Client().FlowState() == SingleGame::kTurn;
+    }, 600));
+  });
+}
+
+// A round ended by the dealer's privilege is shown only once the other console has answered the
+// turn's end: a console whose other runs behind waits for it.
+TEST_F(KoikoiNetGame, ThePrivilegeEndsTheRoundOnlyOnceTheOtherHasHeardIt) {
+  WithApp([](App& app) {
+    Pair pair(app, 0x00);
+    AdhocGame &h = pair.Host(), &c = pair.Client();
+    // The host takes the card of the earliest month and deals; two cards in each hand make a
+    // round of four turns too short for a yaku.
+    for (int f = 0; f < 400 && h.FlowState() != AdhocGame::kHostPicking; ++f) pair.Frame(0, 0);
+    ASSERT_EQ(h.FlowState(), AdhocGame::kHostPicking);
+    int earliest = 0;
+    for (int i = 1; i < 3; ++i)
+      if (h.DealerDraw()->Card(i)->month < h.DealerDraw()->Card(earliest)->month) earliest = i;
+    for (int i = 0; i < earliest; ++i) {
+      pair.Frame(in::kRight, 0);
+      pair.Frame(0, 0);
+    }
+    pair.Frame(in::kCircle, 0);
+    ASSERT_TRUE(pair.RunUntil([&] { return h.FlowState() == SingleGame::kTurn && c.FlowState() == SingleGame::kTurn; }));
+    for (AdhocGame* g : {&h, &c}) {
+      for (FudaList& hand : g->hands) hand.resize(2);
+      g->Human().SetTurn(TPlayerBase::kPlayCard, 2, 0);
+    }
+    // Until one console writes the privilege; then that console alone runs on.
+    auto privilege = [&](int console) {
+      const auto& r = pair.wire.records[console];
+      return r[ex::kCode] == ex::kTurnOver && r[ex::kTurnEnd] == SingleGame::kTurnPrivilege;
+    };
+    int ender = -1;
+    for (int f = 0; f < 3000 && ender < 0; ++f) {
+      for (int console = 0; console < 2 && ender < 0; ++console) {
+        pair.ConsoleFrame(console, f % 4 == 2 * console ? in::kCircle : 0);
+        if (privilege(console)) ender = console;
+      }
+    }
+    ASSERT_GE(ender, 0) << "the round never ended by the privilege";
+    AdhocGame& g = *pair.games[ender];
+    for (int f = 0; f < 10; ++f) pair.ConsoleFrame(ender, 0);
+    EXPECT_EQ(g.FlowState(), AdhocGame::kTurnEndAwaited) << "shown before the other heard the turn's end";
+    for (int f = 0; f < 10; ++f) pair.Frame(0, 0);
+    EXPECT_EQ(h.FlowState(), SingleGame::kRoundOver);
+    EXPECT_EQ(c.FlowState(), SingleGame::kRoundOver);
+  });
+}
+
 // The host pauses while the client plays: the host's flow answers behind the dialog (it takes the
 // card, draws and sends the drawn card), so the client's turn ends with both tables equal.
 TEST_F(KoikoiNetGame, APauseDoesNotStopTheOtherPlayersTurn) {
@@ -410,6 +480,41 @@ TEST_F(KoikoiNetGame, ALostLinkEndsTheGameWithTheMessageOnTheHostOnly) {
     pair.Frame(0, 0);
     EXPECT_FALSE(pair.Client().ErrorShown());
     EXPECT_EQ(pair.Client().Step(), 4) << "the client fades out for the title";
+  });
+}
+
+// A player who quits stays on the network until the other console has answered its message, so
+// that the other is shown the notice and not a lost connection, however far behind it runs.
+TEST_F(KoikoiNetGame, AQuitterLeavesOnlyOnceTheOtherHasItsMessage) {
+  WithApp([](App& app) {
+    Pair pair(app, 0x00);
+    ASSERT_TRUE(pair.RunUntil([&] { return pair.Client().FlowState() >= SingleGame::kTurn; }));
+    pair.Client().SetStep(4);
+    for (int f = 0; f < 10; ++f) pair.ConsoleFrame(1, 0);
+    EXPECT_EQ(pair.wire.codes[1].back(), ex::kLeaving);
+    EXPECT_EQ(pair.wire.state[1], 10) << "the client left before the host had its message";
+    EXPECT_EQ(pair.Client().FlowState(), SingleGame::kQuitting);
+    for (int f = 0; f < 3; ++f) pair.Frame(0, 0);
+    EXPECT_EQ(pair.Host().FlowState(), SingleGame::kOtherQuit);
+    EXPECT_EQ(pair.wire.state[1], KoikoiLink::kLeft);
+  });
+}
+
+// A player who quits over a link that has failed (before or after the other had its message)
+// still leaves it and fades out for the title.
+TEST_F(KoikoiNetGame, AQuitterWhoseLinkFailsStillLeaves) {
+  for (bool answered : {false, true}) WithApp([answered](App& app) {
+    SCOPED_TRACE(answered);
+    Pair pair(app, 0x00);
+    ASSERT_TRUE(pair.RunUntil([&] { return pair.Client().FlowState() >= SingleGame::kTurn; }));
+    pair.Client().SetStep(4);
+    pair.ConsoleFrame(1, 0);
+    if (answered) pair.ConsoleFrame(0, 0);
+    pair.wire.state[1] = KoikoiLink::kLost;
+    for (int f = 0; f < 10; ++f) pair.ConsoleFrame(1, 0);
+    EXPECT_EQ(pair.wire.state[1], KoikoiLink::kLeft);
+    EXPECT_EQ(pair.Client().FlowState(), SingleGame::kLeaving);
+    EXPECT_EQ(pair.Client().Step(), 4);
   });
 }
 

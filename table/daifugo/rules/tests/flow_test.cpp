@@ -169,6 +169,73 @@ TEST_F(Flow, StartRuleZeroDrawsTheFirstLeader) {
   EXPECT_GE(leaders.size(), 3u);
 }
 
+// Under the rules where a card names the first leader, a computer that holds it shows it in its
+// hidden hand (the last slot for the ace of hearts, the first for the ace of spades) until the
+// lead is taken; the local player's own hand is not marked.
+TEST_F(Flow, TheLeadersCardShowsInAComputersHand) {
+  struct Case {
+    int rule;
+    DaifugoCard card;
+  };
+  for (const Case& c : {Case{1, {1, kSpade}}, Case{3, {12, kHeart}}}) {
+    for (int holder : {2, 0}) {
+      SCOPED_TRACE(testing::Message() << "rule " << c.rule << " holder " << holder);
+      Start([&](DaifugoSettings& s) { s.choices[8] = static_cast<uint8_t>(c.rule); });
+      ASSERT_TRUE(StepUntil([&] { return game.flowState == DaifugoGame::kDeal && game.subState == 3; }));
+      int seat = -1, slot = -1;
+      for (int i = 0; i < 4; ++i) {
+        for (int k = 0; k < game.seats[i].cardCount; ++k) {
+          if (game.seats[i].cards[k] == c.card) seat = i, slot = k;
+        }
+      }
+      ASSERT_GE(seat, 0);
+      std::swap(game.seats[seat].cards[slot], game.seats[holder].cards[0]);
+      ASSERT_TRUE(StepUntil([&] { return game.flowState == DaifugoGame::kChooseLeader && game.subState == 1; }, 200));
+      const DaifugoSeat& s = game.seats[holder];
+      if (holder == 0) {
+        EXPECT_EQ(std::count(s.tint, s.tint + s.cardCount, kTintSelected), 0);
+      } else {
+        const int shown = c.rule == 3 ? s.cardCount - 1 : 0;
+        EXPECT_TRUE(s.cards[shown] == c.card);
+        EXPECT_EQ(s.faceKnown[shown], 1);
+        EXPECT_EQ(s.tint[shown], kTintSelected);
+      }
+      ASSERT_TRUE(AtFirstTurn());
+      EXPECT_EQ(game.activeSeat, holder);
+      EXPECT_EQ(std::count(s.tint, s.tint + s.cardCount, kTintSelected), 0) << "the mark goes with the lead";
+    }
+  }
+}
+
+// A seat that finishes first or second looks pleased, a later one dismayed; when the game ends,
+// the seat left holding cards and a fallen capital look dismayed.
+TEST_F(Flow, MoodsOfTheFinishers) {
+  for (int before : {0, 1, 2}) {
+    SCOPED_TRACE(before);
+    Start();
+    ASSERT_TRUE(AtFirstTurn());
+    game.table.ClearTrick();
+    game.finishCount = before;
+    for (int k = 0; k < before; ++k) game.seats[2 + k].finished = 1, game.seats[2 + k].rank = 11 + k;
+    SetHand(1, {{5, 1}});
+    PlayFirst(1, 1);
+    ASSERT_TRUE(StepUntil([&] { return game.flowState == 0; }, 500));
+    EXPECT_EQ(game.seats[1].rank, 11 + before);
+    EXPECT_EQ(display.moods[game.seats[1].slot], before < 2 ? 1 : 2);
+  }
+  Start();
+  ASSERT_TRUE(AtFirstTurn());
+  for (int i : {0, 1, 2}) game.seats[i].finished = 1;
+  game.seats[0].rank = 11;
+  game.seats[1].rank = 21;
+  game.seats[2].rank = 12;
+  display.moods = {};
+  game.SetState(DaifugoGame::kEndGame);
+  game.ClearWait();
+  game.Step();
+  EXPECT_EQ(display.moods, (std::array<int, 4>{0, 2, 0, 2}));
+}
+
 TEST_F(Flow, CapitalFall) {
   for (bool playOn : {false, true}) {
     Start();

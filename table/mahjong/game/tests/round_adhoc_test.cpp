@@ -747,6 +747,57 @@ TEST(RoundAdhoc, ClientShowsTheHostsSeatDrawTable) {
   });
 }
 
+// The seats are handed out only once every console has every tile shown taken: a client says
+// "all drawn" only when the host's table has no face-down tile left, and the host keeps its seat
+// numbers back until each present client has said it (a lagging client would lose the last draws).
+TEST(RoundAdhoc, SeatsWaitUntilEveryConsoleShowsEveryTileTaken) {
+  constexpr int kFree = SeatTable::kFreeWind;
+  auto hostTable = [](int owner0, int owner1, int owner2, int owner3) {
+    RoundSyncBlock block = RoundSyncBlock::Header(kSyncSeatDraw, kSyncPost, RoundFlow::kSeatDraw);
+    WriteSeatTable(block, kSeatAutomaticDraws, {{2, 0, 3, 1}, {owner0, owner1, owner2, owner3}});
+    return WriteSyncBlock(block);
+  };
+  auto clientAnswer = [](uint8_t stage) {
+    RoundSyncBlock block = RoundSyncBlock::Header(kSyncSeatDraw, kSyncAcknowledge, RoundFlow::kSeatDraw);
+    SetPayloadByte(block, 0, stage);
+    return WriteSyncBlock(block);
+  };
+  OnConsole([&] {
+    AdhocGame game(2);
+    RoundTable& client = game.ClientEntering(RoundFlow::kSeatDraw, 4);
+    auto clientFrames = [&](int n) {
+      for (int f = 0; f < n; ++f) {
+        client.Frame();
+        RoundFlow::SyncNetwork(client.table);
+      }
+    };
+    // Every tile but the third taken (the last one among them).
+    game.board.blocks[0] = hostTable(0, 1, kFree, 2);
+    clientFrames(3);
+    EXPECT_EQ(client.table.bagime.windTaken[3], 1);
+    EXPECT_NE(SeatStage(game.Posted(1)), kSeatAllDrawn) << "a tile is still face down";
+    game.board.blocks[0] = hostTable(0, 1, 3, 2);
+    clientFrames(2);
+    EXPECT_EQ(SeatStage(game.Posted(1)), kSeatAllDrawn);
+
+    RoundTable& host = *game.tables[0];
+    host.table.subStep = 6;
+    auto hostFrames = [&](int n) {
+      for (int f = 0; f < n; ++f) {
+        host.Frame();
+        RoundFlow::SyncNetwork(host.table);
+      }
+    };
+    game.board.blocks[1] = clientAnswer(kSeatHumanDraws);
+    hostFrames(3);
+    EXPECT_EQ(host.table.subStep, 6);
+    EXPECT_NE(SeatStage(game.Posted(0)), kSeatNumbersStage) << "the client has not shown every tile taken";
+    game.board.blocks[1] = clientAnswer(kSeatAllDrawn);
+    hostFrames(2);  // the answer is read after the frame's step
+    EXPECT_EQ(SeatStage(game.Posted(0)), kSeatNumbersStage);
+  });
+}
+
 // A computer seat of the ad-hoc table that plays a script on the host (the other consoles take its
 // decisions from the host's blocks): own-turn words in order, then it throws what it drew.
 class ScriptedAdhocSeat : public AdhocNPCPlayer {
