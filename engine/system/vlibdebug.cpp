@@ -202,29 +202,37 @@ const char* baseName(const char* path) {
   return slash ? slash + 1 : path;
 }
 
+// One host log line: the prefix, then the caller's text without its closing newline.
+void logLine(const char* prefix, const char* format, va_list args) {
+  char text[512];
+  formatText(text, format, args);
+  platform::logf("%s%s", prefix, text);
+}
+
 }  // namespace
 
 int vlibLog(int level, const char* sourceFile, int line, const char* function, const char* format, ...) {
   if (level < kLogLevelShown) return 0;
-  char text[512];
+  char prefix[256];
+  std::snprintf(prefix, sizeof prefix, "vlib[%d] %s:%d %s: ", level, baseName(sourceFile), line, function ? function : "");
   va_list args;
   va_start(args, format);
-  formatText(text, format, args);
+  logLine(prefix, format, args);
   va_end(args);
-  platform::logf("vlib[%d] %s:%d %s: %s", level, baseName(sourceFile), line, function ? function : "", text);
   return 0;
 }
 
 int vlibPrintf(int level, const char* format, ...) {
   if (level < kLogLevelShown) return 0;
-  char text[512];
+  char prefix[16];
+  std::snprintf(prefix, sizeof prefix, "vlib[%d] ", level);
   va_list args;
   va_start(args, format);
-  formatText(text, format, args);
+  logLine(prefix, format, args);
   va_end(args);
-  platform::logf("vlib[%d] %s", level, text);
   return 0;
 }
+
 void vlibDebugStub(const char*, int) {}
 void vlibDebugNameStub(const char*) {}
 int vlibDebugRegister(const char*, std::uint32_t, const char*) { return 0; }

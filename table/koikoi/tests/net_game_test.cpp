@@ -107,6 +107,22 @@ struct Pair {
     for (int f = 0; f < frames && !done(); ++f) Circles(f);
     return done();
   }
+  // The host waits for its dealer draw, then takes the card of the earliest month, which makes it
+  // the dealer.
+  bool HostTakesTheEarliestMonth() {
+    AdhocGame& h = Host();
+    for (int f = 0; f < 400 && h.FlowState() != AdhocGame::kHostPicking; ++f) Frame(0, 0);
+    if (h.FlowState() != AdhocGame::kHostPicking) return false;
+    int earliest = 0;
+    for (int i = 1; i < 3; ++i)
+      if (h.DealerDraw()->Card(i)->month < h.DealerDraw()->Card(earliest)->month) earliest = i;
+    for (int i = 0; i < earliest; ++i) {
+      Frame(in::kRight, 0);
+      Frame(0, 0);
+    }
+    Frame(in::kCircle, 0);
+    return true;
+  }
   AdhocGame& Host() { return *games[0]; }
   AdhocGame& Client() { return *games[1]; }
 
@@ -284,16 +300,7 @@ TEST_F(KoikoiNetGame, TheRoundEndsWhenBothConfirmIt) {
     auto shown = [](AdhocGame& g) { return g.FlowState() >= SingleGame::kRoundOver; };
     // The host takes the card of the earliest month and deals, so the client plays the round's
     // last card and the host answers a round ended by the dealer's privilege.
-    for (int f = 0; f < 400 && h.FlowState() != AdhocGame::kHostPicking; ++f) pair.Frame(0, 0);
-    ASSERT_EQ(h.FlowState(), AdhocGame::kHostPicking);
-    int earliest = 0;
-    for (int i = 1; i < 3; ++i)
-      if (h.DealerDraw()->Card(i)->month < h.DealerDraw()->Card(earliest)->month) earliest = i;
-    for (int i = 0; i < earliest; ++i) {
-      pair.Frame(in::kRight, 0);
-      pair.Frame(0, 0);
-    }
-    pair.Frame(in::kCircle, 0);
+    ASSERT_TRUE(pair.HostTakesTheEarliestMonth());
     // A short round: at the first turn both consoles put the same eight cards of each hand away.
     ASSERT_TRUE(pair.RunUntil([&] { return h.FlowState() == SingleGame::kDealShow && c.FlowState() == SingleGame::kDealShow; }));
     ASSERT_EQ(h.HumanSeat(), 0);
@@ -357,16 +364,7 @@ TEST_F(KoikoiNetGame, ThePrivilegeEndsTheRoundOnlyOnceTheOtherHasHeardIt) {
     AdhocGame &h = pair.Host(), &c = pair.Client();
     // The host takes the card of the earliest month and deals; two cards in each hand make a
     // round of four turns too short for a yaku.
-    for (int f = 0; f < 400 && h.FlowState() != AdhocGame::kHostPicking; ++f) pair.Frame(0, 0);
-    ASSERT_EQ(h.FlowState(), AdhocGame::kHostPicking);
-    int earliest = 0;
-    for (int i = 1; i < 3; ++i)
-      if (h.DealerDraw()->Card(i)->month < h.DealerDraw()->Card(earliest)->month) earliest = i;
-    for (int i = 0; i < earliest; ++i) {
-      pair.Frame(in::kRight, 0);
-      pair.Frame(0, 0);
-    }
-    pair.Frame(in::kCircle, 0);
+    ASSERT_TRUE(pair.HostTakesTheEarliestMonth());
     ASSERT_TRUE(pair.RunUntil([&] { return h.FlowState() == SingleGame::kTurn && c.FlowState() == SingleGame::kTurn; }));
     for (AdhocGame* g : {&h, &c}) {
       for (FudaList& hand : g->hands) hand.resize(2);
