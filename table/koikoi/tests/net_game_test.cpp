@@ -334,6 +334,57 @@ TEST_F(KoikoiNetGame, TheRoundEndsWhenBothConfirmIt) {
   });
 }
 
+// Koi-koi closes the yaku panel at once on the console that called it, while it waits for the
+// other console to hear the call: the panel must not hang over the table into the next turn.
+TEST_F(KoikoiNetGame, CallingKoikoiClosesThePanelWhileTheOtherHearsIt) {
+  WithApp([](App& app) {
+    Pair pair(app, 0x00);
+    AdhocGame &h = pair.Host(), &c = pair.Client();
+    ASSERT_TRUE(pair.HostTakesTheEarliestMonth());
+    ASSERT_TRUE(pair.RunUntil([&] { return h.FlowState() == SingleGame::kTurn && c.FlowState() == SingleGame::kTurn; }));
+    ASSERT_EQ(h.HumanSeat(), 0);
+    // Ten chaff already taken by the host's seat: its first turn ends on a yaku whatever it plays.
+    // Both consoles take the same cards, by number (the client's deck is in its own order), out
+    // of the deck and the client's hand.
+    std::vector<int> taken;
+    for (const FudaList* from : {&h.deck, &h.hands[1]})
+      for (const TFuda* card : *from)
+        if (card->kind == kChaff && taken.size() < 10) taken.push_back(card->card);
+    ASSERT_EQ(taken.size(), 10u);
+    for (AdhocGame* g : {&h, &c}) {
+      FudaList& pile = g->piles[0][kChaff];
+      for (FudaList* from : {&g->deck, &g->hands[1]})
+        for (auto it = from->begin(); it != from->end();) {
+          if (std::find(taken.begin(), taken.end(), (*it)->card) == taken.end()) {
+            ++it;
+            continue;
+          }
+          pile.push_back(*it);
+          it = from->erase(it);
+        }
+      ASSERT_EQ(pile.size(), 10u);
+    }
+    EXPECT_EQ(h.deck.size(), c.deck.size());
+    ASSERT_TRUE(pair.RunUntil([&] { return h.FlowState() == SingleGame::kAskKoikoi; }, 600)) << h.FlowState();
+    ASSERT_FALSE(c.ErrorShown());
+    EXPECT_EQ(h.PanelShown(), SingleGame::kAsk);
+    // The cursor starts on koi-koi; the client falls behind while the host calls it.
+    pair.ConsoleFrame(0, 0);
+    pair.ConsoleFrame(0, in::kCircle);
+    for (int f = 0; f < 5; ++f) {
+      pair.ConsoleFrame(0, 0);
+      ASSERT_EQ(h.FlowState(), AdhocGame::kTurnEndAwaited);
+      EXPECT_EQ(h.PanelShown(), SingleGame::kNoPanel) << "frame " << f << ": the yaku panel is still open";
+    }
+    EXPECT_EQ(pair.wire.records[0][ex::kTurnEnd], SingleGame::kTurnKoikoi);
+    // The client hears the call and shows it; the turn passes on both.
+    for (int f = 0; f < 5; ++f) pair.Frame(0, 0);
+    EXPECT_EQ(c.PanelShown(), SingleGame::kComputerCalls);
+    EXPECT_EQ(h.PanelShown(), SingleGame::kNoPanel);
+    EXPECT_EQ(h.current, 1);
+  });
+}
+
 // The first turn starts only once both consoles have laid out the deal: the console that is ready
 // first waits for the other however far behind it runs.
 TEST_F(KoikoiNetGame, TheFirstTurnWaitsUntilBothConsolesAreReady) {
