@@ -281,6 +281,10 @@ void ProbeDigits(const Image& image, const std::string& what, const End& e) {
   }
 }
 
+// Vertical blanks (two per frame at 30 frames per second) the result shows before a held direction
+// may end it.
+constexpr int kEndDisplayVblanks = 2 * 91;
+
 void ProbeGameOver(const Image& image, const End& e) {
   ProbeDigits(image, "game over: score", e);
   Probe(image, "game over: banner", 225, 113, Cell(132));
@@ -376,7 +380,8 @@ int main(int argc, char** argv) {
     // Each dart in hand is pictured: its dark barrel across the middle of its cell.
     for (int i = 0; i < 3; ++i) Probe(image, "play: the barrel of dart in hand " + std::to_string(i + 1), 90, 18 + 24 * i, 0x282830);
   }
-  // The first game-over candidate taken after the end was logged.
+  // The first game-over candidate taken after the end was logged, while the result must still be
+  // on the screen: before a direction press may end its display.
   std::string over;
   int overFrame = 1 << 30;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
@@ -385,7 +390,9 @@ int main(int argc, char** argv) {
         frame < overFrame)
       overFrame = frame, over = entry.path();
   }
-  check(!over.empty() && overFrame < end.vcount + 500, "a game-over screenshot within the end display");
+  check(!over.empty() && overFrame < end.vcount + kEndDisplayVblanks,
+        "a game-over screenshot within the end display (first candidate at vcount " + std::to_string(overFrame) +
+            ", the game ended at " + std::to_string(end.vcount) + ")");
   if (!over.empty() && Read(over, &image)) ProbeGameOver(image, end);
   const int peak = PeakAfter(dir + "/audio.wav", darts.front().vcount);
   check(peak > 500, "the sound is heard at the first hit (peak " + std::to_string(peak) + ")");

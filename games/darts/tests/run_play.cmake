@@ -40,8 +40,11 @@ if(FORM STREQUAL "Match")
   math(EXPR frames "${last} + 100")
   math(EXPR playShot "${play} + 600")  # a turn of player 0 in the first round
   list(APPEND shots --screenshot ${playShot}:${DIR}/play.png)
-  math(EXPR first "${play} + 5400")
-  foreach(frame RANGE ${first} ${last} 400)
+  # The result shows for at least 91 frames (182 vertical blanks) before the human's next left
+  # press ends it: game-over candidates every 32 vertical blanks over the last 1500 before the run
+  # stops, so that several fall inside it wherever in that stretch the match ends.
+  math(EXPR first "${last} - 1500")
+  foreach(frame RANGE ${first} ${last} 32)
     list(APPEND shots --screenshot ${frame}:${DIR}/over-${frame}.png)
   endforeach()
 else()
