@@ -164,6 +164,47 @@ void blendSourceAlphaRun(const uint32_t* src, const uint32_t* dst, int n, uint32
   for (; i < n; i++) out[i] = blendSourceAlpha(src[i], dst[i]);
 }
 
+// Source alpha plus (Subtract false) or minus (true) a fixed white destination factor: the
+// destination's share d * 255 divides out exactly, so each channel is min(255, d + mul8(s, a)) or
+// max(0, mul8(s, a) - d), as the general blend finds it; alpha is the source's.
+template <bool Subtract>
+inline uint32_t blendWhite(uint32_t src, uint32_t dst) {
+  int a = channel(src, 3), out[3];
+  for (int i = 0; i < 3; i++) {
+    int m = mul8(channel(src, i), a), d = channel(dst, i);
+    out[i] = Subtract ? std::max(m - d, 0) : std::min(m + d, 255);
+  }
+  return pack(out[0], out[1], out[2], a);
+}
+
+// blendWhite over a run, four pixels at a time in lanes of 16 bits (as blendSourceAlphaRun).
+template <bool Subtract>
+void blendWhiteRun(const uint32_t* src, const uint32_t* dst, int n, uint32_t* out) {
+  using Pixels = uint32_t __attribute__((vector_size(16)));
+  using Unsigned = uint16_t __attribute__((vector_size(16)));  // the products, up to 65152
+  using Lanes = int16_t __attribute__((vector_size(16)));      // the sums, -255 to 510
+  auto channels = [](Lanes m, Lanes d) {
+    Lanes v = Subtract ? m - d : m + d;
+    Lanes low = v < 0, high = v > 255;  // all ones where true
+    return (v & ~low & ~high) | (255 & high);
+  };
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    Pixels s, d;
+    std::memcpy(&s, src + i, sizeof s);
+    std::memcpy(&d, dst + i, sizeof d);
+    Pixels a32 = s >> 24;
+    Unsigned a = Unsigned(a32 | a32 << 16);
+    Unsigned rb = Unsigned(s & 0x00FF00FFu) * a + 127, g = Unsigned((s >> 8) & 0x00FF00FFu) * a + 127;
+    rb = (rb + 1 + (rb >> 8)) >> 8, g = (g + 1 + (g >> 8)) >> 8;
+    Lanes outRb = channels(Lanes(rb), Lanes(d & 0x00FF00FFu));
+    Lanes outG = channels(Lanes(g), Lanes((d >> 8) & 0x00FF00FFu));
+    Pixels blended = Pixels(outRb) | ((Pixels(outG) << 8) & 0x0000FF00u) | (s & 0xFF000000u);
+    std::memcpy(out + i, &blended, sizeof blended);
+  }
+  for (; i < n; i++) out[i] = blendWhite<Subtract>(src[i], dst[i]);
+}
+
 // The same with an opaque source taken as it is, which blendSourceAlpha gives too.
 inline uint32_t sourceAlphaBlend(uint32_t src, uint32_t dst) {
   return channel(src, 3) == 255 ? src : blendSourceAlpha(src, dst);
@@ -417,7 +458,8 @@ void writeFragments(const RasterSetup& r, int x0, int y, const int* z, const uin
 
 // Runs on a 32-bit buffer without stencil or colour tests or logic op: writeFragment's steps with
 // its choices made once per primitive (DepthFunc -1: no depth test; Blend 0: none, 1: source alpha,
-// 2: any other; Masked: the write mask keeps some of the buffer's bits). Depths are those toDepth
+// 2: any other, 3 and 4: source alpha plus and minus a fixed white; Masked: the write mask keeps
+// some of the buffer's bits). Depths are those toDepth
 // gives, so in through mode they always lie in the range the test accepts.
 template <bool AlphaTest, int DepthFunc, int Blend, bool Masked>
 void writeSpan32(const RasterSetup& r, int x0, int y, const int* z, const uint32_t* src, int n) {
@@ -428,14 +470,15 @@ void writeSpan32(const RasterSetup& r, int x0, int y, const int* z, const uint32
   uint32_t lo = r.through ? 0 : r.minDepth, hi = r.through ? 0xFFFF : r.maxDepth;
   auto depthPasses = [](uint32_t a, uint32_t b) { return DepthFunc < 0 || compare(uint32_t(DepthFunc), a, b); };
   const uint32_t alphaRef = r.alphaRef & r.alphaMask, alphaMask = r.alphaMask;
-  if constexpr (Blend < 2) {
+  if constexpr (Blend != 2) {
     // Every pixel and depth is written back, changed or not, and the tests' functions are fixed for
     // the loop or taken as the outcomes they accept, so nothing branches on the data (which is hard
     // to predict) and the compiler vectorises the loop; an opaque source blends to itself.
     const Outcomes alphaFunc(AlphaTest ? r.alphaFunc : uint32_t(kAlways));
     const uint32_t write = mask(DepthFunc >= 0 && r.depthWrite);
-    uint32_t blended[Blend == 1 ? 1024 : 1];
+    uint32_t blended[Blend ? 1024 : 1];
     if constexpr (Blend == 1) blendSourceAlphaRun(src, dst, n, blended);
+    if constexpr (Blend >= 3) blendWhiteRun<Blend == 4>(src, dst, n, blended);
     for (int i = 0; i < n; i++) {
       uint32_t d = uint32_t(z[i]), s = src[i], old = dst[i];
       uint32_t ok = mask(d >= lo) & mask(d <= hi);
@@ -445,7 +488,7 @@ void writeSpan32(const RasterSetup& r, int x0, int y, const int* z, const uint32
         ok &= mask(depthPasses(d, oldZ));
         zp[i] = uint16_t((d & ok & write) | (oldZ & ~(ok & write)));
       }
-      if constexpr (Blend == 1) s = blended[i];
+      if constexpr (Blend != 0) s = blended[i];
       dst[i] = (merge(s, old) & ok) | (old & ~ok);
     }
     return;
@@ -464,8 +507,13 @@ void writeSpan32(const RasterSetup& r, int x0, int y, const int* z, const uint32
 
 template <bool AlphaTest, int DepthFunc, bool Masked>
 SpanWriter span32(int blend) {
-  if (blend == 1) return writeSpan32<AlphaTest, DepthFunc, 1, Masked>;
-  return blend ? writeSpan32<AlphaTest, DepthFunc, 2, Masked> : writeSpan32<AlphaTest, DepthFunc, 0, Masked>;
+  switch (blend) {
+    case 0: return writeSpan32<AlphaTest, DepthFunc, 0, Masked>;
+    case 1: return writeSpan32<AlphaTest, DepthFunc, 1, Masked>;
+    case 3: return writeSpan32<AlphaTest, DepthFunc, 3, Masked>;
+    case 4: return writeSpan32<AlphaTest, DepthFunc, 4, Masked>;
+    default: return writeSpan32<AlphaTest, DepthFunc, 2, Masked>;
+  }
 }
 
 template <bool AlphaTest, bool Masked>
@@ -507,7 +555,10 @@ SpanWriter spanWriter(const RasterSetup& r, bool blend) {
   if (r.clear || r.format != 3 || r.stencilTest || r.colourTest || r.logic) return writeFragments;
   int depthFunc = r.depthTest ? int(r.depthFunc) : -1;
   blend = blend && r.blend;
-  int kind = blend ? (r.alphaBlend ? 1 : 2) : 0;
+  // The additive glow and its subtracting twin: source alpha against a fixed white.
+  bool white = r.blendSrc == kSourceAlpha && r.blendDst >= kFixed && (r.fixB & 0xFFFFFF) == 0xFFFFFF &&
+               (r.blendEq == kAdd || r.blendEq == kSubtract);
+  int kind = !blend ? 0 : r.alphaBlend ? 1 : white ? (r.blendEq == kAdd ? 3 : 4) : 2;
   return r.writeMask ? span32<true>(r.alphaTest, depthFunc, kind) : span32<false>(r.alphaTest, depthFunc, kind);
 }
 

@@ -661,7 +661,7 @@ class FragmentRunTest : public GeTest {
   struct Setting {
     uint32_t alphaTest;  // 0 off, else the function
     uint32_t depthTest;  // 8 off, else the function
-    int blend;           // 0 off, 1 source alpha, 2 fixed factors added
+    int blend;           // 0 off, 1 source alpha, 2 fixed factors added, 3 and 4 source alpha plus and minus white
     bool depthWrite;
     uint32_t writeMask;  // the bits of the buffer kept (alpha in the top byte)
     bool textured;       // else flat-shaded without a texture
@@ -689,8 +689,11 @@ class FragmentRunTest : public GeTest {
     emit(cmd::kDepthTestEnable, s.depthTest < 8), emit(cmd::kDepthTest, s.depthTest & 7);
     emit(cmd::kDepthWriteDisable, !s.depthWrite);
     emit(cmd::kBlendEnable, s.blend != 0);
-    emit(cmd::kBlendMode, s.blend == 1 ? ge::kSourceAlpha | ge::kOneMinusSourceAlpha << 4 : ge::kFixed | ge::kFixed << 4);
-    emit(cmd::kBlendFixedA, 0x604020), emit(cmd::kBlendFixedB, 0x80C0FF);
+    const uint32_t modes[] = {0, ge::kSourceAlpha | ge::kOneMinusSourceAlpha << 4, ge::kFixed | ge::kFixed << 4,
+                              ge::kSourceAlpha | ge::kFixed << 4 | ge::kAdd << 8,
+                              ge::kSourceAlpha | ge::kFixed << 4 | ge::kSubtract << 8};
+    emit(cmd::kBlendMode, modes[s.blend]);
+    emit(cmd::kBlendFixedA, 0x604020), emit(cmd::kBlendFixedB, s.blend >= 3 ? 0xFFFFFF : 0x80C0FF);
     emit(cmd::kColourTestEnable, general), emit(cmd::kColourTest, 1);
     emit(cmd::kColourMask, s.writeMask & 0xFFFFFF), emit(cmd::kAlphaMask, s.writeMask >> 24);
     emit(cmd::kShadeMode, s.textured);
@@ -722,7 +725,7 @@ class FragmentRunTest : public GeTest {
 TEST_F(FragmentRunTest, RunsMatchTheGeneralPipelineForEveryTestBlendMaskAndDepthWrite) {
   for (uint32_t alphaTest : {0u, uint32_t(ge::kGreater), uint32_t(ge::kLessEqual), uint32_t(ge::kEqual)}) {
     for (uint32_t depthTest = 0; depthTest <= 8; depthTest++) {
-      for (int blend = 0; blend < 3; blend++) {
+      for (int blend = 0; blend < 5; blend++) {
         for (bool depthWrite : {true, false}) {
           for (uint32_t writeMask : {0u, 0xFF000000u, 0x0FF0F00Fu}) {
             for (bool textured : {true, false}) {
