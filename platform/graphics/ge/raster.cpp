@@ -396,14 +396,22 @@ void textureRun(const RasterSetup& r, const int c[4], uint32_t* run, int n) {
   return shadeTexel(r, c, sc, texel, fog);
 }
 
-// Nearest texels of one sprite row: pixel x samples s(x) = sa + (x + 0.5 - ax) * ds.
-void fetchRow(const TextureSetup& t, float sa, float ax, float ds, float tc, int minX, int n, uint32_t* out) {
+// The texel columns of a sprite's rows in 16.16 fixed point: pixel x samples s(x) = sa + (x + 0.5 -
+// ax) * ds, so the first pixel centre's column and the step are the same on every row.
+struct RowColumns {
+  int64_t u, du;
+};
+RowColumns rowColumns(const TextureSetup& t, float sa, float ax, float ds, int minX) {
+  double w = double(t.level[0].width);
+  return {std::llround(std::clamp((double(sa) + (double(minX) + 0.5 - ax) * ds) * w, -1e12, 1e12) * 65536.0),
+          std::llround(std::clamp(double(ds) * w, -1e6, 1e6) * 65536.0)};
+}
+
+// Nearest texels of one sprite row at texture coordinate tc.
+void fetchRow(const TextureSetup& t, RowColumns columns, float tc, int n, uint32_t* out) {
   const TextureLevel& l = t.level[0];
   int y = wrap(int(std::floor(tc * float(l.height))), l.height, t.clampV);
-  // Texel columns step in 16.16 fixed point from the first pixel centre.
-  double w = double(l.width);
-  int64_t u = std::llround(std::clamp((double(sa) + (double(minX) + 0.5 - ax) * ds) * w, -1e12, 1e12) * 65536.0);
-  int64_t du = std::llround(std::clamp(double(ds) * w, -1e6, 1e6) * 65536.0);
+  const int64_t u = columns.u, du = columns.du;
   auto column = [&](int i) { return wrap(int((u + du * i) >> 16), l.width, t.clampU); };
   if (!t.swizzled && t.format == kTex8888) {
     const uint8_t* row = l.data + size_t(y) * l.bufferWidth * 4;
@@ -416,7 +424,14 @@ void fetchRow(const TextureSetup& t, float sa, float ax, float ds, float tc, int
     }
   } else if (!t.swizzled && t.format == kTexT8) {
     const uint8_t* row = l.data + size_t(y) * l.bufferWidth;
-    for (int i = 0; i < n; i++) out[i] = t.palette[row[column(i)]];
+    // One texel to a pixel within the image, as most pictures are drawn: the columns need no wrap.
+    const int64_t x0 = u >> 16;
+    if (du == 65536 && x0 >= 0 && x0 + n <= l.width) {
+      row += x0;
+      for (int i = 0; i < n; i++) out[i] = t.palette[row[i]];
+    } else {
+      for (int i = 0; i < n; i++) out[i] = t.palette[row[column(i)]];
+    }
   } else {
     for (int i = 0; i < n; i++) out[i] = fetchTexel(t, l, column(i), y);
   }
@@ -931,6 +946,7 @@ void drawSprite(const RasterSetup& r, const ScreenVertex& a, const ScreenVertex&
   uint32_t run[1024];
   int n = maxX - minX + 1, depths[1024];
   std::fill(depths, depths + n, z);
+  const RowColumns columns = rows && r.textured && !r.clear ? rowColumns(r.texture, sa, a.x, ds, minX) : RowColumns{};
   for (int y = minY; y <= maxY; y++) {
     SpanWriter write = r.writeSpan;
     float tt = ta + (float(y) + 0.5f - a.y) * dt;
@@ -940,7 +956,7 @@ void drawSprite(const RasterSetup& r, const ScreenVertex& a, const ScreenVertex&
         run[x - minX] = shade(r, c, sc, ss, tt, lod, b.fog);
       }
     } else if (r.textured && !r.clear) {
-      fetchRow(r.texture, sa, a.x, ds, tt, minX, n, run);
+      fetchRow(r.texture, columns, tt, n, run);
       textureRun(r, c, run, n);
     } else {
       std::fill(run, run + n, pack(c[0], c[1], c[2], c[3]));

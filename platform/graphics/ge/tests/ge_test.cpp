@@ -337,6 +337,30 @@ TEST_F(GeTest, ThroughSpritesWithFlippedTextureCoordinatesMirror) {
   }
 }
 
+// An 8-bit indexed sprite one texel to a pixel takes its row's texels in order while the row stays
+// inside the image, and wraps or clamps once it leaves it past the last column.
+TEST_F(GeTest, IndexedSpriteRowsWrapAndClampAtTheImageEdge) {
+  for (int i = 0; i < 256; i++) at<uint32_t>(kClut)[i] = rgba(i, 255 - i, 7, 255);
+  uint8_t* tex = at<uint8_t>(kTexture);
+  for (int i = 0; i < 16 * 16; i++) tex[i] = uint8_t(i * 7 + 3);
+  const struct {
+    int u0;
+    bool clamp;
+  } cases[] = {{0, false}, {1, false}, {8, false}, {15, false}, {1, true}, {8, true}};
+  for (const auto& c : cases) {
+    SetUp();
+    clut(3, 0, 0xFF, 0, 32);
+    texture(ge::kTexT8, kTexture, 4, 4, 16, false);
+    emit(cmd::kTextureWrap, c.clamp ? 0x101 : 0);
+    sprite(0, 0, 16, 2, 0xFFFFFFFF, 0, c.u0, 0, c.u0 + 16, 2);  // u0 = 0 fills the row exactly
+    ASSERT_EQ(run(), ge::Outcome::kEnded) << ge::lastError();
+    for (int x = 0; x < 16; x++) {
+      int column = c.clamp ? std::min(c.u0 + x, 15) : (c.u0 + x) & 15;
+      EXPECT_EQ(pixel(x, 1), at<uint32_t>(kClut)[tex[16 + column]]) << "u0 " << c.u0 << ", clamp " << c.clamp << ", x " << x;
+    }
+  }
+}
+
 TEST_F(GeTest, TextureFunctionsWithRgbRgbaAndDoubling) {
   const uint32_t texel = rgba(200, 100, 0, 128);
   const uint32_t vertex = rgba(255, 128, 64, 255);
