@@ -831,6 +831,9 @@ void drawTriangle(const RasterSetup& r, const ScreenVertex& a, const ScreenVerte
   // general shading.
   bool throughTexels = textured && r.through && !r.fog && !r.secondary && flatColour && base[kQ] == 1.0f &&
                        gx[kQ] == 0 && gy[kQ] == 0;
+  // One vertex colour over the texels, nothing added after them: the texture function runs over
+  // the whole run at once.
+  const bool flatTexels = textured && !r.fog && !r.secondary && flatColour;
   // In through mode without a depth test or clear, depths are only ever checked against the whole
   // range, which every depth passes: the runs' depths need not be found.
   const bool needDepths = !r.through || r.depthTest || r.clear;
@@ -879,13 +882,15 @@ void drawTriangle(const RasterSetup& r, const ScreenVertex& a, const ScreenVerte
       }
       // The run's texels first, sampled in one pass from their coordinates.
       if (textured) {
-        for (int i = 0; i < n; i++) {
-          float fx = float(i);
-          if (throughTexels) {
-            spanS[i] = at[kS] + gx[kS] * fx, spanT[i] = at[kT] + gx[kT] * fx;
-          } else {
+        if (throughTexels) {
+          for (int i = 0; i < n; i++) spanS[i] = at[kS] + gx[kS] * float(i), spanT[i] = at[kT] + gx[kT] * float(i);
+        } else {
+          // The divisor chosen first and divided by once: a loop without a division under a
+          // condition vectorises.
+          for (int i = 0; i < n; i++) {
+            float fx = float(i);
             float qq = at[kQ] + gx[kQ] * fx, w = at[kW] + gx[kW] * fx;
-            float d = qq != 0 ? 1.0f / qq : (w != 0 ? 1.0f / w : 1.0f);
+            float d = 1.0f / (qq != 0 ? qq : (w != 0 ? w : 1.0f));
             spanS[i] = (at[kS] + gx[kS] * fx) * d, spanT[i] = (at[kT] + gx[kT] * fx) * d;
           }
         }
@@ -896,7 +901,7 @@ void drawTriangle(const RasterSetup& r, const ScreenVertex& a, const ScreenVerte
           for (int i = 0; i < n; i++) texels[i] = live[i] ? sampleTexture(r.texture, spanS[i], spanT[i], lod) : 0;
         }
       }
-      if (throughTexels) {
+      if (flatTexels) {
         textureRun(r, c, texels, n);
         r.writeSpan(r, int(first), y, depths, texels, n);
         row[0] += stepY[0], row[1] += stepY[1], row[2] += stepY[2];

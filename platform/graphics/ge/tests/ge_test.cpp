@@ -846,6 +846,64 @@ TEST_F(GeTest, ThroughTrianglesSampleRunsAsTheGeneralSamplerDoes) {
   }
 }
 
+// A flat-coloured textured quad in perspective runs the texture function over each run at once;
+// fog that stays at its far end (every fragment keeps its colour) sends the same fragments through
+// the per-fragment shading. Both must leave the same pixels for direct and indexed textures, both
+// filters and a white, a translucent white and a coloured modulation, blended over a varied
+// background.
+TEST_F(GeTest, PerspectiveFlatTrianglesShadeRunsAsFragmentByFragment) {
+  struct V {
+    float u, v;
+    uint32_t colour;
+    float x, y, z;
+  };
+  constexpr uint32_t kType = vt::kTextureFloat | vt::kColour8888 | vt::kVertexFloat;
+  // Eye z from -2 to -6 between near 1 and far 10; w = -z.
+  const float projection[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -11.0f / 9, -1, 0, 0, -20.0f / 9, 0};
+  for (int i = 0; i < 256; i++) at<uint32_t>(kClut)[i] = rgba(i, 255 - i, (3 * i) & 255, (i * 37) & 255);
+  uint32_t* texels = at<uint32_t>(kTexture);
+  for (int i = 0; i < 16 * 16; i++) texels[i] = uint32_t(i * 2654435761u);
+  auto render = [&](uint32_t format, uint32_t filter, uint32_t colour, bool fog) {
+    SetUp();
+    for (int y = 0; y < 272; y++) {
+      for (int x = 0; x < 480; x++) setPixel(x, y, uint32_t(x * 2654435761u ^ y * 40503u));
+    }
+    view3d();
+    emit(cmd::kProjectionNumber, 0);
+    for (float f : projection) emitFloat(cmd::kProjectionData, f);
+    clut(3, 0, 0xFF, 0, 32);
+    texture(format, kTexture, 4, 4, 16, false);
+    emit(cmd::kTextureFilter, filter | filter << 8);
+    emit(cmd::kTextureFunction, ge::kTexModulate | 1 << 8);
+    emit(cmd::kBlendEnable, 1), emit(cmd::kBlendMode, ge::kSourceAlpha | ge::kOneMinusSourceAlpha << 4);
+    emit(cmd::kFogEnable, fog), emitFloat(cmd::kFogFar, 100.0f), emitFloat(cmd::kFogRange, 1.0f);
+    emit(cmd::kFogColour, 0x0000FF);
+    draw<V>(ge::kTriangleStrip, kType,
+            {{0, 0, colour, -1.9f, -1.5f, -2}, {3, 0, colour, 1.7f, -1.5f, -2}, {0, 2.5f, colour, -3.3f, 1.5f, -6},
+             {3, 2.5f, colour, 3.1f, 1.5f, -6}});
+    EXPECT_EQ(run(), ge::Outcome::kEnded) << ge::lastError();
+    std::vector<uint32_t> out;
+    for (int y = 0; y < 272; y++) {
+      for (int x = 0; x < 480; x++) out.push_back(pixel(x, y));
+    }
+    return out;
+  };
+  for (uint32_t format : {uint32_t(ge::kTex8888), uint32_t(ge::kTexT8)}) {
+    for (uint32_t filter : {uint32_t(ge::kNearest), uint32_t(ge::kLinear)}) {
+      for (uint32_t colour : {0xFFFFFFFFu, rgba(255, 255, 255, 140), rgba(200, 90, 255, 140)}) {
+        SCOPED_TRACE(testing::Message() << "format " << format << ", filter " << filter << ", colour " << std::hex << colour);
+        std::vector<uint32_t> runs = render(format, filter, colour, false);
+        EXPECT_EQ(runs, render(format, filter, colour, true));
+        int drawn = 0;
+        for (int y = 0; y < 272; y++) {
+          for (int x = 0; x < 480; x++) drawn += runs[size_t(y) * 480 + x] != uint32_t(x * 2654435761u ^ y * 40503u);
+        }
+        EXPECT_GT(drawn, 20000) << "the quad covers much of the screen";
+      }
+    }
+  }
+}
+
 TEST_F(GeTest, SixteenBitBuffersWithDither) {
   SetUp();
   count_ = 0;
