@@ -151,8 +151,15 @@ void blendSourceAlphaRun(const uint32_t* src, const uint32_t* dst, int n, uint32
   for (; i + 4 <= n; i += 4) {
     Pixels s, d;
     std::memcpy(&s, src + i, sizeof s);
-    std::memcpy(&d, dst + i, sizeof d);
     Pixels a32 = s >> 24;
+    // Pictures are mostly opaque or clear in stretches: four opaque pixels blend to themselves.
+    uint64_t alphas[2];
+    std::memcpy(alphas, &a32, sizeof alphas);
+    if ((alphas[0] & alphas[1]) == 0x000000FF000000FFu) {
+      std::memcpy(out + i, &s, sizeof s);
+      continue;
+    }
+    std::memcpy(&d, dst + i, sizeof d);
     Lanes a = Lanes(a32 | a32 << 16), inv = 255 - a;
     Lanes rb = Lanes(s & 0x00FF00FFu) * a + Lanes(d & 0x00FF00FFu) * inv + 127;
     Lanes g = Lanes((s >> 8) & 0x00FF00FFu) * a + Lanes((d >> 8) & 0x00FF00FFu) * inv + 127;

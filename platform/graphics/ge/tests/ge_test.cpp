@@ -702,8 +702,9 @@ class FragmentRunTest : public GeTest {
         setDepth(x, y, uint16_t(x * 1031 + y * 977));
       }
     }
+    // Texels of every alpha, with opaque rows in the middle: opaque stretches of a run.
     uint32_t* texels = at<uint32_t>(kTexture);
-    for (int i = 0; i < 16 * 16; i++) texels[i] = uint32_t(i * 2246822519u);
+    for (int i = 0; i < 16 * 16; i++) texels[i] = uint32_t(i * 2246822519u) | (i / 16 % 12 >= 4 ? 0xFF000000u : 0);
     texture(ge::kTex8888, kTexture, 4, 4, 16, false);
     emit(cmd::kTextureFilter, ge::kLinear | ge::kLinear << 8);
     emit(cmd::kTextureFunction, ge::kTexModulate | 1 << 8);
