@@ -364,11 +364,39 @@ void writeFragment(const RasterSetup& r, int x, int y, int z, uint32_t src) {
   return pack(cr, cg, cb, ca);
 }
 
+// Modulation of a run of texels by one vertex colour, as textureFunction finds it: each channel
+// mul8(c, t), alpha too where the texture's alpha counts, else the vertex's. Four texels at a time in
+// lanes of 16 bits, where every product with its rounding stays below 65153.
+void modulateRun(bool texAlpha, const int c[4], uint32_t* run, int n) {
+  using Pixels = uint32_t __attribute__((vector_size(16)));
+  using Lanes = uint16_t __attribute__((vector_size(16)));
+  const uint32_t alpha = texAlpha ? 0 : uint32_t(c[3]) << 24, keep = texAlpha ? 0xFFFFFFFFu : 0x00FFFFFFu;
+  const Pixels rbColour = Pixels{} + (uint32_t(c[0]) | uint32_t(c[2]) << 16);
+  const Pixels gaColour = Pixels{} + (uint32_t(c[1]) | uint32_t(c[3]) << 16);
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    Pixels t;
+    std::memcpy(&t, run + i, sizeof t);
+    Lanes rb = Lanes(t & 0x00FF00FFu) * Lanes(rbColour) + 127, ga = Lanes((t >> 8) & 0x00FF00FFu) * Lanes(gaColour) + 127;
+    rb = (rb + 1 + (rb >> 8)) >> 8, ga = (ga + 1 + (ga >> 8)) >> 8;
+    Pixels out = ((Pixels(rb) | Pixels(ga) << 8) & keep) | alpha;
+    std::memcpy(run + i, &out, sizeof out);
+  }
+  for (; i < n; i++) {
+    uint32_t t = run[i];
+    uint32_t a = texAlpha ? uint32_t(mul8(c[3], channel(t, 3))) : uint32_t(c[3]);
+    run[i] = pack(mul8(c[0], channel(t, 0)), mul8(c[1], channel(t, 1)), mul8(c[2], channel(t, 2)), int(a));
+  }
+}
+
 // The texture function over a run of texels with one vertex colour. Modulating by white keeps the
 // texel's colour (mul8(255, t) is t); only alpha may change.
 void textureRun(const RasterSetup& r, const int c[4], uint32_t* run, int n) {
-  bool white = r.texFunction == kTexModulate && !r.texDouble && c[0] == 255 && c[1] == 255 && c[2] == 255;
-  if (!white) {
+  const bool modulate = r.texFunction == kTexModulate && !r.texDouble;
+  bool white = modulate && c[0] == 255 && c[1] == 255 && c[2] == 255;
+  if (modulate && !white) {
+    modulateRun(r.texAlpha, c, run, n);
+  } else if (!white) {
     for (int i = 0; i < n; i++) run[i] = textureFunction(r, c, run[i]);
   } else if (!r.texAlpha) {
     for (int i = 0; i < n; i++) run[i] = (run[i] & 0x00FFFFFFu) | uint32_t(c[3]) << 24;

@@ -394,6 +394,42 @@ TEST_F(GeTest, TextureFunctionsWithRgbRgbaAndDoubling) {
   }
 }
 
+// Modulation rounds each channel of every texel value by every vertex colour value, over whole
+// runs of a through-mode picture, alpha from the texture or from the vertex.
+TEST_F(GeTest, ModulationRoundsEveryChannelOfEveryTexel) {
+  auto texel = [](int x) { return rgba(x, 255 - x, (x * 7) & 255, (x * 3 + 5) & 255); };
+  auto colour = [](int a) { return rgba(a, (a * 5 + 1) & 255, 255 - a, (a * 3) & 255); };
+  uint32_t* tex = at<uint32_t>(kTexture);
+  for (int y = 0; y < 256; y++) {
+    for (int x = 0; x < 256; x++) tex[y * 256 + x] = texel(x);
+  }
+  for (bool texAlpha : {true, false}) {
+    SetUp();
+    texture(ge::kTex8888, kTexture, 8, 8, 256, false);
+    emit(cmd::kTextureFunction, ge::kTexModulate | uint32_t(texAlpha) << 8);
+    for (int16_t a = 0; a < 256; a++) {
+      const uint32_t c = colour(a);
+      const int16_t y1 = int16_t(a + 1);
+      const uint16_t v0 = uint16_t(a), v1 = uint16_t(a + 1);
+      draw<ThroughVertex>(ge::kTriangleStrip, kThroughType,
+                          {{0, v0, c, 0, a, 0, 0}, {256, v0, c, 256, a, 0, 0}, {0, v1, c, 0, y1, 0, 0}, {256, v1, c, 256, y1, 0, 0}});
+    }
+    ASSERT_EQ(run(), ge::Outcome::kEnded) << ge::lastError();
+    int wrong = 0;
+    for (int a = 0; a < 256; a++) {
+      for (int x = 0; x < 256; x++) {
+        uint32_t want = 0;
+        for (int i = 0; i < 4; i++) {
+          const int cc = (colour(a) >> (8 * i)) & 255, tc = (texel(x) >> (8 * i)) & 255;
+          want |= uint32_t(i == 3 && !texAlpha ? cc : (cc * tc + 127) / 255) << (8 * i);
+        }
+        wrong += pixel(x, a) != want;
+      }
+    }
+    EXPECT_EQ(wrong, 0) << "texture alpha " << texAlpha;
+  }
+}
+
 TEST_F(GeTest, LinearFilterAveragesNeighbouringTexels) {
   uint32_t* tex = at<uint32_t>(kTexture);
   tex[0] = rgba(0, 0, 0, 255), tex[1] = rgba(200, 100, 50, 255);
