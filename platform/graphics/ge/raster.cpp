@@ -151,8 +151,15 @@ void blendSourceAlphaRun(const uint32_t* src, const uint32_t* dst, int n, uint32
   for (; i + 4 <= n; i += 4) {
     Pixels s, d;
     std::memcpy(&s, src + i, sizeof s);
-    std::memcpy(&d, dst + i, sizeof d);
     Pixels a32 = s >> 24;
+    // Pictures are mostly opaque or clear in stretches: four opaque pixels blend to themselves.
+    uint64_t alphas[2];
+    std::memcpy(alphas, &a32, sizeof alphas);
+    if ((alphas[0] & alphas[1]) == 0x000000FF000000FFu) {
+      std::memcpy(out + i, &s, sizeof s);
+      continue;
+    }
+    std::memcpy(&d, dst + i, sizeof d);
     Lanes a = Lanes(a32 | a32 << 16), inv = 255 - a;
     Lanes rb = Lanes(s & 0x00FF00FFu) * a + Lanes(d & 0x00FF00FFu) * inv + 127;
     Lanes g = Lanes((s >> 8) & 0x00FF00FFu) * a + Lanes((d >> 8) & 0x00FF00FFu) * inv + 127;
@@ -162,6 +169,47 @@ void blendSourceAlphaRun(const uint32_t* src, const uint32_t* dst, int n, uint32
     std::memcpy(out + i, &blended, sizeof blended);
   }
   for (; i < n; i++) out[i] = blendSourceAlpha(src[i], dst[i]);
+}
+
+// Source alpha plus (Subtract false) or minus (true) a fixed white destination factor: the
+// destination's share d * 255 divides out exactly, so each channel is min(255, d + mul8(s, a)) or
+// max(0, mul8(s, a) - d), as the general blend finds it; alpha is the source's.
+template <bool Subtract>
+inline uint32_t blendWhite(uint32_t src, uint32_t dst) {
+  int a = channel(src, 3), out[3];
+  for (int i = 0; i < 3; i++) {
+    int m = mul8(channel(src, i), a), d = channel(dst, i);
+    out[i] = Subtract ? std::max(m - d, 0) : std::min(m + d, 255);
+  }
+  return pack(out[0], out[1], out[2], a);
+}
+
+// blendWhite over a run, four pixels at a time in lanes of 16 bits (as blendSourceAlphaRun).
+template <bool Subtract>
+void blendWhiteRun(const uint32_t* src, const uint32_t* dst, int n, uint32_t* out) {
+  using Pixels = uint32_t __attribute__((vector_size(16)));
+  using Unsigned = uint16_t __attribute__((vector_size(16)));  // the products, up to 65152
+  using Lanes = int16_t __attribute__((vector_size(16)));      // the sums, -255 to 510
+  auto channels = [](Lanes m, Lanes d) {
+    Lanes v = Subtract ? m - d : m + d;
+    Lanes low = v < 0, high = v > 255;  // all ones where true
+    return (v & ~low & ~high) | (255 & high);
+  };
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    Pixels s, d;
+    std::memcpy(&s, src + i, sizeof s);
+    std::memcpy(&d, dst + i, sizeof d);
+    Pixels a32 = s >> 24;
+    Unsigned a = Unsigned(a32 | a32 << 16);
+    Unsigned rb = Unsigned(s & 0x00FF00FFu) * a + 127, g = Unsigned((s >> 8) & 0x00FF00FFu) * a + 127;
+    rb = (rb + 1 + (rb >> 8)) >> 8, g = (g + 1 + (g >> 8)) >> 8;
+    Lanes outRb = channels(Lanes(rb), Lanes(d & 0x00FF00FFu));
+    Lanes outG = channels(Lanes(g), Lanes((d >> 8) & 0x00FF00FFu));
+    Pixels blended = Pixels(outRb) | ((Pixels(outG) << 8) & 0x0000FF00u) | (s & 0xFF000000u);
+    std::memcpy(out + i, &blended, sizeof blended);
+  }
+  for (; i < n; i++) out[i] = blendWhite<Subtract>(src[i], dst[i]);
 }
 
 // The same with an opaque source taken as it is, which blendSourceAlpha gives too.
@@ -316,11 +364,39 @@ void writeFragment(const RasterSetup& r, int x, int y, int z, uint32_t src) {
   return pack(cr, cg, cb, ca);
 }
 
+// Modulation of a run of texels by one vertex colour, as textureFunction finds it: each channel
+// mul8(c, t), alpha too where the texture's alpha counts, else the vertex's. Four texels at a time in
+// lanes of 16 bits, where every product with its rounding stays below 65153.
+void modulateRun(bool texAlpha, const int c[4], uint32_t* run, int n) {
+  using Pixels = uint32_t __attribute__((vector_size(16)));
+  using Lanes = uint16_t __attribute__((vector_size(16)));
+  const uint32_t alpha = texAlpha ? 0 : uint32_t(c[3]) << 24, keep = texAlpha ? 0xFFFFFFFFu : 0x00FFFFFFu;
+  const Pixels rbColour = Pixels{} + (uint32_t(c[0]) | uint32_t(c[2]) << 16);
+  const Pixels gaColour = Pixels{} + (uint32_t(c[1]) | uint32_t(c[3]) << 16);
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    Pixels t;
+    std::memcpy(&t, run + i, sizeof t);
+    Lanes rb = Lanes(t & 0x00FF00FFu) * Lanes(rbColour) + 127, ga = Lanes((t >> 8) & 0x00FF00FFu) * Lanes(gaColour) + 127;
+    rb = (rb + 1 + (rb >> 8)) >> 8, ga = (ga + 1 + (ga >> 8)) >> 8;
+    Pixels out = ((Pixels(rb) | Pixels(ga) << 8) & keep) | alpha;
+    std::memcpy(run + i, &out, sizeof out);
+  }
+  for (; i < n; i++) {
+    uint32_t t = run[i];
+    uint32_t a = texAlpha ? uint32_t(mul8(c[3], channel(t, 3))) : uint32_t(c[3]);
+    run[i] = pack(mul8(c[0], channel(t, 0)), mul8(c[1], channel(t, 1)), mul8(c[2], channel(t, 2)), int(a));
+  }
+}
+
 // The texture function over a run of texels with one vertex colour. Modulating by white keeps the
 // texel's colour (mul8(255, t) is t); only alpha may change.
 void textureRun(const RasterSetup& r, const int c[4], uint32_t* run, int n) {
-  bool white = r.texFunction == kTexModulate && !r.texDouble && c[0] == 255 && c[1] == 255 && c[2] == 255;
-  if (!white) {
+  const bool modulate = r.texFunction == kTexModulate && !r.texDouble;
+  bool white = modulate && c[0] == 255 && c[1] == 255 && c[2] == 255;
+  if (modulate && !white) {
+    modulateRun(r.texAlpha, c, run, n);
+  } else if (!white) {
     for (int i = 0; i < n; i++) run[i] = textureFunction(r, c, run[i]);
   } else if (!r.texAlpha) {
     for (int i = 0; i < n; i++) run[i] = (run[i] & 0x00FFFFFFu) | uint32_t(c[3]) << 24;
@@ -355,14 +431,22 @@ void textureRun(const RasterSetup& r, const int c[4], uint32_t* run, int n) {
   return shadeTexel(r, c, sc, texel, fog);
 }
 
-// Nearest texels of one sprite row: pixel x samples s(x) = sa + (x + 0.5 - ax) * ds.
-void fetchRow(const TextureSetup& t, float sa, float ax, float ds, float tc, int minX, int n, uint32_t* out) {
+// The texel columns of a sprite's rows in 16.16 fixed point: pixel x samples s(x) = sa + (x + 0.5 -
+// ax) * ds, so the first pixel centre's column and the step are the same on every row.
+struct RowColumns {
+  int64_t u, du;
+};
+RowColumns rowColumns(const TextureSetup& t, float sa, float ax, float ds, int minX) {
+  double w = double(t.level[0].width);
+  return {std::llround(std::clamp((double(sa) + (double(minX) + 0.5 - ax) * ds) * w, -1e12, 1e12) * 65536.0),
+          std::llround(std::clamp(double(ds) * w, -1e6, 1e6) * 65536.0)};
+}
+
+// Nearest texels of one sprite row at texture coordinate tc.
+void fetchRow(const TextureSetup& t, RowColumns columns, float tc, int n, uint32_t* out) {
   const TextureLevel& l = t.level[0];
   int y = wrap(int(std::floor(tc * float(l.height))), l.height, t.clampV);
-  // Texel columns step in 16.16 fixed point from the first pixel centre.
-  double w = double(l.width);
-  int64_t u = std::llround(std::clamp((double(sa) + (double(minX) + 0.5 - ax) * ds) * w, -1e12, 1e12) * 65536.0);
-  int64_t du = std::llround(std::clamp(double(ds) * w, -1e6, 1e6) * 65536.0);
+  const int64_t u = columns.u, du = columns.du;
   auto column = [&](int i) { return wrap(int((u + du * i) >> 16), l.width, t.clampU); };
   if (!t.swizzled && t.format == kTex8888) {
     const uint8_t* row = l.data + size_t(y) * l.bufferWidth * 4;
@@ -375,7 +459,14 @@ void fetchRow(const TextureSetup& t, float sa, float ax, float ds, float tc, int
     }
   } else if (!t.swizzled && t.format == kTexT8) {
     const uint8_t* row = l.data + size_t(y) * l.bufferWidth;
-    for (int i = 0; i < n; i++) out[i] = t.palette[row[column(i)]];
+    // One texel to a pixel within the image, as most pictures are drawn: the columns need no wrap.
+    const int64_t x0 = u >> 16;
+    if (du == 65536 && x0 >= 0 && x0 + n <= l.width) {
+      row += x0;
+      for (int i = 0; i < n; i++) out[i] = t.palette[row[i]];
+    } else {
+      for (int i = 0; i < n; i++) out[i] = t.palette[row[column(i)]];
+    }
   } else {
     for (int i = 0; i < n; i++) out[i] = fetchTexel(t, l, column(i), y);
   }
@@ -417,7 +508,8 @@ void writeFragments(const RasterSetup& r, int x0, int y, const int* z, const uin
 
 // Runs on a 32-bit buffer without stencil or colour tests or logic op: writeFragment's steps with
 // its choices made once per primitive (DepthFunc -1: no depth test; Blend 0: none, 1: source alpha,
-// 2: any other; Masked: the write mask keeps some of the buffer's bits). Depths are those toDepth
+// 2: any other, 3 and 4: source alpha plus and minus a fixed white; Masked: the write mask keeps
+// some of the buffer's bits). Depths are those toDepth
 // gives, so in through mode they always lie in the range the test accepts.
 template <bool AlphaTest, int DepthFunc, int Blend, bool Masked>
 void writeSpan32(const RasterSetup& r, int x0, int y, const int* z, const uint32_t* src, int n) {
@@ -428,14 +520,15 @@ void writeSpan32(const RasterSetup& r, int x0, int y, const int* z, const uint32
   uint32_t lo = r.through ? 0 : r.minDepth, hi = r.through ? 0xFFFF : r.maxDepth;
   auto depthPasses = [](uint32_t a, uint32_t b) { return DepthFunc < 0 || compare(uint32_t(DepthFunc), a, b); };
   const uint32_t alphaRef = r.alphaRef & r.alphaMask, alphaMask = r.alphaMask;
-  if constexpr (Blend < 2) {
+  if constexpr (Blend != 2) {
     // Every pixel and depth is written back, changed or not, and the tests' functions are fixed for
     // the loop or taken as the outcomes they accept, so nothing branches on the data (which is hard
     // to predict) and the compiler vectorises the loop; an opaque source blends to itself.
     const Outcomes alphaFunc(AlphaTest ? r.alphaFunc : uint32_t(kAlways));
     const uint32_t write = mask(DepthFunc >= 0 && r.depthWrite);
-    uint32_t blended[Blend == 1 ? 1024 : 1];
+    uint32_t blended[Blend ? 1024 : 1];
     if constexpr (Blend == 1) blendSourceAlphaRun(src, dst, n, blended);
+    if constexpr (Blend >= 3) blendWhiteRun<Blend == 4>(src, dst, n, blended);
     for (int i = 0; i < n; i++) {
       uint32_t d = uint32_t(z[i]), s = src[i], old = dst[i];
       uint32_t ok = mask(d >= lo) & mask(d <= hi);
@@ -445,7 +538,7 @@ void writeSpan32(const RasterSetup& r, int x0, int y, const int* z, const uint32
         ok &= mask(depthPasses(d, oldZ));
         zp[i] = uint16_t((d & ok & write) | (oldZ & ~(ok & write)));
       }
-      if constexpr (Blend == 1) s = blended[i];
+      if constexpr (Blend != 0) s = blended[i];
       dst[i] = (merge(s, old) & ok) | (old & ~ok);
     }
     return;
@@ -464,8 +557,13 @@ void writeSpan32(const RasterSetup& r, int x0, int y, const int* z, const uint32
 
 template <bool AlphaTest, int DepthFunc, bool Masked>
 SpanWriter span32(int blend) {
-  if (blend == 1) return writeSpan32<AlphaTest, DepthFunc, 1, Masked>;
-  return blend ? writeSpan32<AlphaTest, DepthFunc, 2, Masked> : writeSpan32<AlphaTest, DepthFunc, 0, Masked>;
+  switch (blend) {
+    case 0: return writeSpan32<AlphaTest, DepthFunc, 0, Masked>;
+    case 1: return writeSpan32<AlphaTest, DepthFunc, 1, Masked>;
+    case 3: return writeSpan32<AlphaTest, DepthFunc, 3, Masked>;
+    case 4: return writeSpan32<AlphaTest, DepthFunc, 4, Masked>;
+    default: return writeSpan32<AlphaTest, DepthFunc, 2, Masked>;
+  }
 }
 
 template <bool AlphaTest, bool Masked>
@@ -507,7 +605,10 @@ SpanWriter spanWriter(const RasterSetup& r, bool blend) {
   if (r.clear || r.format != 3 || r.stencilTest || r.colourTest || r.logic) return writeFragments;
   int depthFunc = r.depthTest ? int(r.depthFunc) : -1;
   blend = blend && r.blend;
-  int kind = blend ? (r.alphaBlend ? 1 : 2) : 0;
+  // The additive glow and its subtracting twin: source alpha against a fixed white.
+  bool white = r.blendSrc == kSourceAlpha && r.blendDst >= kFixed && (r.fixB & 0xFFFFFF) == 0xFFFFFF &&
+               (r.blendEq == kAdd || r.blendEq == kSubtract);
+  int kind = !blend ? 0 : r.alphaBlend ? 1 : white ? (r.blendEq == kAdd ? 3 : 4) : 2;
   return r.writeMask ? span32<true>(r.alphaTest, depthFunc, kind) : span32<false>(r.alphaTest, depthFunc, kind);
 }
 
@@ -765,6 +866,9 @@ void drawTriangle(const RasterSetup& r, const ScreenVertex& a, const ScreenVerte
   // general shading.
   bool throughTexels = textured && r.through && !r.fog && !r.secondary && flatColour && base[kQ] == 1.0f &&
                        gx[kQ] == 0 && gy[kQ] == 0;
+  // One vertex colour over the texels, nothing added after them: the texture function runs over
+  // the whole run at once.
+  const bool flatTexels = textured && !r.fog && !r.secondary && flatColour;
   // In through mode without a depth test or clear, depths are only ever checked against the whole
   // range, which every depth passes: the runs' depths need not be found.
   const bool needDepths = !r.through || r.depthTest || r.clear;
@@ -813,13 +917,15 @@ void drawTriangle(const RasterSetup& r, const ScreenVertex& a, const ScreenVerte
       }
       // The run's texels first, sampled in one pass from their coordinates.
       if (textured) {
-        for (int i = 0; i < n; i++) {
-          float fx = float(i);
-          if (throughTexels) {
-            spanS[i] = at[kS] + gx[kS] * fx, spanT[i] = at[kT] + gx[kT] * fx;
-          } else {
+        if (throughTexels) {
+          for (int i = 0; i < n; i++) spanS[i] = at[kS] + gx[kS] * float(i), spanT[i] = at[kT] + gx[kT] * float(i);
+        } else {
+          // The divisor chosen first and divided by once: a loop without a division under a
+          // condition vectorises.
+          for (int i = 0; i < n; i++) {
+            float fx = float(i);
             float qq = at[kQ] + gx[kQ] * fx, w = at[kW] + gx[kW] * fx;
-            float d = qq != 0 ? 1.0f / qq : (w != 0 ? 1.0f / w : 1.0f);
+            float d = 1.0f / (qq != 0 ? qq : (w != 0 ? w : 1.0f));
             spanS[i] = (at[kS] + gx[kS] * fx) * d, spanT[i] = (at[kT] + gx[kT] * fx) * d;
           }
         }
@@ -830,7 +936,7 @@ void drawTriangle(const RasterSetup& r, const ScreenVertex& a, const ScreenVerte
           for (int i = 0; i < n; i++) texels[i] = live[i] ? sampleTexture(r.texture, spanS[i], spanT[i], lod) : 0;
         }
       }
-      if (throughTexels) {
+      if (flatTexels) {
         textureRun(r, c, texels, n);
         r.writeSpan(r, int(first), y, depths, texels, n);
         row[0] += stepY[0], row[1] += stepY[1], row[2] += stepY[2];
@@ -880,6 +986,7 @@ void drawSprite(const RasterSetup& r, const ScreenVertex& a, const ScreenVertex&
   uint32_t run[1024];
   int n = maxX - minX + 1, depths[1024];
   std::fill(depths, depths + n, z);
+  const RowColumns columns = rows && r.textured && !r.clear ? rowColumns(r.texture, sa, a.x, ds, minX) : RowColumns{};
   for (int y = minY; y <= maxY; y++) {
     SpanWriter write = r.writeSpan;
     float tt = ta + (float(y) + 0.5f - a.y) * dt;
@@ -889,7 +996,7 @@ void drawSprite(const RasterSetup& r, const ScreenVertex& a, const ScreenVertex&
         run[x - minX] = shade(r, c, sc, ss, tt, lod, b.fog);
       }
     } else if (r.textured && !r.clear) {
-      fetchRow(r.texture, sa, a.x, ds, tt, minX, n, run);
+      fetchRow(r.texture, columns, tt, n, run);
       textureRun(r, c, run, n);
     } else {
       std::fill(run, run + n, pack(c[0], c[1], c[2], c[3]));

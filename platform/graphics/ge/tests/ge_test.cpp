@@ -337,6 +337,30 @@ TEST_F(GeTest, ThroughSpritesWithFlippedTextureCoordinatesMirror) {
   }
 }
 
+// An 8-bit indexed sprite one texel to a pixel takes its row's texels in order while the row stays
+// inside the image, and wraps or clamps once it leaves it past the last column.
+TEST_F(GeTest, IndexedSpriteRowsWrapAndClampAtTheImageEdge) {
+  for (int i = 0; i < 256; i++) at<uint32_t>(kClut)[i] = rgba(i, 255 - i, 7, 255);
+  uint8_t* tex = at<uint8_t>(kTexture);
+  for (int i = 0; i < 16 * 16; i++) tex[i] = uint8_t(i * 7 + 3);
+  const struct {
+    int u0;
+    bool clamp;
+  } cases[] = {{0, false}, {1, false}, {8, false}, {15, false}, {1, true}, {8, true}};
+  for (const auto& c : cases) {
+    SetUp();
+    clut(3, 0, 0xFF, 0, 32);
+    texture(ge::kTexT8, kTexture, 4, 4, 16, false);
+    emit(cmd::kTextureWrap, c.clamp ? 0x101 : 0);
+    sprite(0, 0, 16, 2, 0xFFFFFFFF, 0, c.u0, 0, c.u0 + 16, 2);  // u0 = 0 fills the row exactly
+    ASSERT_EQ(run(), ge::Outcome::kEnded) << ge::lastError();
+    for (int x = 0; x < 16; x++) {
+      int column = c.clamp ? std::min(c.u0 + x, 15) : (c.u0 + x) & 15;
+      EXPECT_EQ(pixel(x, 1), at<uint32_t>(kClut)[tex[16 + column]]) << "u0 " << c.u0 << ", clamp " << c.clamp << ", x " << x;
+    }
+  }
+}
+
 TEST_F(GeTest, TextureFunctionsWithRgbRgbaAndDoubling) {
   const uint32_t texel = rgba(200, 100, 0, 128);
   const uint32_t vertex = rgba(255, 128, 64, 255);
@@ -367,6 +391,42 @@ TEST_F(GeTest, TextureFunctionsWithRgbRgbaAndDoubling) {
     ASSERT_EQ(run(), ge::Outcome::kEnded);
     EXPECT_EQ(pixel(0, 0), c.want) << "function " << c.function << " alpha " << c.alpha << " double " << c.doubling
                                    << std::hex << " got " << pixel(0, 0);
+  }
+}
+
+// Modulation rounds each channel of every texel value by every vertex colour value, over whole
+// runs of a through-mode picture, alpha from the texture or from the vertex.
+TEST_F(GeTest, ModulationRoundsEveryChannelOfEveryTexel) {
+  auto texel = [](int x) { return rgba(x, 255 - x, (x * 7) & 255, (x * 3 + 5) & 255); };
+  auto colour = [](int a) { return rgba(a, (a * 5 + 1) & 255, 255 - a, (a * 3) & 255); };
+  uint32_t* tex = at<uint32_t>(kTexture);
+  for (int y = 0; y < 256; y++) {
+    for (int x = 0; x < 256; x++) tex[y * 256 + x] = texel(x);
+  }
+  for (bool texAlpha : {true, false}) {
+    SetUp();
+    texture(ge::kTex8888, kTexture, 8, 8, 256, false);
+    emit(cmd::kTextureFunction, ge::kTexModulate | uint32_t(texAlpha) << 8);
+    for (int16_t a = 0; a < 256; a++) {
+      const uint32_t c = colour(a);
+      const int16_t y1 = int16_t(a + 1);
+      const uint16_t v0 = uint16_t(a), v1 = uint16_t(a + 1);
+      draw<ThroughVertex>(ge::kTriangleStrip, kThroughType,
+                          {{0, v0, c, 0, a, 0, 0}, {256, v0, c, 256, a, 0, 0}, {0, v1, c, 0, y1, 0, 0}, {256, v1, c, 256, y1, 0, 0}});
+    }
+    ASSERT_EQ(run(), ge::Outcome::kEnded) << ge::lastError();
+    int wrong = 0;
+    for (int a = 0; a < 256; a++) {
+      for (int x = 0; x < 256; x++) {
+        uint32_t want = 0;
+        for (int i = 0; i < 4; i++) {
+          const int cc = (colour(a) >> (8 * i)) & 255, tc = (texel(x) >> (8 * i)) & 255;
+          want |= uint32_t(i == 3 && !texAlpha ? cc : (cc * tc + 127) / 255) << (8 * i);
+        }
+        wrong += pixel(x, a) != want;
+      }
+    }
+    EXPECT_EQ(wrong, 0) << "texture alpha " << texAlpha;
   }
 }
 
@@ -661,7 +721,7 @@ class FragmentRunTest : public GeTest {
   struct Setting {
     uint32_t alphaTest;  // 0 off, else the function
     uint32_t depthTest;  // 8 off, else the function
-    int blend;           // 0 off, 1 source alpha, 2 fixed factors added
+    int blend;           // 0 off, 1 source alpha, 2 fixed factors added, 3 and 4 source alpha plus and minus white
     bool depthWrite;
     uint32_t writeMask;  // the bits of the buffer kept (alpha in the top byte)
     bool textured;       // else flat-shaded without a texture
@@ -678,8 +738,9 @@ class FragmentRunTest : public GeTest {
         setDepth(x, y, uint16_t(x * 1031 + y * 977));
       }
     }
+    // Texels of every alpha, with opaque rows in the middle: opaque stretches of a run.
     uint32_t* texels = at<uint32_t>(kTexture);
-    for (int i = 0; i < 16 * 16; i++) texels[i] = uint32_t(i * 2246822519u);
+    for (int i = 0; i < 16 * 16; i++) texels[i] = uint32_t(i * 2246822519u) | (i / 16 % 12 >= 4 ? 0xFF000000u : 0);
     texture(ge::kTex8888, kTexture, 4, 4, 16, false);
     emit(cmd::kTextureFilter, ge::kLinear | ge::kLinear << 8);
     emit(cmd::kTextureFunction, ge::kTexModulate | 1 << 8);
@@ -689,8 +750,11 @@ class FragmentRunTest : public GeTest {
     emit(cmd::kDepthTestEnable, s.depthTest < 8), emit(cmd::kDepthTest, s.depthTest & 7);
     emit(cmd::kDepthWriteDisable, !s.depthWrite);
     emit(cmd::kBlendEnable, s.blend != 0);
-    emit(cmd::kBlendMode, s.blend == 1 ? ge::kSourceAlpha | ge::kOneMinusSourceAlpha << 4 : ge::kFixed | ge::kFixed << 4);
-    emit(cmd::kBlendFixedA, 0x604020), emit(cmd::kBlendFixedB, 0x80C0FF);
+    const uint32_t modes[] = {0, ge::kSourceAlpha | ge::kOneMinusSourceAlpha << 4, ge::kFixed | ge::kFixed << 4,
+                              ge::kSourceAlpha | ge::kFixed << 4 | ge::kAdd << 8,
+                              ge::kSourceAlpha | ge::kFixed << 4 | ge::kSubtract << 8};
+    emit(cmd::kBlendMode, modes[s.blend]);
+    emit(cmd::kBlendFixedA, 0x604020), emit(cmd::kBlendFixedB, s.blend >= 3 ? 0xFFFFFF : 0x80C0FF);
     emit(cmd::kColourTestEnable, general), emit(cmd::kColourTest, 1);
     emit(cmd::kColourMask, s.writeMask & 0xFFFFFF), emit(cmd::kAlphaMask, s.writeMask >> 24);
     emit(cmd::kShadeMode, s.textured);
@@ -722,7 +786,7 @@ class FragmentRunTest : public GeTest {
 TEST_F(FragmentRunTest, RunsMatchTheGeneralPipelineForEveryTestBlendMaskAndDepthWrite) {
   for (uint32_t alphaTest : {0u, uint32_t(ge::kGreater), uint32_t(ge::kLessEqual), uint32_t(ge::kEqual)}) {
     for (uint32_t depthTest = 0; depthTest <= 8; depthTest++) {
-      for (int blend = 0; blend < 3; blend++) {
+      for (int blend = 0; blend < 5; blend++) {
         for (bool depthWrite : {true, false}) {
           for (uint32_t writeMask : {0u, 0xFF000000u, 0x0FF0F00Fu}) {
             for (bool textured : {true, false}) {
@@ -814,6 +878,64 @@ TEST_F(GeTest, ThroughTrianglesSampleRunsAsTheGeneralSamplerDoes) {
             EXPECT_GT(drawn, size * size / 4) << "the alpha test lets most fragments through";
           }
         }
+      }
+    }
+  }
+}
+
+// A flat-coloured textured quad in perspective runs the texture function over each run at once;
+// fog that stays at its far end (every fragment keeps its colour) sends the same fragments through
+// the per-fragment shading. Both must leave the same pixels for direct and indexed textures, both
+// filters and a white, a translucent white and a coloured modulation, blended over a varied
+// background.
+TEST_F(GeTest, PerspectiveFlatTrianglesShadeRunsAsFragmentByFragment) {
+  struct V {
+    float u, v;
+    uint32_t colour;
+    float x, y, z;
+  };
+  constexpr uint32_t kType = vt::kTextureFloat | vt::kColour8888 | vt::kVertexFloat;
+  // Eye z from -2 to -6 between near 1 and far 10; w = -z.
+  const float projection[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -11.0f / 9, -1, 0, 0, -20.0f / 9, 0};
+  for (int i = 0; i < 256; i++) at<uint32_t>(kClut)[i] = rgba(i, 255 - i, (3 * i) & 255, (i * 37) & 255);
+  uint32_t* texels = at<uint32_t>(kTexture);
+  for (int i = 0; i < 16 * 16; i++) texels[i] = uint32_t(i * 2654435761u);
+  auto render = [&](uint32_t format, uint32_t filter, uint32_t colour, bool fog) {
+    SetUp();
+    for (int y = 0; y < 272; y++) {
+      for (int x = 0; x < 480; x++) setPixel(x, y, uint32_t(x * 2654435761u ^ y * 40503u));
+    }
+    view3d();
+    emit(cmd::kProjectionNumber, 0);
+    for (float f : projection) emitFloat(cmd::kProjectionData, f);
+    clut(3, 0, 0xFF, 0, 32);
+    texture(format, kTexture, 4, 4, 16, false);
+    emit(cmd::kTextureFilter, filter | filter << 8);
+    emit(cmd::kTextureFunction, ge::kTexModulate | 1 << 8);
+    emit(cmd::kBlendEnable, 1), emit(cmd::kBlendMode, ge::kSourceAlpha | ge::kOneMinusSourceAlpha << 4);
+    emit(cmd::kFogEnable, fog), emitFloat(cmd::kFogFar, 100.0f), emitFloat(cmd::kFogRange, 1.0f);
+    emit(cmd::kFogColour, 0x0000FF);
+    draw<V>(ge::kTriangleStrip, kType,
+            {{0, 0, colour, -1.9f, -1.5f, -2}, {3, 0, colour, 1.7f, -1.5f, -2}, {0, 2.5f, colour, -3.3f, 1.5f, -6},
+             {3, 2.5f, colour, 3.1f, 1.5f, -6}});
+    EXPECT_EQ(run(), ge::Outcome::kEnded) << ge::lastError();
+    std::vector<uint32_t> out;
+    for (int y = 0; y < 272; y++) {
+      for (int x = 0; x < 480; x++) out.push_back(pixel(x, y));
+    }
+    return out;
+  };
+  for (uint32_t format : {uint32_t(ge::kTex8888), uint32_t(ge::kTexT8)}) {
+    for (uint32_t filter : {uint32_t(ge::kNearest), uint32_t(ge::kLinear)}) {
+      for (uint32_t colour : {0xFFFFFFFFu, rgba(255, 255, 255, 140), rgba(200, 90, 255, 140)}) {
+        SCOPED_TRACE(testing::Message() << "format " << format << ", filter " << filter << ", colour " << std::hex << colour);
+        std::vector<uint32_t> runs = render(format, filter, colour, false);
+        EXPECT_EQ(runs, render(format, filter, colour, true));
+        int drawn = 0;
+        for (int y = 0; y < 272; y++) {
+          for (int x = 0; x < 480; x++) drawn += runs[size_t(y) * 480 + x] != uint32_t(x * 2654435761u ^ y * 40503u);
+        }
+        EXPECT_GT(drawn, 20000) << "the quad covers much of the screen";
       }
     }
   }
