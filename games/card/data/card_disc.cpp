@@ -1,8 +1,9 @@
 // Writes the card module's demo disc data under its folder: "data/" (the menu sheet's ten pictures
 // on the layout it shares with the ninja module, "commonpsp.arc" and "card_psp.arc"), "datasrc/" (table,
-// background, anchor holder, opening model and motion, the 24 cards, three camera motions and the
-// parts sheet "m06_parts.gim") and "datasrc/sound/" (twelve effect tones and the music).
-// Placeholders: boxes in distinct colours, pictures labelled in the font.
+// background, anchor holder, opening model and motion, the 24 cards and the twelve faces they show,
+// three camera motions and the parts sheet "m06_parts.gim") and "datasrc/sound/" (twelve effect
+// tones and the music). The cards show their printed faces; the rest is boxes in distinct colours
+// and pictures labelled in the font.
 //   card_disc FONT.ttf DIR
 //
 // The battle archive "card_psp.arc" holds no member the game reads: it is a valid archive with one
