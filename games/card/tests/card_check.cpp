@@ -198,10 +198,12 @@ void ProbeGauge(const std::string& dir, const Match& m, int vcount) {
   Probe(dir, "gauge", split + 20, 135, kBar2, "player 2's bar 20 right of " + std::to_string(split));
 }
 
-// Player 1's hand on the table, slot 0 on the left: each card shows its kind's ground and one
-// star per star in the band along its foot (about 16 pixels a star on the play camera).
+// Player 1's hand on the table, slot 0 on the left: each card shows its kind's ground, its
+// hand and one star per star in the band along its foot (about 16 pixels a star on the play
+// camera). The hands tell apart by two strips of the picture: fingers reach its top for the
+// scissors and the paper but not the fist, and only the open hand's thumb reaches its left edge.
 constexpr unsigned kKindGround[3] = {0xD04030, 0xE0C020, 0x3060D0};
-constexpr unsigned kStarColour = 0xFFE040;
+constexpr unsigned kStarColour = 0xFFE040, kSkin = 0xF8C898;
 
 void ProbeHandFaces(const std::string& shot, const int hand[3]) {
   tools::pictures::PngPicture picture;
@@ -216,6 +218,10 @@ void ProbeHandFaces(const std::string& shot, const int hand[3]) {
     check(ground >= 800, card + std::to_string(ground) + " pixels of its kind's ground");
     const int lit = headless::colourPixels(picture, left, 244, 50, 18, kStarColour);
     check(std::abs(lit - 16 * stars) <= 7, card + std::to_string(lit) + " star pixels");
+    const int fingers = headless::colourPixels(picture, left, 205, 50, 6, kSkin);
+    const int thumb = headless::colourPixels(picture, left + 4, 221, 6, 9, kSkin);
+    check((fingers >= 15) == (kind != 0) && (thumb >= 7) == (kind == 2),
+          card + "its hand, " + std::to_string(fingers) + " pixels of fingers up, " + std::to_string(thumb) + " of a thumb out");
   }
 }
 
