@@ -1,12 +1,14 @@
 // Writes the card module's demo disc data under its folder: "data/" (the menu sheet's ten pictures
 // on the layout it shares with the ninja module, "commonpsp.arc" and "card_psp.arc"), "datasrc/" (table,
-// background, anchor holder, opening model and motion, the 24 cards, three camera motions and the
-// parts sheet "m06_parts.gim") and "datasrc/sound/" (twelve effect tones and the music).
-// Placeholders: boxes in distinct colours, pictures labelled in the font.
+// background, anchor holder, opening model and motion, the 24 cards and the twelve faces they show,
+// three camera motions and the parts sheet "m06_parts.gim") and "datasrc/sound/" (twelve effect
+// tones and the music). The cards show their printed faces; the rest is boxes in distinct colours
+// and pictures labelled in the font.
 //   card_disc FONT.ttf DIR
 //
 // The battle archive "card_psp.arc" holds no member the game reads: it is a valid archive with one
 // text member saying so.
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <optional>
@@ -174,25 +176,149 @@ Bytes AnchorHolder() {
   return m.Write();
 }
 
-// A card: its kind's colour, a mark of the kind (rock a block, scissors two blades, paper a sheet)
-// and one white stud per star, on its upper face (+y before the placement's turn).
+// ---- Card faces ---------------------------------------------------------------------------------
+
+// A face is drawn on a fine grid over the card (9 x 13 units) and averaged down into its 64 x 64
+// texture, so the shapes keep their proportions and soft edges on the stretched texels.
+constexpr int kFaceTexels = 64, kFineX = 3, kFineY = 4;
+constexpr float kCardWidth = 9, kCardDepth = 13;
+constexpr std::uint32_t kKindColours[3] = {0xD04030, 0xE0C020, 0x3060D0};
+constexpr std::uint32_t kInk = 0x402018, kSkin = 0xF8C898, kPanel = 0xFFF8E8, kStar = 0xFFE040;
+constexpr const char* kKindNames[3] = {"グー", "チョキ", "パー"};
+
+struct Point {
+  float x, y;
+};
+
+// Signed distances (negative inside) in the hand picture's unit square, y down.
+float Capsule(Point p, Point a, Point b, float r) {
+  const float dx = b.x - a.x, dy = b.y - a.y;
+  float t = ((p.x - a.x) * dx + (p.y - a.y) * dy) / (dx * dx + dy * dy);
+  t = std::clamp(t, 0.0f, 1.0f);
+  return std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy) - r;
+}
+float RoundBox(Point p, Point centre, Point half, float r) {
+  const float qx = std::abs(p.x - centre.x) - half.x + r, qy = std::abs(p.y - centre.y) - half.y + r;
+  return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - r;
+}
+
+// A hand is drawn in layers, back to front, each a union of shapes with an ink outline.
+using Layer = std::vector<float (*)(Point)>;
+
+float Wrist(Point p) { return RoundBox(p, {0.5f, 0.92f}, {0.17f, 0.1f}, 0.04f); }
+// Rock: four curled fingers along the top of a closed fist, the thumb folded across them.
+float FistBody(Point p) { return RoundBox(p, {0.5f, 0.56f}, {0.3f, 0.24f}, 0.12f); }
+float FistFinger(Point p, int i) { return Capsule(p, {0.3f + 0.133f * float(i), 0.36f}, {0.3f + 0.133f * float(i), 0.5f}, 0.075f); }
+float FistFingers(Point p) {
+  float d = 1;
+  for (int i = 0; i < 4; ++i) d = std::min(d, FistFinger(p, i));
+  return d;
+}
+float FistThumb(Point p) { return Capsule(p, {0.22f, 0.7f}, {0.62f, 0.62f}, 0.075f); }
+// Scissors: the index and middle fingers up in a V, the others curled under the thumb.
+float VPalm(Point p) {
+  return std::min({RoundBox(p, {0.5f, 0.68f}, {0.22f, 0.17f}, 0.09f), Capsule(p, {0.44f, 0.6f}, {0.27f, 0.1f}, 0.07f),
+                   Capsule(p, {0.56f, 0.6f}, {0.73f, 0.1f}, 0.07f)});
+}
+float VCurled(Point p) { return std::min(Capsule(p, {0.56f, 0.6f}, {0.6f, 0.7f}, 0.065f), Capsule(p, {0.68f, 0.62f}, {0.7f, 0.7f}, 0.06f)); }
+float VThumb(Point p) { return Capsule(p, {0.3f, 0.78f}, {0.56f, 0.72f}, 0.065f); }
+// Paper: the open hand, five fingers spread.
+float OpenHand(Point p) {
+  return std::min({RoundBox(p, {0.5f, 0.7f}, {0.22f, 0.17f}, 0.1f), Capsule(p, {0.32f, 0.74f}, {0.1f, 0.45f}, 0.065f),
+                   Capsule(p, {0.37f, 0.56f}, {0.3f, 0.14f}, 0.06f), Capsule(p, {0.48f, 0.54f}, {0.49f, 0.06f}, 0.06f),
+                   Capsule(p, {0.59f, 0.56f}, {0.67f, 0.12f}, 0.06f), Capsule(p, {0.67f, 0.62f}, {0.85f, 0.3f}, 0.055f)});
+}
+
+std::vector<Layer> HandLayers(int kind) {
+  if (kind == 0) return {{Wrist, FistBody}, {FistFingers}, {FistThumb}};
+  if (kind == 1) return {{Wrist, VPalm}, {VCurled}, {VThumb}};
+  return {{Wrist, OpenHand}};
+}
+
+// Inside a five-pointed star of outer radius 1 about the origin, point up.
+bool InStar(float x, float y) {
+  const float angle = std::atan2(x, -y), r = std::hypot(x, y);
+  const float sector = 2 * 3.14159265f / 5;
+  float a = std::fmod(angle + sector * 10, sector) - sector / 2;  // -36..36 degrees from a point
+  // The edge from a point (radius 1) to the neighbouring dent (radius 0.45).
+  const float inner = 0.45f, half = sector / 2;
+  const float px = 1, py = 0, qx = inner * std::cos(half), qy = inner * std::sin(half);
+  const float sx = r * std::cos(std::abs(a)), sy = r * std::sin(std::abs(a));
+  return (qx - px) * (sy - py) - (qy - py) * (sx - px) >= 0;
+}
+
+// The colour of the face at a point in card units (x from the left, y from the top).
+std::uint32_t FacePoint(int kind, int stars, float x, float y) {
+  // The hand's picture on a light panel in the middle, framed in ink.
+  const float panelLeft = 0.8f, panelTop = 2.6f, panelSize = 7.4f;
+  const Point h{(x - panelLeft) / panelSize, (y - panelTop) / panelSize};
+  const float frame = RoundBox(h, {0.5f, 0.5f}, {0.5f, 0.5f}, 0.1f);
+  for (int s = 0; s < stars; ++s) {
+    const float cx = 4.5f + (float(s) - float(stars - 1) / 2) * 2.6f, cy = 11.5f;
+    if (InStar((x - cx) / 1.25f, (y - cy) / 1.25f)) return InStar((x - cx) / 0.95f, (y - cy) / 0.95f) ? kStar : kInk;
+  }
+  if (frame > 0.02f) return kKindColours[kind];
+  if (frame > 0) return kInk;
+  std::uint32_t colour = kPanel;
+  const float outline = 0.025f;
+  for (const Layer& layer : HandLayers(kind)) {
+    float d = 1;
+    for (auto shape : layer) d = std::min(d, shape(h));
+    if (d < 0) colour = kSkin;
+    else if (d < outline) colour = kInk;
+  }
+  // The curled fingers of the fist show the gaps between them.
+  if (kind == 0 && colour == kSkin && FistThumb(h) > outline && h.y > 0.36f && h.y < 0.55f)
+    for (int i = 1; i < 4; ++i)
+      if (std::abs(h.x - (0.233f + 0.133f * float(i))) < 0.012f) colour = kInk;
+  return colour;
+}
+
+// The face's texture: kind name on top, hand in the middle, one star per star below.
+Canvas FaceTexture(int kind, int stars) {
+  Canvas fine(kFaceTexels * kFineX, kFaceTexels * kFineY);
+  for (int v = 0; v < fine.height(); ++v)
+    for (int u = 0; u < fine.width(); ++u) {
+      const float x = (float(u) + 0.5f) * kCardWidth / float(fine.width());
+      const float y = (float(v) + 0.5f) * kCardDepth / float(fine.height());
+      fine.Fill(u, v, 1, 1, Colour(FacePoint(kind, stars, x, y)));
+    }
+  const int band = int(2.5f / kCardDepth * float(fine.height()));
+  fine.TextCentred(0, 0, fine.width(), band, band * 4 / 5, Light(kKindColours[kind]) ? Colour(kInk) : Rgba(255, 255, 255),
+                   kKindNames[kind]);
+  Canvas face(kFaceTexels, kFaceTexels);
+  for (int ty = 0; ty < kFaceTexels; ++ty)
+    for (int tx = 0; tx < kFaceTexels; ++tx) {
+      int sum[3] = {0, 0, 0};
+      for (int j = 0; j < kFineY; ++j)
+        for (int i = 0; i < kFineX; ++i) {
+          const std::uint32_t p = fine.at(tx * kFineX + i, ty * kFineY + j);
+          for (int c = 0; c < 3; ++c) sum[c] += int(p >> (8 * c) & 0xFF);
+        }
+      const int n = kFineX * kFineY;
+      // Stored turned by a half turn: the placement's half turn about X sets the plane's picture
+      // upside down, and this sets it upright again for the player facing it.
+      face.Fill(kFaceTexels - 1 - tx, kFaceTexels - 1 - ty, 1, 1, Rgba(sum[0] / n, sum[1] / n, sum[2] / n));
+    }
+  return face;
+}
+
+std::string FaceName(int kind, int stars) {
+  char name[24];
+  std::snprintf(name, sizeof name, "m06_cardface%02d", kind * 4 + stars + 1);
+  return name;
+}
+
+// A card: a slab in its kind's colour with the printed face on its upper side (+y before the
+// placement's turn).
 Bytes Card(int kind, int stars) {
-  static constexpr std::uint32_t kKindColours[3] = {0xD04030, 0xE0C020, 0x3060D0};
   qmxtool::Model m;
-  const int face = m.AddMaterial("face", Float(kKindColours[kind]));
-  const int mark = m.AddMaterial("mark", {0.1f, 0.1f, 0.1f, 1});
-  const int stud = m.AddMaterial("star", {1, 1, 1, 1});
+  const int slab = m.AddMaterial("slab", Float(kKindColours[kind]));
+  const std::string name = FaceName(kind, stars);
+  const int face = m.AddMaterial(name, {1, 1, 1, 1}, name);
   const int root = m.AddNode("card", -1, qmxtool::Identity());
-  m.Attach(m.AddNode("face", root, qmxtool::Identity()), m.AddBox("face", {4.5f, 0.25f, 6.5f}, face));
-  if (kind == 0) m.Attach(m.AddNode("mark", root, qmxtool::Translation(0, 0.4f, -1)), m.AddBox("mark", {2, 0.2f, 2}, mark));
-  if (kind == 1)
-    for (int b = 0; b < 2; ++b)
-      m.Attach(m.AddNode("mark" + std::to_string(b), root, qmxtool::Translation(b == 0 ? -1.2f : 1.2f, 0.4f, -1)),
-               m.AddBox("blade", {0.5f, 0.2f, 3}, mark));
-  if (kind == 2) m.Attach(m.AddNode("mark", root, qmxtool::Translation(0, 0.4f, -1)), m.AddBox("mark", {3, 0.2f, 2.5f}, mark));
-  for (int s = 0; s < stars; ++s)
-    m.Attach(m.AddNode("star" + std::to_string(s), root, qmxtool::Translation(-3 + 2 * float(s), 0.4f, 4.5f)),
-             m.AddBox("star", {0.6f, 0.2f, 0.6f}, stud));
+  m.Attach(m.AddNode("slab", root, qmxtool::Identity()), m.AddBox("slab", {kCardWidth / 2, 0.25f, kCardDepth / 2}, slab));
+  m.Attach(m.AddNode("face", root, qmxtool::Translation(0, 0.3f, 0)), m.AddPlane("face", kCardWidth, kCardDepth, face));
   return m.Write();
 }
 
@@ -226,6 +352,7 @@ void WriteModels(const std::filesystem::path& dir) {
         char file[40];
         std::snprintf(file, sizeof file, "m06_card%d%02d.qms.psp.qmr", p, kind * 4 + stars + 1);
         Write(dir / file, Card(kind, stars));
+        if (p == 1) Write(dir / (FaceName(kind, stars) + ".gim"), FaceTexture(kind, stars).Gim());
       }
   // Opening: down from high above to the play height; pause: a slow rise and back; play: still.
   Write(dir / "m06_ca01.qms.qmm", CameraMotion(6.66667f, {{0, 400, 0}, {6.66667f, 130, 0}}));

@@ -3,6 +3,7 @@
 // and compares the cards, judgements, points, winner and counters with the battle's log; then
 // the order of the hand-over lines and the screenshots at named pixels.
 //   card_check DIR FORM NAME:VCOUNT...   (DIR holds log.txt and NAME.png for each screenshot)
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -79,8 +80,9 @@ Match Read(const std::vector<std::string>& lines) {
 
 // The rules over again: the first deal serves player 1's slots 2, 1, 0 and player 2's 0, 1, 2
 // from the top of the decks, each later deal refills the emptied slot from the top; rock beats
-// scissors, scissors paper, paper rock; the winner scores the product of the stars.
-void Replay(const Match& m, bool lowest) {
+// scissors, scissors paper, paper rock; the winner scores the product of the stars. `shown`
+// receives player 1's hand (-1 for an empty slot) as it lies at `shot`, after the turns before it.
+void Replay(const Match& m, bool lowest, int shot = 0, int shown[3] = nullptr) {
   const int n = int(m.rows[0].size());
   check(n == 12 || n == 9, "a row of 12 or 9 cards");
   check(int(m.turns.size()) == n, std::to_string(m.turns.size()) + " turns for " + std::to_string(n) + " cards");
@@ -91,7 +93,13 @@ void Replay(const Match& m, bool lowest) {
   }
   top -= 3;
   int points[2] = {0, 0}, won[2] = {0, 0}, drawn = 0;
+  bool taken = false;
+  const auto take = [&] {
+    if (shown && !taken) std::copy(hand[0], hand[0] + 3, shown);
+    taken = true;
+  };
   for (const Turn& t : m.turns) {
+    if (t.vcount > shot) take();
     const std::string at = "turn " + std::to_string(t.number) + ": ";
     if (lowest) {
       int s = 0;
@@ -113,6 +121,7 @@ void Replay(const Match& m, bool lowest) {
     }
     if (top > 0) --top;
   }
+  take();
   const int winner = points[0] != points[1] ? (points[0] > points[1] ? 1 : 2) : won[0] != won[1] ? (won[0] > won[1] ? 1 : 2) : 0;
   check(m.winner == winner, "the match winner " + std::to_string(winner));
   check(m.points[0] == points[0] && m.points[1] == points[1] && m.won[0] == won[0] && m.won[1] == won[1] && m.drawn == drawn,
@@ -187,6 +196,33 @@ void ProbeGauge(const std::string& dir, const Match& m, int vcount) {
   // The bars are a few texels stretched: their ends blend with the sheet around them.
   Probe(dir, "gauge", split - 20, 135, kBar1, "player 1's bar 20 left of " + std::to_string(split));
   Probe(dir, "gauge", split + 20, 135, kBar2, "player 2's bar 20 right of " + std::to_string(split));
+}
+
+// Player 1's hand on the table, slot 0 on the left: each card shows its kind's ground, its
+// hand and one star per star in the band along its foot (about 16 pixels a star on the play
+// camera). The hands tell apart by two strips of the picture: fingers reach its top for the
+// scissors and the paper but not the fist, and only the open hand's thumb reaches its left edge.
+constexpr unsigned kKindGround[3] = {0xD04030, 0xE0C020, 0x3060D0};
+constexpr unsigned kStarColour = 0xFFE040, kSkin = 0xF8C898;
+
+void ProbeHandFaces(const std::string& shot, const int hand[3]) {
+  tools::pictures::PngPicture picture;
+  check(tools::pictures::readPng(shot, &picture), "screenshot " + shot);
+  if (picture.width == 0) return;
+  for (int s = 0; s < 3; ++s) {
+    if (hand[s] < 0) continue;
+    const int index = hand[s] % 12, kind = index % 3, stars = index / 3, left = 155 + 60 * s;
+    const std::string card = "slot " + std::to_string(s) + "'s card (kind " + std::to_string(kind) + ", " +
+                             std::to_string(stars) + " stars): ";
+    const int ground = headless::colourPixels(picture, left, 191, 50, 71, kKindGround[kind]);
+    check(ground >= 800, card + std::to_string(ground) + " pixels of its kind's ground");
+    const int lit = headless::colourPixels(picture, left, 244, 50, 18, kStarColour);
+    check(std::abs(lit - 16 * stars) <= 7, card + std::to_string(lit) + " star pixels");
+    const int fingers = headless::colourPixels(picture, left, 205, 50, 6, kSkin);
+    const int thumb = headless::colourPixels(picture, left + 4, 221, 6, 9, kSkin);
+    check((fingers >= 15) == (kind != 0) && (thumb >= 7) == (kind == 2),
+          card + "its hand, " + std::to_string(fingers) + " pixels of fingers up, " + std::to_string(thumb) + " of a thumb out");
+  }
 }
 
 void ProbeResult(const std::string& dir, const Match& m) {
@@ -268,7 +304,8 @@ int main(int argc, char** argv) {
   const std::string handOver = "sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx argument \"\"";
   if (form == "Computer") {
     check(m.limit == 150, "five seconds a turn");
-    Replay(m, true);
+    int shown[3];
+    Replay(m, true, shots["gauge"], shown);
     InOrder(lines, {"===== rule = 0 =====", "card: battle starts", "card: result winner", "card: battle ends",
                     "enterSetupScene: card pages", "card: save data deleted", "===== pspmgmenu end =====", handOver});
     // The title menu from the sheet the card game shares with the ninja game: no cell number or
@@ -277,6 +314,7 @@ int main(int argc, char** argv) {
     headless::checkTitleBoxMiddles(dir + "/title.png", kTitleRowY);
     ProbeTimer(dir, m, shots["timer"]);
     ProbeGauge(dir, m, shots["gauge"]);
+    ProbeHandFaces(dir + "/gauge.png", shown);
     ProbeResult(dir, m);
     CheckPanelCounts(dir, m);
     CheckSetupPicture(dir + "/setup.png");

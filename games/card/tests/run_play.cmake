@@ -65,7 +65,7 @@ if(FORM STREQUAL "Computer")
   string(APPEND script "10620 pad down\n10660 pad circle\n10700 pad down\n10740 pad circle\n")
   string(APPEND script "answer savedata select QRTZ40029-08\n10900 pad cross\n11040 pad down\n11080 pad down\n")
   string(APPEND script "11120 pad circle\n11300 pad up\n11340 pad circle\n")
-  set(shots title:380 setup:470 timer:1600 gauge:3000 result:9400 after:10300 delete:10720 deleted:11000)
+  set(shots title:380 setup:470 timer:1624 gauge:3000 result:9400 after:10300 delete:10720 deleted:11000)
   set(frames 12000)
   # A save of the card game for the deletion to find.
   file(MAKE_DIRECTORY ${DIR}/ms/PSP/SAVEDATA/QRTZ40029-08)
