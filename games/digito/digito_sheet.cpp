@@ -20,12 +20,14 @@ FwCellSize CellSize(int n) {
 
 }  // namespace
 
-// Shelves filled left to right, top to bottom, one picture after another.
+int sheetGutter(int) { return 1; }
+
+// Shelves filled left to right, top to bottom, one picture after another, each cell in its gutter.
 std::vector<SheetPlace> sheetLayout() {
   std::vector<int> cells;
   for (int n = 0; n < kSheetCells; ++n) cells.push_back(n);
   std::vector<SheetPlace> places(kSheetCells);
-  fwPackShelves(cells, CellSize, {kSheetSide, 0, kSheetPictures, FwShelfOrder::byNumber}, places);
+  fwPackShelves(cells, CellSize, {kSheetSide, 0, kSheetPictures, FwShelfOrder::byNumber, sheetGutter}, places);
   return places;
 }
 
