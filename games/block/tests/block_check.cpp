@@ -16,7 +16,7 @@
 #include "games/block/data/block_menu.h"
 #include "tools/contact_sheet/contact_sheet.h"
 #include "tools/fwsheet/fwpalette.h"
-#include "tools/fwsheet/fwsetupprobe.h"
+#include "games/framework/tests/setup_probe.h"
 #include "tools/headless/run_check.h"
 #include "tools/mssave/mssave.h"
 #include "tools/pictures/png_reader.h"
@@ -205,8 +205,8 @@ void CheckSetupPicture(const std::string& path) {
   const int paddle = headless::colourPixels(image, 11, 89, 56, 12, 0x50A8E8);
   check(bricks >= 60 && paddle >= 20, "setup: the picture shows bricks (" + std::to_string(bricks) + " red pixels) and the paddle (" +
                                           std::to_string(paddle) + ")");
-  const int streaks = tools::fwsheet::setupFrameStreaksFourEntries(
-      headless::ReadPng(path), tools::fwsheet::menuShapeColour(8), tools::fwsheet::menuShapeColour(36));
+  const int streaks = fwprobe::setupFrameStreaks(
+      headless::ReadPng(path), tools::fwsheet::menuShapeColour(8), tools::fwsheet::menuShapeColour(36), 4);
   check(streaks == 0, "setup: the picture's frame and the top list's window flat along their edges: " +
                           std::to_string(streaks) + " pixels off");
 }

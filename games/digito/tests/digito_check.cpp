@@ -19,7 +19,7 @@
 #include "games/digito/digito_layout.h"
 #include "games/digito/digito_sheet.h"
 #include "tools/contact_sheet/contact_sheet.h"
-#include "tools/fwsheet/fwsetupprobe.h"
+#include "games/framework/tests/setup_probe.h"
 #include "tools/fwsheet/fwsheet.h"
 #include "tools/headless/run_check.h"
 #include "tools/pictures/png_reader.h"
@@ -261,7 +261,7 @@ int Verify(const std::string& dir, int a, int r, int s, const std::string& shot)
   // The setup page's stretched frame and window pieces filter only their own colours.
   const headless::Image setup = headless::ReadPng(dir + "/setup.png");
   check(setup.width == 480, "the setup page's screenshot");
-  const int streaks = tools::fwsheet::setupFrameStreaksFourEntries(setup, digito::kSheetFrame, digito::kSheetWindow);
+  const int streaks = fwprobe::setupFrameStreaks(setup, digito::kSheetFrame, digito::kSheetWindow, 4);
   check(streaks == 0, "setup: the picture's frame and the top list's window flat along their edges: " +
                           std::to_string(streaks) + " pixels off");
   tools::contact_sheet::WriteModuleSheet("digito", dir);

@@ -20,7 +20,7 @@
 #include "games/shooting/stg_parts.h"
 #include "tools/contact_sheet/contact_sheet.h"
 #include "tools/fwsheet/fwpalette.h"
-#include "tools/fwsheet/fwsetupprobe.h"
+#include "games/framework/tests/setup_probe.h"
 #include "tools/headless/run_check.h"
 #include "tools/pictures/png_reader.h"
 
@@ -176,8 +176,8 @@ int main(int argc, char** argv) {
   // The setup page's stretched frame and window pieces filter only their own colours.
   const headless::Image setup = headless::ReadPng(dir + "/setup.png");
   check(setup.width == 480, "the setup page's screenshot");
-  const int streaks = tools::fwsheet::setupFrameStreaksFourEntries(setup, shooting_data::kSetupFrame,
-                                                                   tools::fwsheet::menuShapeColour(36));
+  const int streaks = fwprobe::setupFrameStreaks(setup, shooting_data::kSetupFrame,
+                                                 tools::fwsheet::menuShapeColour(36), 4);
   check(streaks == 0, "setup: the picture's frame and the top list's window flat along their edges: " +
                           std::to_string(streaks) + " pixels off");
   const std::string timeShot = FirstShot(dir, "time", run.playVcount + 2);

@@ -18,7 +18,7 @@
 
 #include "games/tablespin/data/tablespin_colours.h"
 #include "games/tablespin/tests/ts_replay.h"
-#include "tools/fwsheet/fwsetupprobe.h"
+#include "games/framework/tests/setup_probe.h"
 #include "tools/fwsheet/fwsheet.h"
 #include "tools/headless/run_check.h"
 #include "tools/contact_sheet/contact_sheet.h"
@@ -138,8 +138,8 @@ void CheckTitle(const std::string& path) {
 void CheckSetupFrame(const std::string& path) {
   const headless::Image image = headless::ReadPng(path);
   if (image.width != 480) return Fail("cannot read " + path);
-  const int streaks = tools::fwsheet::setupFrameStreaksFourEntries(image, tablespin_data::kWood,
-                                                                   tools::fwsheet::frameworkColour(36));
+  const int streaks = fwprobe::setupFrameStreaks(image, tablespin_data::kWood,
+                                                 tools::fwsheet::frameworkColour(36), 4);
   check(streaks == 0, "setup: the picture's frame and the top list's window flat along their edges: " +
                           std::to_string(streaks) + " pixels off");
 }
