@@ -68,7 +68,7 @@ void PlaceMenu(std::vector<SheetPlace>& places) {
   for (int n = 0; n < kMenuCells; ++n)
     if (menu[std::size_t(n)].width != 480) small.push_back(n);
   const auto size = [&menu](int n) { return FwCellSize{menu[std::size_t(n)].width, menu[std::size_t(n)].height}; };
-  fwPackShelves(small, size, {kSmallSide, kFirstSmall, kLastSmall + 1, FwShelfOrder::tallestFirst}, menu);
+  fwPackShelves(small, size, {kSmallSide, kFirstSmall, kLastSmall + 1, FwShelfOrder::tallestFirst, sheetGutter}, menu);
   for (int n = 0; n < kMenuCells; ++n) {
     const tools::fwsheet::Place& m = menu[std::size_t(n)];
     places[std::size_t(n)] = {m.picture, m.x, m.y, m.width, m.height, 0};
@@ -78,6 +78,11 @@ void PlaceMenu(std::vector<SheetPlace>& places) {
 }  // namespace
 
 int frameworkCellOf(int menuCell) { return menuCell >= 3 && menuCell <= 34 ? menuCell + 1 : menuCell; }
+
+int sheetGutter(int cell) {
+  static const std::vector<tools::fwsheet::Place> framework = tools::fwsheet::layout();
+  return cell < kMenuCells && framework[std::size_t(frameworkCellOf(cell))].width != 480 ? 1 : 0;
+}
 
 std::vector<SheetPlace> sheetLayout() {
   std::vector<SheetPlace> places(kSheetCells);

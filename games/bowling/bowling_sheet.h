@@ -27,6 +27,9 @@ struct SheetPlace {
   int flip;                 // 0 none, 1 mirror x, 2 mirror y, 3 both
 };
 std::vector<SheetPlace> sheetLayout();
+// Texels around a menu cell of the small pictures (5..7), filled with the cell's own edge so that
+// the stretched frame, window, bar and box pieces filter only their own colours.
+int sheetGutter(int cell);
 // A picture's side lengths (texels) and its file name.
 int sheetPictureWidth(int picture);
 int sheetPictureHeight(int picture);

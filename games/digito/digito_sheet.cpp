@@ -5,12 +5,12 @@ namespace digito {
 namespace {
 
 // Cells at the size the screens draw them unstretched: the backgrounds and the play frame span the
-// screen, window and frame parts are 8 texels, bars and boxes 16 by 24.
+// screen, window and frame parts (the setup frame's corners and edges 7..14 too) are 8 texels, bars and boxes 16 by 24.
 FwCellSize CellSize(int n) {
   if (n == 1 || n == 15) return {480, 256};
   if (n == 2 || n == 16) return {480, 16};
   if (n == kSheetTitleCell) return {256, 64};
-  if ((n >= 17 && n <= 29) || (n >= 73 && n <= 81)) return {8, 8};
+  if ((n >= 7 && n <= 14) || (n >= 17 && n <= 29) || (n >= 73 && n <= 81)) return {8, 8};
   if (n >= 30 && n <= 35) return {16, 24};
   if (n >= 36 && n <= 44) return {8, 40};
   if (n >= 82 && n <= 86) return {16, 24};
@@ -20,12 +20,14 @@ FwCellSize CellSize(int n) {
 
 }  // namespace
 
-// Shelves filled left to right, top to bottom, one picture after another.
+int sheetGutter(int) { return 1; }
+
+// Shelves filled left to right, top to bottom, one picture after another, each cell in its gutter.
 std::vector<SheetPlace> sheetLayout() {
   std::vector<int> cells;
   for (int n = 0; n < kSheetCells; ++n) cells.push_back(n);
   std::vector<SheetPlace> places(kSheetCells);
-  fwPackShelves(cells, CellSize, {kSheetSide, 0, kSheetPictures, FwShelfOrder::byNumber}, places);
+  fwPackShelves(cells, CellSize, {kSheetSide, 0, kSheetPictures, FwShelfOrder::byNumber, sheetGutter}, places);
   return places;
 }
 

@@ -17,7 +17,13 @@ constexpr int kSheetCells = 100;  // cells 0..99
 constexpr int kSheetSide = 512;   // texels
 
 using SheetPlace = FwSheetPlace;
+// Texels around every cell, filled with the cell's own edge so that the stretched frame, window,
+// bar and box pieces filter only their own colours (the pictures have room for all of them).
+int sheetGutter(int cell);
 std::vector<SheetPlace> sheetLayout();
+// The setup pages' frame around the game's picture (cells 7..14) and the lists' windows (cells
+// 21..29), each one calm colour.
+constexpr std::uint32_t kSheetFrame = 0xE0C060, kSheetWindow = 0x304878;
 // The title's name picture, drawn at (112, 0).
 constexpr int kSheetTitleCell = 4;
 // The play screen's ground (cell 15) and the band along its bottom (cell 16), 0xRRGGBB.

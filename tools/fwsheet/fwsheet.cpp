@@ -20,11 +20,12 @@ namespace {
 constexpr int kBigSide = 512;    // texels of the five full-screen pictures
 constexpr int kSmallSide = 256;  // texels of the five pictures of small cells
 constexpr int kBigCells[] = {1, 14, 15, 16, 34};  // 480 x 272 each, one a picture
-constexpr int kDialogCell = 35;  // the setup screens' 480 x 56 dialog, below the full-screen cell before it
+constexpr int kDialogCell = 35;
+constexpr int kFullWidth = 480;  // texels  // the setup screens' 480 x 56 dialog, below the full-screen cell before it
 
 FwCellSize CellSize(int n) {
   for (int big : kBigCells)
-    if (n == big) return {480, 272};
+    if (n == big) return {kFullWidth, 272};
   if (n >= 17 && n <= 31) return {32, 16};         // the title strip
   if (n == 2) return {64, 16};
   if (n >= 3 && n <= 6) return {160, 64};          // top pictures
@@ -120,6 +121,17 @@ void Label(FT_Face face, Canvas& canvas, const Place& place, std::uint32_t fill,
   }
 }
 
+// A stretched cell's filtered edge reads the texels around it: its own edge, not a neighbour.
+void PadGutters(std::vector<Canvas>& canvases, const SheetLayout& sheet) {
+  for (int n = 0; n < int(sheet.places.size()); ++n) {
+    const Place& pl = sheet.places[std::size_t(n)];
+    Canvas& c = canvases[std::size_t(pl.picture)];
+    const auto at = [&c](int x, int y) { return &c.rgba[(std::size_t(y) * c.side + x) * 4]; };
+    fwPadCellEdges(pl, sheet.gutter(n), c.side, at,
+                   [&](int x, int y, const std::uint8_t* texel) { std::copy_n(texel, 4, at(x, y)); });
+  }
+}
+
 }  // namespace
 
 std::vector<Place> layout() {
@@ -128,8 +140,11 @@ std::vector<Place> layout() {
     places[std::size_t(n)] = {places[std::size_t(n - 1)].picture, 0, 272, 480, 56};
     return true;
   };
-  return fwPackSheet(kCells, kPictures, kSmallSide, CellSize, dialog);
+  return fwPackSheet(kCells, kPictures, kSmallSide, CellSize, dialog, FwShelfOrder::byNumber, gutter);
 }
+
+// Every shelved cell: the full-screen pictures and the dialog under one are drawn at their size.
+int gutter(int cell) { return cell == kDialogCell || CellSize(cell).width == kFullWidth ? 0 : 1; }
 
 std::uint32_t cellColour(int cell) {
   // Hues a golden angle apart, two brightness levels alternating, so neighbours differ plainly.
@@ -183,6 +198,7 @@ std::vector<std::vector<std::uint8_t>> writeSheet(const char* fontPath, const Sh
       for (int u = 0; u < pl.width; ++u)
         if (const std::optional<std::uint32_t> rgb = picture(n, u, v, pl.width, pl.height)) c.Put(pl.x + u, pl.y + v, *rgb, 255);
   }
+  if (sheet.gutter) PadGutters(canvases, sheet);
   FT_Done_Face(face);
   FT_Done_FreeType(library);
   std::vector<std::vector<std::uint8_t>> files;
@@ -199,7 +215,7 @@ namespace {
 
 // The framework's sheet: layout() on five pictures of 512 texels and five of 256.
 SheetLayout FrameworkLayout() {
-  SheetLayout sheet{std::vector<int>(kPictures, kSmallSide), layout()};
+  SheetLayout sheet{std::vector<int>(kPictures, kSmallSide), layout(), gutter};
   std::fill(sheet.sides.begin(), sheet.sides.begin() + kPictures / 2, kBigSide);
   return sheet;
 }

@@ -27,6 +27,9 @@ constexpr int kLobbyMarker = 127, kLobbyMarkerFrames = 4;
 // Where a cell lies: its picture and its rectangle in texels.
 using Place = FwSheetPlace;
 std::vector<Place> layout();
+// Texels around a cell of the small pictures, filled with the cell's own edge so that a cell the
+// screens stretch (a frame, window, bar or box piece) filters only its own colours.
+int gutter(int cell);
 // The cell's fill colour in the test module's sheet, 0xRRGGBB: neighbours differ plainly.
 std::uint32_t cellColour(int cell);
 // The fill colour of a game's sheet: calm colours for the framework's frames, windows, bars,
@@ -42,6 +45,7 @@ std::string frameworkWords(int cell);
 struct SheetLayout {
   std::vector<int> sides;
   std::vector<Place> places;
+  FwCellGutter gutter = nullptr;  // none: the cells' edges are left as painted
 };
 // The GIM files of a sheet, each cell filled with its colour and its words rendered through
 // FreeType from the font file centred on it (a cell whose words are "" is a plain colour).

@@ -15,6 +15,8 @@
 
 #include "games/block/data/block_menu.h"
 #include "tools/contact_sheet/contact_sheet.h"
+#include "tools/fwsheet/fwpalette.h"
+#include "games/framework/tests/setup_probe.h"
 #include "tools/headless/run_check.h"
 #include "tools/mssave/mssave.h"
 #include "tools/pictures/png_reader.h"
@@ -192,7 +194,8 @@ void CheckDigits(const std::string& path, const Replay& r) {
 }
 
 // The setup pages' picture inside its frame (56 x 48 at (11, 53)) is the game: a row of red
-// bricks along its top and the light-blue paddle near its bottom.
+// bricks along its top and the light-blue paddle near its bottom; the stretched frame and window
+// pieces filter only their own colours.
 void CheckSetupPicture(const std::string& path) {
   tools::pictures::PngPicture image;
   const bool read = tools::pictures::readPng(path, &image) && image.width == 480 && image.height == 272;
@@ -202,6 +205,10 @@ void CheckSetupPicture(const std::string& path) {
   const int paddle = headless::colourPixels(image, 11, 89, 56, 12, 0x50A8E8);
   check(bricks >= 60 && paddle >= 20, "setup: the picture shows bricks (" + std::to_string(bricks) + " red pixels) and the paddle (" +
                                           std::to_string(paddle) + ")");
+  const int streaks = fwprobe::setupFrameStreaks(
+      headless::ReadPng(path), tools::fwsheet::menuShapeColour(8), tools::fwsheet::menuShapeColour(36), 4);
+  check(streaks == 0, "setup: the picture's frame and the top list's window flat along their edges: " +
+                          std::to_string(streaks) + " pixels off");
 }
 
 }  // namespace

@@ -128,6 +128,14 @@ bool WriteSheet(const std::string& dir) {
     if (cell < bowling::kMenuCells) Paint(pictures[std::size_t(p.picture)], p, MenuColour(cell), MenuWords(cell));
     else Paint(pictures[std::size_t(p.picture)], p, bowling::sheetHudColour(cell), bowling::sheetHudLabel(cell));
   }
+  // A stretched cell's filtered edge reads the texels around it: its own edge, not a neighbour.
+  for (int cell = 0; cell < bowling::kMenuCells; ++cell) {
+    const bowling::SheetPlace& p = places[std::size_t(cell)];
+    Canvas& c = pictures[std::size_t(p.picture)];
+    fwPadCellEdges(FwSheetPlace{p.picture, p.x, p.y, p.width, p.height}, bowling::sheetGutter(cell), c.width(),
+                   [&c](int x, int y) { return c.at(x, y); },
+                   [&c](int x, int y, std::uint32_t texel) { c.Fill(x, y, 1, 1, texel); });
+  }
   for (int i = 0; i < bowling::kSheetPictures; ++i)
     if (!tools::writeFile(dir + "/" + bowling::sheetPictureFile(i), pictures[std::size_t(i)].Gim())) return false;
   return true;

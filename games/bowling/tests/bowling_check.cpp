@@ -18,7 +18,9 @@
 
 #include "games/bowling/bowling_game.h"
 #include "games/bowling/bowling_sheet.h"
+#include "games/framework/tests/setup_probe.h"
 #include "tools/contact_sheet/contact_sheet.h"
+#include "tools/fwsheet/fwpalette.h"
 #include "tools/fwsheet/fwsheet.h"
 #include "tools/headless/run_check.h"
 #include "tools/headless/wav_peak.h"
@@ -268,13 +270,18 @@ void CheckSound(const std::string& wav, const Log& log, bool complete) {
 }
 
 // The setup pages show shapes and words, never a cell's number: the menu boxes' left caps and
-// the screen's middle behind the lists are plain.
+// the screen's middle behind the lists are plain, and the stretched frame and window pieces
+// filter only their own colours.
 void CheckSetupPage(const std::string& path) {
   tools::pictures::PngPicture shot;
   check(tools::pictures::readPng(path, &shot), "setup screenshot " + path);
   for (int row = 0; row < 3; ++row)
     check(headless::flatRegion(shot, 5, 127 + 24 * row, 12, 20), "setup: menu box " + std::to_string(row) + "'s cap is plain");
   check(headless::flatRegion(shot, 200, 100, 80, 60), "setup: the middle of the screen is plain");
+  const int streaks = fwprobe::setupFrameStreaks(headless::ReadPng(path), tools::fwsheet::menuShapeColour(8),
+                                                 tools::fwsheet::menuShapeColour(36));
+  check(streaks == 0, "setup: the picture's frame and the top list's window flat along their edges: " +
+                          std::to_string(streaks) + " pixels off");
 }
 
 }  // namespace

@@ -50,7 +50,8 @@ std::uint32_t SheetColour(int cell) {
   if (cell == 2) return 0x18305E;                 // the band under the title
   if (cell == 15) return digito::kSheetPlayGround;
   if (cell == 16) return digito::kSheetPlayBand;
-  if (cell >= 21 && cell <= 29) return 0x304878;  // windows
+  if (cell >= 7 && cell <= 14) return digito::kSheetFrame;
+  if (cell >= 21 && cell <= 29) return digito::kSheetWindow;
   if (cell == 84) return 0xD0D8F0;                // the bar's joint
   if (cell >= 82 && cell <= 86) return 0x406090;  // bars
   if ((cell >= 30 && cell <= 44) || (cell >= 50 && cell <= 55)) return 0x2F6FC0;  // entry boxes, the title's
@@ -73,6 +74,13 @@ bool WriteSheet(const std::filesystem::path& dir) {
     const int most = cell == digito::kSheetTitleCell ? p.height * 3 / 4 : std::min(p.height * 3 / 4, 24);
     const int size = tools::pictures::FittingSize(words, p.width - 2, most);
     if (size >= 6 && !words.empty()) c.TextCentred(p.x, p.y, p.width, p.height, size, Ink(rgb), words);
+  }
+  // A stretched cell's filtered edge reads the texels around it: its own edge, not a neighbour.
+  for (int cell = 0; cell < digito::kSheetCells; ++cell) {
+    const digito::SheetPlace& p = places[std::size_t(cell)];
+    Canvas& c = pictures[std::size_t(p.picture)];
+    fwPadCellEdges(p, digito::sheetGutter(cell), c.width(), [&c](int x, int y) { return c.at(x, y); },
+                   [&c](int x, int y, std::uint32_t texel) { c.Fill(x, y, 1, 1, texel); });
   }
   for (int i = 0; i < digito::kSheetPictures; ++i)
     if (!tools::writeFile(dir / ("sheet" + std::to_string(i) + ".gim"), pictures[std::size_t(i)].Gim())) return false;

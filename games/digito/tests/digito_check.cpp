@@ -19,6 +19,7 @@
 #include "games/digito/digito_layout.h"
 #include "games/digito/digito_sheet.h"
 #include "tools/contact_sheet/contact_sheet.h"
+#include "games/framework/tests/setup_probe.h"
 #include "tools/fwsheet/fwsheet.h"
 #include "tools/headless/run_check.h"
 #include "tools/pictures/png_reader.h"
@@ -257,6 +258,12 @@ int Verify(const std::string& dir, int a, int r, int s, const std::string& shot)
   ProbeScreen(shot);
   ProbeMarks(dir);
   headless::checkTitleScreen(dir + "/title.png", 135);
+  // The setup page's stretched frame and window pieces filter only their own colours.
+  const headless::Image setup = headless::ReadPng(dir + "/setup.png");
+  check(setup.width == 480, "the setup page's screenshot");
+  const int streaks = fwprobe::setupFrameStreaks(setup, digito::kSheetFrame, digito::kSheetWindow, 4);
+  check(streaks == 0, "setup: the picture's frame and the top list's window flat along their edges: " +
+                          std::to_string(streaks) + " pixels off");
   tools::contact_sheet::WriteModuleSheet("digito", dir);
   return headless::checkStatus();
 }

@@ -106,7 +106,8 @@ math(EXPR correct "${correct} + 24")
 math(EXPR miss "${miss} + 24")
 math(EXPR result "${over} - 20")  # the result menu, open before the first key
 headless_play(PROGRAM ${PROGRAM} DISC ${DISC} DIR ${DIR} INPUT ${DIR}/input.txt LOG ${DIR}/log.txt FRAMES ${frames}
-              TIMEOUT 500 ARGS --screenshot 380:${DIR}/title.png --screenshot ${shot}:${DIR}/play.png
+              TIMEOUT 500 ARGS --screenshot 380:${DIR}/title.png --screenshot 590:${DIR}/setup.png
+              --screenshot ${shot}:${DIR}/play.png
               --screenshot ${correct}:${DIR}/correct.png --screenshot ${miss}:${DIR}/miss.png
               --screenshot ${result}:${DIR}/result.png)
 list(GET digits 0 a)

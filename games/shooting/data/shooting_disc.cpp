@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "games/shooting/data/shooting_colours.h"
 #include "games/shooting/stg_parts.h"
 #include "tools/file_writer.h"
 #include "tools/fwsheet/fwsheet.h"
@@ -55,7 +56,7 @@ std::uint32_t SheetColour(int cell) {
   if (cell == 4 || cell == 5 || cell == 16 || cell == 34) return 0x101C46;
   if (cell == 2 || cell == 6 || cell == 32 || (cell >= 17 && cell <= 31)) return 0x0A1230;
   if (cell == 7) return 0x1B2F6B;
-  if (cell >= 8 && cell <= 15) return 0x5A6A8A;
+  if (cell >= 8 && cell <= 15) return shooting_data::kSetupFrame;
   return tools::fwsheet::frameworkColour(cell);
 }
 

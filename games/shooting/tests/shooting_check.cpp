@@ -16,8 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "games/shooting/data/shooting_colours.h"
 #include "games/shooting/stg_parts.h"
 #include "tools/contact_sheet/contact_sheet.h"
+#include "tools/fwsheet/fwpalette.h"
+#include "games/framework/tests/setup_probe.h"
 #include "tools/headless/run_check.h"
 #include "tools/pictures/png_reader.h"
 
@@ -170,6 +173,13 @@ int main(int argc, char** argv) {
         "started again, the record is read and the title's exit hands over to the launcher");
 
   headless::checkTitleScreen(dir + "/title.png", 135);
+  // The setup page's stretched frame and window pieces filter only their own colours.
+  const headless::Image setup = headless::ReadPng(dir + "/setup.png");
+  check(setup.width == 480, "the setup page's screenshot");
+  const int streaks = fwprobe::setupFrameStreaks(setup, shooting_data::kSetupFrame,
+                                                 tools::fwsheet::menuShapeColour(36), 4);
+  check(streaks == 0, "setup: the picture's frame and the top list's window flat along their edges: " +
+                          std::to_string(streaks) + " pixels off");
   const std::string timeShot = FirstShot(dir, "time", run.playVcount + 2);
   RgbaImage image = tools::pictures::readRgbaPng(timeShot);
   check(!image.rgba.empty() && ReadDigits(image, 256, 8, 32, 3, stgTimeDigitPart) == "060",

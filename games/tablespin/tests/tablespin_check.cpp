@@ -18,6 +18,7 @@
 
 #include "games/tablespin/data/tablespin_colours.h"
 #include "games/tablespin/tests/ts_replay.h"
+#include "games/framework/tests/setup_probe.h"
 #include "tools/fwsheet/fwsheet.h"
 #include "tools/headless/run_check.h"
 #include "tools/contact_sheet/contact_sheet.h"
@@ -130,6 +131,17 @@ void CheckTitle(const std::string& path) {
   check(Near(img.At(170, 150), tools::fwsheet::frameworkColour(50)), "title: the first row at y 147");
   check(Near(img.At(170, 140), tablespin_data::cellColour(16)), "title: the background above the first row");
   headless::checkTitleScreen(path, 147);
+}
+
+// The setup page's stretched frame and window pieces filter only their own colours: the wooden
+// frame and the top list's window are flat along their edges.
+void CheckSetupFrame(const std::string& path) {
+  const headless::Image image = headless::ReadPng(path);
+  if (image.width != 480) return Fail("cannot read " + path);
+  const int streaks = fwprobe::setupFrameStreaks(image, tablespin_data::kWood,
+                                                 tools::fwsheet::frameworkColour(36), 4);
+  check(streaks == 0, "setup: the picture's frame and the top list's window flat along their edges: " +
+                          std::to_string(streaks) + " pixels off");
 }
 
 tools::pictures::RgbaImage Shot(const std::string& path) {
@@ -266,6 +278,7 @@ int main(int argc, char** argv) {
   check(match.result == "2P勝ち", "2P勝ち at the end");
   CheckSave(dir + "/ms/PSP/SAVEDATA/QRTZ40029-10/DATA.BIN");
   CheckTitle(dir + "/title.png");
+  CheckSetupFrame(dir + "/setup.png");
   CheckOpening(dir);
   if (!points.empty()) CheckRoulette(dir, points[0].server);
   CheckSlide(dir);
