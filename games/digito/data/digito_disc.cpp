@@ -34,6 +34,7 @@ std::uint32_t Ink(std::uint32_t rgb) {
 std::string SheetWords(int cell) {
   switch (cell) {
     case digito::kSheetTitleCell: return "NUMBER PUZZLE";
+    case 6: return "7+5";  // the setup pages' picture of the game: a sum on a number tile
     case 45: return "▲";  // the scroll marks and the start confirmation's arrows
     case 46: return "▼";
     case 47: case 90: return "◀";  // 90, 91: the controls screen's page arrows
@@ -47,7 +48,11 @@ std::string SheetWords(int cell) {
 // their words read; the other cells keep colours that tell neighbours apart.
 std::uint32_t SheetColour(int cell) {
   if (cell == 1 || cell == digito::kSheetTitleCell) return 0x2850A0;  // the title's ground and its name on it
-  if (cell == 2) return 0x18305E;                 // the band under the title
+  if (cell == 2 || cell == 17) return 0x18305E;   // the band under the title, the help line's band
+  if (cell == 5) return 0x2850A0;                 // the setup pages' name plate
+  if (cell == 6) return 0xE8E0C8;                 // the setup picture's number tile
+  if (cell == 81) return 0x203C68;                // the summary panel's ground
+  if (cell == 79 || cell == 80) return 0x406090;  // the summary panel's sides
   if (cell == 15) return digito::kSheetPlayGround;
   if (cell == 16) return digito::kSheetPlayBand;
   if (cell >= 7 && cell <= 14) return digito::kSheetFrame;
