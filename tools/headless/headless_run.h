@@ -48,6 +48,13 @@ inline int CountNear(const Image& image, int x0, int y0, int x1, int y1, int r, 
 struct RgbColour {
   int r, g, b;
 };
+// A colour written 0xRRGGBB, as the games' generators name theirs.
+constexpr RgbColour Rgb(std::uint32_t rgb) { return {int(rgb >> 16 & 0xFF), int(rgb >> 8 & 0xFF), int(rgb & 0xFF)}; }
+// Whether a pixel is near a colour written 0xRRGGBB: each channel at most `most` away.
+inline bool NearRgb(const unsigned char* p, std::uint32_t rgb, int most) {
+  const RgbColour c = Rgb(rgb);
+  return Near(p, c.r, c.g, c.b, most + 1);
+}
 // Whether a pixel is near a colour by the sum of its channels' differences, at most `total`: a
 // probe of flat grounds, where a drawing's faint tint in one channel must not pass for the ground.
 inline bool NearSum(const unsigned char* p, RgbColour c, int total) {

@@ -25,6 +25,7 @@
 #include "tools/headless/run_check.h"
 #include "tools/headless/wav_peak.h"
 #include "tools/pictures/png_reader.h"
+#include "tools/headless/headless_run.h"
 
 namespace {
 
@@ -172,12 +173,7 @@ int StateAt(const Log& log, int vcount) {
   return state;
 }
 
-bool Near(const unsigned char* p, std::uint32_t rgb, int tolerance) {
-  const int want[3] = {int(rgb >> 16 & 0xFF), int(rgb >> 8 & 0xFF), int(rgb & 0xFF)};
-  for (int c = 0; c < 3; ++c)
-    if (std::abs(int(p[c]) - want[c]) > tolerance) return false;
-  return true;
-}
+bool Near(const unsigned char* p, std::uint32_t rgb, int tolerance) { return headless::NearRgb(p, rgb, tolerance); }
 
 int Count(const tools::pictures::RgbaImage& image, int x0, int y0, int x1, int y1, bool (*test)(const unsigned char*)) {
   int n = 0;

@@ -18,6 +18,7 @@
 #include "platform/net/tests/free_ports.h"
 #include "tools/fwsheet/fwsheet.h"
 #include "tools/pictures/png_reader.h"
+#include "tools/headless/headless_run.h"
 
 namespace {
 
@@ -96,11 +97,7 @@ std::uint32_t Tinted(int cell, float f) {
   return c(16) | c(8) | c(0);
 }
 
-bool Near(const unsigned char* p, std::uint32_t rgb) {
-  return std::abs(p[0] - int(rgb >> 16 & 0xFF)) + std::abs(p[1] - int(rgb >> 8 & 0xFF)) +
-             std::abs(p[2] - int(rgb & 0xFF)) <=
-         24;
-}
+bool Near(const unsigned char* p, std::uint32_t rgb) { return headless::NearSum(p, headless::Rgb(rgb), 24); }
 
 // The screenshot the console took when it first drew the named lobby state.
 void ExpectScreen(const fs::path& ms, const std::string& shot, const std::vector<Probe>& probes) {

@@ -23,6 +23,7 @@
 #include "games/framework/tests/setup_probe.h"
 #include "tools/headless/run_check.h"
 #include "tools/pictures/png_reader.h"
+#include "tools/headless/headless_run.h"
 
 namespace {
 
@@ -67,12 +68,7 @@ bool ReadsAndHandsOver(const std::string& path, int score) {
              std::string::npos;
 }
 
-bool Near(const unsigned char* p, std::uint32_t rgb) {
-  const int want[3] = {int(rgb >> 16 & 0xFF), int(rgb >> 8 & 0xFF), int(rgb & 0xFF)};
-  for (int c = 0; c < 3; ++c)
-    if (std::abs(int(p[c]) - want[c]) > 6) return false;
-  return true;
-}
+bool Near(const unsigned char* p, std::uint32_t rgb) { return headless::NearRgb(p, rgb, 6); }
 
 // The digit whose cell colour a screen pixel shows (-1 for none), among cells `part(0..9)`: the
 // digits' grounds differ by a shade, so the colour must be all but exact.

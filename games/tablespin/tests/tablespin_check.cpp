@@ -23,6 +23,7 @@
 #include "tools/headless/run_check.h"
 #include "tools/contact_sheet/contact_sheet.h"
 #include "tools/pictures/png_reader.h"
+#include "tools/headless/headless_run.h"
 
 namespace {
 
@@ -56,12 +57,7 @@ void CheckSave(const std::string& path) {
   check(bytes.size() == 24 && std::equal(bytes.begin(), bytes.end(), expect), "DATA.BIN holds 1, 1, 0, 0, 0, 0");
 }
 
-bool Near(const unsigned char* px, std::uint32_t rgb) {
-  const int c[3] = {int(rgb >> 16 & 0xFF), int(rgb >> 8 & 0xFF), int(rgb & 0xFF)};
-  for (int i = 0; i < 3; ++i)
-    if (std::abs(int(px[i]) - c[i]) > 40) return false;
-  return true;
-}
+bool Near(const unsigned char* px, std::uint32_t rgb) { return headless::NearRgb(px, rgb, 40); }
 bool Green(const unsigned char* p) { return p[1] > p[0] + 40 && p[1] > p[2] + 40; }
 bool Blue(const unsigned char* p) { return p[2] > p[0] + 80 && p[2] > p[1] + 40; }
 bool Orange(const unsigned char* p) { return p[0] > 150 && p[1] > 70 && p[2] < 90; }
