@@ -3,10 +3,11 @@
 // placeholder cell showing text where the player should see a plain shape.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "tools/pictures/png_reader.h"
+#include "tools/headless/probes.h"
 
 namespace headless {
 

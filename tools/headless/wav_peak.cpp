@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <vector>
 
 namespace headless {
@@ -69,6 +70,17 @@ std::vector<int> NotesHeard(const std::string& wavPath, int from, int to, const 
     if (best && (heard.empty() || heard.back() != best)) heard.push_back(best);
   }
   return heard;
+}
+
+int LoudSamples(const std::string& wavPath, int level) {
+  std::ifstream in(wavPath, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  int loud = 0;
+  for (std::size_t i = 44; i + 1 < bytes.size(); i += 2) {
+    const int v = std::int16_t(std::uint8_t(bytes[i]) | std::uint8_t(bytes[i + 1]) << 8);
+    loud += std::abs(v) > level ? 1 : 0;
+  }
+  return loud;
 }
 
 }  // namespace headless

@@ -16,5 +16,7 @@ int ToneAfter(const std::string& wavPath, int vcount, double hertz);
 // candidate pitches (none when all stay below `floor`), repeats merged into one; so a tune comes
 // out as its notes in order.
 std::vector<int> NotesHeard(const std::string& wavPath, int from, int to, const std::vector<int>& hertz, int floor);
+// Samples of the whole recording (every channel) louder than `level`; 0 when it cannot be read.
+int LoudSamples(const std::string& wavPath, int level);
 
 }  // namespace headless

@@ -148,15 +148,11 @@ bool Read(const std::string& path, Image* image) {
   return image->width > 0;
 }
 
-int Distance(const unsigned char* p, std::uint32_t rgb) {
-  return std::abs(p[0] - int(rgb >> 16 & 0xFF)) + std::abs(p[1] - int(rgb >> 8 & 0xFF)) + std::abs(p[2] - int(rgb & 0xFF));
-}
-
 void Probe(const Image& image, const std::string& what, int x, int y, std::uint32_t rgb) {
   const unsigned char* p = image.At(x, y);
   char got[64];
   std::snprintf(got, sizeof got, " (%d, %d) want %06X got %02X%02X%02X", x, y, rgb, p[0], p[1], p[2]);
-  check(Distance(p, rgb) <= 30, what + got);
+  check(headless::SumDistance(p, rgb) <= 30, what + got);
 }
 
 std::uint32_t Cell(int cell) { return tools::fwsheet::cellColour(cell); }
@@ -212,7 +208,8 @@ int NumberInk(const Image& image, double cx, double cy, double scale, int dx, in
   int ink = 0;
   for (int y = y0 - half; y <= y0 + half; ++y)
     for (int x = x0 - half; x <= x0 + half; ++x)
-      if (x >= 0 && y >= 0 && x < image.width && y < image.height) ink += Distance(image.At(x, y), 0xF4F4F4) <= 60;
+      if (x >= 0 && y >= 0 && x < image.width && y < image.height)
+        ink += headless::SumDistance(image.At(x, y), 0xF4F4F4) <= 60;
   return ink;
 }
 
@@ -220,7 +217,7 @@ void ProbeBoard(const Image& image) {
   long sx = 0, sy = 0, n = 0;
   for (int y = 0; y < image.height; ++y)
     for (int x = 0; x < image.width; ++x)
-      if (Distance(image.At(x, y), 0xE02020) <= 40) sx += x, sy += y, ++n;
+      if (headless::SumDistance(image.At(x, y), 0xE02020) <= 40) sx += x, sy += y, ++n;
   check(n > 8, "play: the inner bull is on the screen (" + std::to_string(n) + " pixels)");
   if (n <= 8) return;
   const double cx = double(sx) / n, cy = double(sy) / n, scale = std::sqrt(double(n) / M_PI) / 2.0;
@@ -251,7 +248,7 @@ void ProbeCountUpGoal(const Image& image) {
   std::string columns;
   for (int x = 297; x < 327; ++x) {
     int ink = 0;
-    for (int y = 170; y < 254; ++y) ink += Distance(image.At(x, y), ground) > 90;
+    for (int y = 170; y < 254; ++y) ink += headless::SumDistance(image.At(x, y), ground) > 90;
     columns += ink > 2 ? '#' : '.';
   }
   const std::size_t first = columns.find('#'), gap = columns.find('.', first), second = columns.find('#', gap);

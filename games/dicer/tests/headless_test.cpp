@@ -23,6 +23,7 @@
 #include "games/dicer/tests/trial_script.h"
 #include "tools/archive_writer.h"
 #include "tools/headless/headless_run.h"
+#include "tools/headless/wav_peak.h"
 
 namespace {
 
@@ -70,27 +71,14 @@ std::vector<std::string> LinesOf(const std::string& log, const std::string& pref
 // The mode lines of a log, in order.
 std::vector<std::string> ModeLines(const std::string& log) { return LinesOf(log, "dicer: mode "); }
 
-bool Near(const unsigned char* p, int r, int g, int b) {
-  return std::abs(p[0] - r) <= 3 && std::abs(p[1] - g) <= 3 && std::abs(p[2] - b) <= 3;
-}
+// The tolerance of a flat colour drawn without filtering: each channel at most 3 away.
+constexpr int kFlat = 4;
 
 bool MsEmpty(const fs::path& ms) { return fs::is_empty(ms); }
 
 // The game's pictures: the dice's white faces and the gold of the name's letters.
 bool DieWhite(const unsigned char* p) { return p[0] > 235 && p[1] > 235 && p[2] > 225; }
 bool NameGold(const unsigned char* p) { return p[0] > 225 && p[1] > 140 && p[2] < 150 && p[0] - p[2] > 100; }
-
-// Samples of a 16-bit WAV file above a level.
-int LoudSamples(const fs::path& wav, int level) {
-  std::ifstream in(wav, std::ios::binary);
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  int loud = 0;
-  for (std::size_t i = 44; i + 1 < bytes.size(); i += 2) {
-    const int v = std::int16_t(std::uint8_t(bytes[i]) | std::uint8_t(bytes[i + 1]) << 8);
-    loud += std::abs(v) > level ? 1 : 0;
-  }
-  return loud;
-}
 
 }  // namespace
 
@@ -112,10 +100,10 @@ TEST(Headless, NormalToLauncher) {
   const Image movie = ReadPng(run.Shot(kMovieShot));
   EXPECT_GT(Count(movie, 0, 150, 480, 210, DieWhite), 2000) << "the movie's dice";
   const Image loading = ReadPng(run.Shot(kLoadingShot));
-  EXPECT_EQ(Count(loading, 0, 0, 480, 272, [](const unsigned char* p) { return Near(p, 25, 51, 25); }), 480 * 272)
+  EXPECT_EQ(CountNear(loading, 0, 0, 480, 272, 25, 51, 25, kFlat), 480 * 272)
       << "NOW LOADING fills the screen with (0.1, 0.2, 0.1)";
 
-  EXPECT_GT(LoudSamples(run.dir() / "sound.wav", 1000), 1000) << "the title's tune and the cues sound";
+  EXPECT_GT(LoudSamples((run.dir() / "sound.wav").string(), 1000), 1000) << "the title's tune and the cues sound";
   EXPECT_TRUE(MsEmpty(run.dir() / "ms")) << "the automatic load writes nothing";
 }
 
@@ -382,7 +370,7 @@ constexpr int kLogoShot = 200, kMovieLaterShot = 470, kBareStartShot = 800, kWor
 
 bool Dark(const unsigned char* p) { return p[0] < 8 && p[1] < 8 && p[2] < 8; }
 bool Shown(const unsigned char* p) { return !Dark(p); }
-bool Grey(const unsigned char* p, int v) { return Near(p, v, v, v); }
+bool Grey(const unsigned char* p, int v) { return Near(p, v, v, v, kFlat); }
 // The START screen's words' yellow; the gleam crossing them is white.
 bool WordInk(const unsigned char* p) { return p[0] > 200 && p[1] > 150 && p[2] < 120; }
 std::uint32_t Rgb(const Image& image, int x, int y) {
@@ -502,7 +490,7 @@ TEST(Headless, OptionsSaveAndLoad) {
   EXPECT_EQ(FilledSeMarks(page), 10) << "SE at 100 on entry";
   // The selection mark, 56 pixels from (400, 192): a white pointer, clear at the cell's corners.
   EXPECT_TRUE(Grey(page.At(415, 220), 255) && Grey(page.At(440, 220), 255)) << "the pointer's body";
-  EXPECT_TRUE(Near(page.At(448, 196), 25, 25, 51) && Near(page.At(404, 244), 25, 25, 51)) << "nothing around it";
+  EXPECT_TRUE(Is(page, 448, 196, 25, 25, 51, kFlat) && Is(page, 404, 244, 25, 25, 51, kFlat)) << "nothing around it";
   const std::vector<char> block = FileBytes((folder / "DATA.BIN").string());
   ASSERT_EQ(block.size(), 90176u) << "the automatic save on leaving";
   EXPECT_EQ(IntAt(block, kOptionIntsOffset), 4) << "AUTO SAVE";
@@ -536,9 +524,9 @@ constexpr char kMenuRoundTrip[] = "answer message yes\n300-303 pad circle\n720-7
 constexpr int kIntroShot = 400, kMenuShot = 700, kReturnShot = 1150;
 const std::vector<int> kMenuShots = {kIntroShot, kMenuShot, kReturnShot};
 
-bool Background(const unsigned char* p) { return Near(p, 25, 25, 51); }
+bool Background(const unsigned char* p) { return Near(p, 25, 25, 51, kFlat); }
 // The grid lines' lit blue-grey.
-bool GridLine(const unsigned char* p) { return Near(p, 33, 39, 61); }
+bool GridLine(const unsigned char* p) { return Near(p, 33, 39, 61, kFlat); }
 // The five characters' bodies: red, blue, yellow, green and purple (the item pads are far darker).
 const std::vector<bool (*)(const unsigned char*)> kCharColours = {
     [](const unsigned char* p) { return p[0] > 150 && p[1] < 80 && p[2] < 80; },
@@ -564,10 +552,10 @@ TEST(Headless, MainMenuRoundTrip) {
     const Image menu = ReadPng(run.Shot(shot));
     EXPECT_GT(Count(menu, 0, 0, 480, 272, GridLine), 3000) << "the floor grid";
     for (const auto& colour : kCharColours) EXPECT_GT(Count(menu, 0, 0, 480, 272, colour), 150) << "each character";
-    EXPECT_TRUE(Near(menu.At(329, 22), 34, 68, 170) && Background(menu.At(325, 22))) << "plate cell 2 from (327, 20)";
+    EXPECT_TRUE(Is(menu, 329, 22, 34, 68, 170, kFlat) && Background(menu.At(325, 22))) << "plate cell 2 from (327, 20)";
     // Cell 0 over it names the mode in white letters, the plate showing between them.
     EXPECT_GT(Count(menu, 333, 26, 473, 48, [](const unsigned char* p) { return Grey(p, 255); }), 200) << "SINGLE MODE";
-    EXPECT_GT(Count(menu, 333, 26, 473, 48, [](const unsigned char* p) { return Near(p, 34, 68, 170); }), 1500);
+    EXPECT_GT(CountNear(menu, 333, 26, 473, 48, 34, 68, 170, kFlat), 1500);
   }
 
   // The same input on the same clock draws the same screens.
@@ -679,17 +667,17 @@ TEST(Headless, ManualRulePages) {
   const Image topics = ReadPng(run.Shot(kTopicShot));
   EXPECT_GT(Count(topics, 303, 7, 480, 22, White), 30) << "MANUAL";
   for (int row = 0; row < 5; ++row)  // each row's grey frame
-    EXPECT_GT(Count(topics, 60, 40 + 32 * row, 400, 64 + 32 * row, [](const unsigned char* p) { return Near(p, 207, 207, 207); }), 3000) << row;
+    EXPECT_GT(CountNear(topics, 60, 40 + 32 * row, 400, 64 + 32 * row, 207, 207, 207, kFlat), 3000) << row;
   for (int shot : {kOperationShot, kOperationDoneShot}) {
     SCOPED_TRACE(shot);
     const Image page = ReadPng(run.Shot(shot));
     const unsigned char* window = page.At(204, 236);
     EXPECT_TRUE(window[2] > 150 && window[2] > window[0] + 80 && window[2] > window[1] + 80) << "the blue text window";
     EXPECT_GT(Count(page, 303, 7, 480, 22, White), 30) << "MANUAL";
-    EXPECT_GT(Count(page, 312, 35, 460, 45, [](const unsigned char* p) { return Near(p, 207, 207, 64); }), 8) << "OPERATION";
+    EXPECT_GT(CountNear(page, 312, 35, 460, 45, 207, 207, 64, kFlat), 8) << "OPERATION";
     EXPECT_EQ(Lit(page, 405, 140, 480, 155) > 20, shot == kOperationDoneShot) << "NEXT once finished";
     EXPECT_GT(Lit(page, 409, 175, 480, 184), 10) << "EXIT";
-    const int keys = Count(page, 40, 48, 88, 96, [](const unsigned char* p) { return !Near(p, 25, 25, 51); });
+    const int keys = Count(page, 40, 48, 88, 96, [](const unsigned char* p) { return !Near(p, 25, 25, 51, kFlat); });
     EXPECT_EQ(keys > 1000, shot == kOperationShot) << "the direction keys until the page finishes: " << keys;
   }
   EXPECT_GT(Count(ReadPng(run.Shot(kOperationShot)), 204, 220, 470, 260, White), 100) << "the first explanation";
@@ -766,7 +754,7 @@ TEST(Headless, ManualTipsPages) {
 
   const Image dice = ReadPng(run.Shot(kDiceShot));
   const auto yellow = [](const unsigned char* p) { return p[0] > 150 && p[1] > 150 && p[2] < 120; };
-  EXPECT_GT(Count(dice, 197, 16, 260, 25, [](const unsigned char* p) { return Near(p, 207, 207, 64); }), 8) << "DICE";
+  EXPECT_GT(CountNear(dice, 197, 16, 260, 25, 207, 207, 64, kFlat), 8) << "DICE";
   for (int i = 0; i < 5; ++i) {  // each kind's name, then its two lines
     SCOPED_TRACE(i);
     EXPECT_GT(Count(dice, 57, 46 + 44 * i, 160, 55 + 44 * i, yellow), 20);
@@ -815,7 +803,7 @@ TEST(Headless, ManualCredit) {
   EXPECT_EQ(ModeLines(log).back(), "dicer: mode 0 netRole 0");
 
   const Image roll = ReadPng(run.Shot(kRollShot)), later = ReadPng(run.Shot(kRollLaterShot));
-  EXPECT_GT(Count(roll, 0, 0, 480, 272, [](const unsigned char* p) { return Near(p, 30, 130, 60); }), 100000)
+  EXPECT_GT(CountNear(roll, 0, 0, 480, 272, 30, 130, 60, kFlat), 100000)
       << "the movie's picture";
   EXPECT_EQ(Count(roll, 303, 7, 480, 22, White), Count(roll, 303, 30, 480, 45, White)) << "no MANUAL title";
   EXPECT_NE(FileBytes(run.Shot(kRollShot)), FileBytes(run.Shot(kRollLaterShot))) << "the roll moves on";
@@ -1101,7 +1089,7 @@ TEST(Headless, ManualGameModePages) {
   EXPECT_EQ(ModeLines(log).back(), "dicer: mode 0 netRole 0");
   EXPECT_TRUE(LinesWith(log, "GE: ").empty()) << "every frame drawn whole";
 
-  const auto background = [](const unsigned char* p) { return Near(p, 25, 25, 51); };
+  const auto background = [](const unsigned char* p) { return Near(p, 25, 25, 51, kFlat); };
   // Walkers 0, 1, 3 and 4 in their own colours (walker 2's green is too near the floor's).
   const std::function<bool(const unsigned char*)> bodies[4] = {
       [](const unsigned char* p) { return p[0] > 150 && p[1] < 70 && p[2] < 70; },
@@ -1112,7 +1100,7 @@ TEST(Headless, ManualGameModePages) {
     SCOPED_TRACE(shot);
     const Image page = ReadPng(run.Shot(shot));
     EXPECT_TRUE(BlueWindowAt(page, 204, 236)) << "the blue text window";
-    EXPECT_GT(Count(page, 312, 35, 460, 45, [](const unsigned char* p) { return Near(p, 207, 207, 64); }), 8) << "WARS MODE";
+    EXPECT_GT(CountNear(page, 312, 35, 460, 45, 207, 207, 64, kFlat), 8) << "WARS MODE";
     EXPECT_GT(Count(page, 8, 8, 96, 96, [&](const unsigned char* p) { return !background(p); }), 3000) << "the gauges";
     for (int i = 0; i < 4; ++i) EXPECT_GT(Count(page, 0, 0, 480, 272, bodies[i]), 100) << "walker colour " << i;
   }
@@ -1231,10 +1219,10 @@ TEST(Headless, ManualBattlePage) {
       << log;
   EXPECT_EQ(ModeLines(log).back(), "dicer: mode 0 netRole 0");
   const Image page = ReadPng(run.Shot(kBattleShot));
-  const auto grey = [](const unsigned char* p) { return Near(p, 224, 224, 224); };
+  const auto grey = [](const unsigned char* p) { return Near(p, 224, 224, 224, kFlat); };
   for (int x : {26, 424}) EXPECT_GE(Count(page, x, 51, x + 40, 56, grey), 8) << "INFO at " << x;
   EXPECT_GT(Count(page, 22, 219, 200, 234, White), 30) << "MANUAL";
-  EXPECT_GT(Count(page, 17, 247, 200, 256, [](const unsigned char* p) { return Near(p, 207, 207, 64); }), 8)
+  EXPECT_GT(CountNear(page, 17, 247, 200, 256, 207, 207, 64, kFlat), 8)
       << "BATTLE MODE";
   EXPECT_TRUE(BlueWindowAt(page, 204, 236)) << "the text window";
 }

@@ -27,6 +27,7 @@
 #include "platform/kernel/log.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/screen.h"
+#include "tools/headless/probes.h"
 
 namespace {
 
@@ -117,8 +118,7 @@ void DrawScreen(int screen, bool first) {
 using Image = std::vector<std::uint8_t>;
 
 int Distance(const Image& shot, int x, int y, std::uint32_t rgb) {
-  const std::uint8_t* p = &shot[(std::size_t(y) * 480 + x) * 4];
-  return std::abs(p[0] - int(rgb >> 16 & 0xFF)) + std::abs(p[1] - int(rgb >> 8 & 0xFF)) + std::abs(p[2] - int(rgb & 0xFF));
+  return headless::SumDistance(&shot[(std::size_t(y) * 480 + x) * 4], rgb);
 }
 
 int Probe(const Image& shot, const char* what, int x, int y, std::uint32_t rgb) {

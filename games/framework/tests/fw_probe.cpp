@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tools/fwsheet/fwsheet.h"
+#include "tools/headless/probes.h"
 #include "tools/pictures/png_reader.h"
 
 namespace {
@@ -22,17 +23,13 @@ bool Read(const std::string& path, Image* image) {
   return image->width > 0;
 }
 
-int Distance(const unsigned char* p, std::uint32_t rgb) {
-  return std::abs(p[0] - int(rgb >> 16 & 0xFF)) + std::abs(p[1] - int(rgb >> 8 & 0xFF)) + std::abs(p[2] - int(rgb & 0xFF));
-}
-
 std::uint32_t Tinted(std::uint32_t rgb, float f) {
   const auto c = [&](int shift) { return std::uint32_t(float(rgb >> shift & 0xFF) * f) << shift; };
   return c(16) | c(8) | c(0);
 }
 
 int Probe(const Image& image, const char* what, int x, int y, std::uint32_t rgb) {
-  const bool ok = Distance(image.At(x, y), rgb) <= 24;
+  const bool ok = headless::SumDistance(image.At(x, y), rgb) <= 24;
   const unsigned char* p = image.At(x, y);
   std::printf("%-36s (%3d, %3d) want %06X got %02X%02X%02X %s\n", what, x, y, rgb, p[0], p[1], p[2], ok ? "ok" : "FAILED");
   return ok ? 0 : 1;
@@ -41,7 +38,7 @@ int Probe(const Image& image, const char* what, int x, int y, std::uint32_t rgb)
 int Count(const Image& image, int x0, int x1, int y0, int y1, std::uint32_t rgb, int tolerance = 40) {
   int n = 0;
   for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x) n += Distance(image.At(x, y), rgb) <= tolerance;
+    for (int x = x0; x < x1; ++x) n += headless::SumDistance(image.At(x, y), rgb) <= tolerance;
   return n;
 }
 
@@ -107,7 +104,7 @@ int ProbeSummary(const Image& image, int highlighted) {
     std::snprintf(what, sizeof what, "panel bar %d right cap (cell 49)", row);
     f += Probe(image, what, 372, y, cellColour(49));
   }
-  f += Check(Distance(image.At(150, 116), cellColour(45)) > 24, "no fourth bar", 0);
+  f += Check(headless::SumDistance(image.At(150, 116), cellColour(45)) > 24, "no fourth bar", 0);
   for (int row = 0; row < 3; ++row) {
     const bool on = row == highlighted;
     const int y = 125 + 24 * row;

@@ -33,13 +33,9 @@ std::string Press(const char* button, int vblank) {
   return std::to_string(vblank) + "-" + std::to_string(vblank + 1) + " pad " + button + "\n";
 }
 
-bool Near(const unsigned char* p, PlateColour c) {
-  return std::abs(p[0] - c.r) + std::abs(p[1] - c.g) + std::abs(p[2] - c.b) < 40;
-}
-
-// Pixels of a box in a plate's colour.
+// Pixels of a box in a plate's colour: the channels' differences sum to under 40.
 int InColour(const Image& i, int x0, int y0, int x1, int y1, PlateColour c) {
-  return Count(i, x0, y0, x1, y1, [c](const unsigned char* p) { return Near(p, c); });
+  return CountNearSum(i, x0, y0, x1, y1, {c.r, c.g, c.b}, 39);
 }
 
 class IntroRun {

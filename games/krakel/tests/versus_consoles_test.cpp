@@ -104,7 +104,9 @@ class Consoles : public ::testing::Test {
     for (int i = 0; i < n; ++i) {
       const fs::path ms = dir_ / ("ms" + std::to_string(i + 1));
       fs::create_directories(ms);
-      if (std::size_t(i) < saves.size()) EXPECT_TRUE(krakel_save::Write(ms, saves[i]));
+      if (std::size_t(i) < saves.size()) {
+        EXPECT_TRUE(krakel_save::Write(ms, saves[i]));
+      }
       const std::string room = (i == 0 ? "room-host:" + std::to_string(n) : std::string("room-client")) +
                                (ante != 0 ? ":" + std::to_string(ante) : "");
       std::vector<std::string> words = {"--disc", KRAKEL_DISC, "--frames", std::to_string(vblanks),
@@ -387,9 +389,12 @@ TEST_F(Consoles, VersusScreensShowTheirPictures) {
   for (const auto& page : pages)
     for (int r = 0; r < 7; ++r) {
       SCOPED_TRACE(testing::Message() << "cursor " << page.cursor << " row " << r);
-      if (r == page.cursor) EXPECT_GT(caption(*page.shot, r, lit), 800);
-      else EXPECT_EQ(caption(*page.shot, r, lit), 0);
-      if (r != page.cursor) EXPECT_GT(caption(*page.shot, r, white), 20);
+      if (r == page.cursor) {
+        EXPECT_GT(caption(*page.shot, r, lit), 800);
+      } else {
+        EXPECT_EQ(caption(*page.shot, r, lit), 0);
+        EXPECT_GT(caption(*page.shot, r, white), 20);
+      }
     }
   EXPECT_GT(value(wins, 0, lit), 100) << "the wins' digit lit";
   EXPECT_GT(headless::Count(time, 412, row(1), 452, row(1) + 18, lit), 300) << "the no-limit mark lit";

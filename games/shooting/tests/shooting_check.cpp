@@ -68,17 +68,13 @@ bool ReadsAndHandsOver(const std::string& path, int score) {
              std::string::npos;
 }
 
-bool Near(const unsigned char* p, std::uint32_t rgb) { return headless::NearRgb(p, rgb, 6); }
-
 // The digit whose cell colour a screen pixel shows (-1 for none), among cells `part(0..9)`: the
 // digits' grounds differ by a shade, so the colour must be all but exact.
 int DigitAt(const RgbaImage& image, int x, int y, int (*part)(int)) {
   const unsigned char* p = image.At(x, y);
   for (int d = 0; d < 10; ++d) {
     const std::uint32_t rgb = stgPartColour(part(d));
-    if (std::abs(p[0] - int(rgb >> 16 & 0xFF)) <= 1 && std::abs(p[1] - int(rgb >> 8 & 0xFF)) <= 1 &&
-        std::abs(p[2] - int(rgb & 0xFF)) <= 1)
-      return d;
+    if (headless::NearRgb(p, rgb, 1)) return d;
   }
   return -1;
 }

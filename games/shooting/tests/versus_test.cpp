@@ -21,6 +21,7 @@
 #include "games/shooting/stg_parts.h"
 #include "platform/net/tests/console_process.h"
 #include "platform/net/tests/free_ports.h"
+#include "tools/headless/probes.h"
 #include "tools/pictures/png_reader.h"
 
 namespace {
@@ -79,9 +80,7 @@ std::string Outcome(const fs::path& png, int ship) {
   const std::pair<const char*, const char*> outcomes[3] = {{"WIN", "勝ち"}, {"LOSE", "負け"}, {"DRAW", "引き分け"}};
   for (const auto& [outcome, label] : outcomes) {
     const std::uint32_t rgb = stgPartColour(PartIndex(label));
-    if (std::abs(p[0] - int(rgb >> 16 & 0xFF)) <= 6 && std::abs(p[1] - int(rgb >> 8 & 0xFF)) <= 6 &&
-        std::abs(p[2] - int(rgb & 0xFF)) <= 6)
-      return outcome;
+    if (headless::NearRgb(p, rgb, 6)) return outcome;
   }
   return "";
 }

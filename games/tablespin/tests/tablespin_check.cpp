@@ -69,9 +69,7 @@ int Digit(const tools::pictures::RgbaImage& img, int x, int y) {
   const unsigned char* p = img.At(x, y);
   for (int d = 0; d < 10; ++d) {
     const std::uint32_t rgb = tablespin_data::cellColour(171 + d);
-    if (std::abs(p[0] - int(rgb >> 16 & 0xFF)) <= 1 && std::abs(p[1] - int(rgb >> 8 & 0xFF)) <= 1 &&
-        std::abs(p[2] - int(rgb & 0xFF)) <= 1)
-      return d;
+    if (headless::NearRgb(p, rgb, 1)) return d;
   }
   return -1;
 }

@@ -20,24 +20,14 @@
 #include "table/daifugo/rules/daifugo_cards.h"
 #include "table/engine/data/card_frames.h"
 #include "tools/contact_sheet/contact_sheet.h"
+#include "tools/headless/run_check.h"
 #include "tools/pictures/png_reader.h"
 
 namespace {
 
-int failures = 0;
-
-void Check(bool ok, const std::string& what) {
-  std::printf("%-72s %s\n", what.c_str(), ok ? "ok" : "FAILED");
-  if (!ok) ++failures;
-}
-
-bool Near(uint32_t a, uint32_t b, int tolerance = 6) {
-  for (int shift = 0; shift < 24; shift += 8) {
-    const int d = int(a >> shift & 0xFF) - int(b >> shift & 0xFF);
-    if (d > tolerance || d < -tolerance) return false;
-  }
-  return true;
-}
+using headless::check;
+using headless::checkFailures;
+using headless::NearPixel;
 
 // A colour as drawn under a tint: each channel scaled by the tint's.
 uint32_t Tinted(uint32_t colour, uint32_t tint) {
@@ -51,7 +41,7 @@ uint32_t Tinted(uint32_t colour, uint32_t tint) {
 bool CardPixel(uint32_t pixel, uint32_t colour) {
   static constexpr uint32_t kTints[] = {0xFFFFFFFF, 0xFF00FFFF, 0xFF8080FF, 0xFF80FF80, 0xFFFFBBBB, 0xFF80AAFF};
   for (uint32_t tint : kTints)
-    if (Near(pixel, Tinted(colour, tint), 8)) return true;
+    if (NearPixel(pixel, Tinted(colour, tint), 8)) return true;
   return false;
 }
 
@@ -127,7 +117,7 @@ Run ReadLog(const std::string& dir, int jokers) {
         std::string::npos)
       run.handedOver = true;
   }
-  Check(cardsOk, "every play is cards of the deck, none played twice in a game");
+  check(cardsOk, "every play is cards of the deck, none played twice in a game");
   return run;
 }
 
@@ -136,15 +126,15 @@ void CheckMatch(const Run& run, int games) {
   for (size_t i = 0; i < run.results.size() && numbered; ++i)
     numbered = run.results[i].game == int(i) + 1 && run.results[i].of == games &&
                run.results[i].matchOver == (int(i) + 1 == games);
-  Check(numbered, "results of games 1 to " + std::to_string(games) + ", the last one ending the match");
-  Check(run.plays > 0 && run.passes > 0 && run.localPlays > 0, "plays, passes and plays of the local seat logged");
-  Check(run.log.find("file is not found") == std::string::npos, "every package member is found");
-  Check(run.handedOver, "the module leaves for the launcher with argument \"\"");
+  check(numbered, "results of games 1 to " + std::to_string(games) + ", the last one ending the match");
+  check(run.plays > 0 && run.passes > 0 && run.localPlays > 0, "plays, passes and plays of the local seat logged");
+  check(run.log.find("file is not found") == std::string::npos, "every package member is found");
+  check(run.handedOver, "the module leaves for the launcher with argument \"\"");
 }
 
 void CheckLogos(const Run& run) {
-  Check(std::regex_search(run.log, std::regex("daifugo: logo 1 held 180 frames")), "logo 1 held 180 frames");
-  Check(std::regex_search(run.log, std::regex("daifugo: logo 2 held (6[1-9]|[7-9][0-9]|1[0-7][0-9]) frames")),
+  check(std::regex_search(run.log, std::regex("daifugo: logo 1 held 180 frames")), "logo 1 held 180 frames");
+  check(std::regex_search(run.log, std::regex("daifugo: logo 2 held (6[1-9]|[7-9][0-9]|1[0-7][0-9]) frames")),
         "logo 2 skipped after 61 frames");
 }
 
@@ -177,10 +167,10 @@ bool ShowsFace(const tools::pictures::PngPicture& image, int x, int y, int rank,
 // the second the felt without them.
 void CheckLogoScreens(const std::string& dir) {
   tools::pictures::PngPicture first, second;
-  Check(tools::pictures::readPng(dir + "/logo-1.png", &first) && ShowsFace(first, 160, 40, 1, 1) &&
+  check(tools::pictures::readPng(dir + "/logo-1.png", &first) && ShowsFace(first, 160, 40, 1, 1) &&
             ShowsFace(first, 160 + 4 * 34, 40, 14, 0),
         "the first logo shows its fan of cards");
-  Check(tools::pictures::readPng(dir + "/logo-2.png", &second) && !ShowsFace(second, 160, 40, 1, 1),
+  check(tools::pictures::readPng(dir + "/logo-2.png", &second) && !ShowsFace(second, 160, 40, 1, 1),
         "the second logo is a picture of its own");
 }
 
@@ -204,16 +194,16 @@ void CheckScreens(const Run& run, const std::string& dir) {
     if (vcount < 0) continue;
     const std::vector<int>& hand = run.hands.at(vcount);
     ++checked;
-    bool panel = Near(image.At(311, 100), 0xFF653222) && Near(image.At(477, 55), 0xFF653222);
+    bool panel = NearPixel(image.At(311, 100), 0xFF653222, 6) && NearPixel(image.At(477, 55), 0xFF653222, 6);
     bool cards = true;
     for (size_t i = 0; i < hand.size(); ++i) cards &= ShowsFace(image, 10 + 20 * int(i), 218, hand[i] & 15, hand[i] >> 4);
     const std::string at = " at frame " + std::to_string(frame) + " (hand of " + std::to_string(vcount) + ")";
     char pixels[40];
     std::snprintf(pixels, sizeof pixels, " %08X %08X", image.At(311, 100), image.At(477, 55));
-    Check(panel, "right panel colour" + at + pixels);
-    Check(cards, "the local hand on the screen" + at);
+    check(panel, "right panel colour" + at + pixels);
+    check(cards, "the local hand on the screen" + at);
   }
-  Check(checked >= 3, "at least three hand screenshots checked (" + std::to_string(checked) + ")");
+  check(checked >= 3, "at least three hand screenshots checked (" + std::to_string(checked) + ")");
 }
 
 // The seat panels' rows (seat order) and a pixel below each name, clear of the icon, the badges
@@ -248,20 +238,20 @@ void CheckActivePanel(const Run& run, const std::string& dir) {
     int lit = -1, plain = 0;
     for (int seat = 0; seat < 4; ++seat) {
       const uint32_t pixel = image.At(kPanelProbeX, kPanelY[seat] + kPanelProbeDy);
-      if (Near(pixel, kLitPanel)) lit = lit == -1 ? seat : 4;
-      plain += Near(pixel, kPlainPanel);
+      if (NearPixel(pixel, kLitPanel, 6)) lit = lit == -1 ? seat : 4;
+      plain += NearPixel(pixel, kPlainPanel, 6);
     }
-    Check(plain == 3 && (lit == seats[0] || lit == seats[1]),
+    check(plain == 3 && (lit == seats[0] || lit == seats[1]),
           "frame " + std::to_string(frame) + ": the panel of seat " + std::to_string(seats[0]) + " or " +
               std::to_string(seats[1]) + " lit, the others plain (lit " + std::to_string(lit) + ")");
   }
-  Check(checked >= 3, "at least three screenshots inside a trick checked (" + std::to_string(checked) + ")");
+  check(checked >= 3, "at least three screenshots inside a trick checked (" + std::to_string(checked) + ")");
 }
 
 // The revolution banner over the table at (81, 108), 147 x 56: two corners in its colour.
 bool BannerShown(const tools::pictures::PngPicture& image) {
   constexpr uint32_t kBanner = daifugo_members::Abgr(200, 30, 30);
-  return Near(image.At(84, 111), kBanner) && Near(image.At(225, 160), kBanner);
+  return NearPixel(image.At(84, 111), kBanner, 6) && NearPixel(image.At(225, 160), kBanner, 6);
 }
 
 // The banner shows through the announcement of a revolution (it is logged four frames after the
@@ -290,14 +280,14 @@ void CheckBanner(const Run& run, const std::string& dir, bool revolutionExpected
     for (int v : all) near |= v - 10 <= frame && frame <= v + 120;
     if (during) {
       ++shown;
-      Check(BannerShown(image), "the revolution banner at frame " + std::to_string(frame));
+      check(BannerShown(image), "the revolution banner at frame " + std::to_string(frame));
     } else if (!near) {
       hidden += !BannerShown(image);
-      if (BannerShown(image)) Check(false, "no revolution banner at frame " + std::to_string(frame));
+      if (BannerShown(image)) check(false, "no revolution banner at frame " + std::to_string(frame));
     }
   }
-  Check(hidden > 0, "screenshots away from a revolution show no banner");
-  if (revolutionExpected) Check(shown > 0, "a screenshot during a revolution shows the banner");
+  check(hidden > 0, "screenshots away from a revolution show no banner");
+  if (revolutionExpected) check(shown > 0, "a screenshot during a revolution shows the banner");
 }
 
 // The save's 4-byte best score: the final score when it beat the stored best of 0, else 0.
@@ -308,14 +298,14 @@ void CheckSave(const Run& run, const std::string& dir, bool quick) {
   if (bytes.size() == 4) stored = int32_t(bytes[0] | bytes[1] << 8 | bytes[2] << 16 | uint32_t(bytes[3]) << 24);
   const int final = run.results.empty() ? 0 : run.results.back().localScore;
   const int expected = quick && final > 0 ? final : 0;
-  Check(stored == expected, "DATA.BIN holds " + std::to_string(expected) + " (" + std::to_string(stored) + ")");
+  check(stored == expected, "DATA.BIN holds " + std::to_string(expected) + " (" + std::to_string(stored) + ")");
 }
 
 // The custom match's settings as the play scene logged them, and the help pages visited before it.
 void CheckCustom(const Run& run) {
-  Check(run.log.find("daifugo: play mode 1, characters 0 0 1 2, choices 0101010000001000000000") != std::string::npos,
+  check(run.log.find("daifugo: play mode 1, characters 0 0 1 2, choices 0101010000001000000000") != std::string::npos,
         "custom game: opponents 0, 1, 2, 3 games, two jokers, 8-cut, locks, 11-back, capital fall, ascending");
-  Check(std::regex_search(run.log, std::regex("daifugo: help page 2\n[^\n]*daifugo: help page 3\n[^\n]*daifugo: help "
+  check(std::regex_search(run.log, std::regex("daifugo: help page 2\n[^\n]*daifugo: help page 3\n[^\n]*daifugo: help "
                                               "page 4\n[^\n]*daifugo: help page 5\n")) &&
             run.log.find("help page 6") == std::string::npos,
         "the help turns to its last page and stops there");
@@ -335,15 +325,15 @@ void WriteSheet(const std::string& dir, bool quick) {
     if (quick ? !match || n++ % 8 == 0 : menu)
       std::filesystem::copy_file(shot.png, chosen + "/" + std::filesystem::path(shot.png).filename().string());
   }
-  Check(tools::contact_sheet::WriteModuleSheet(quick ? "daifugo" : "daifugo-menus", chosen), "the contact sheet written");
+  check(tools::contact_sheet::WriteModuleSheet(quick ? "daifugo" : "daifugo-menus", chosen), "the contact sheet written");
 }
 
 // SELECT in play shows the console with its controls over the whole screen, not the table.
 void CheckControls(const std::string& dir) {
   tools::pictures::PngPicture image;
-  Check(tools::pictures::readPng(dir + "/menu-12-controls.png", &image) &&
-            Near(image.At(20, 20), table_members::kControlsGround) && Near(image.At(120, 110), table_members::kConsoleBody) &&
-            Near(image.At(370, 180), table_members::kConsoleBody),
+  check(tools::pictures::readPng(dir + "/menu-12-controls.png", &image) &&
+            NearPixel(image.At(20, 20), table_members::kControlsGround, 6) && NearPixel(image.At(120, 110), table_members::kConsoleBody, 6) &&
+            NearPixel(image.At(370, 180), table_members::kConsoleBody, 6),
         "SELECT shows the controls picture");
 }
 
@@ -367,6 +357,6 @@ int main(int argc, char** argv) {
   CheckBanner(run, dir, !quick);
   CheckSave(run, dir, quick);
   WriteSheet(dir, quick);
-  std::printf("%d failures\n", failures);
-  return failures;
+  std::printf("%d failures\n", checkFailures());
+  return checkFailures();
 }

@@ -11,32 +11,23 @@
 #include "table/koikoi/data/card_faces.h"
 #include "table/koikoi/data/koikoi_members.h"
 #include "tools/contact_sheet/contact_sheet.h"
+#include "tools/headless/run_check.h"
 #include "tools/pictures/png_reader.h"
 
 namespace {
 
+using headless::check;
+using headless::checkFailures;
+using headless::NearPixel;
 using tools::pictures::Canvas;
 using tools::pictures::PngPicture;
-
-int failures = 0;
-
-void Check(bool ok, const std::string& what) {
-  std::printf("%-72s %s\n", what.c_str(), ok ? "ok" : "FAILED");
-  if (!ok) ++failures;
-}
-
-bool Near(uint32_t a, uint32_t b) {
-  for (int shift = 0; shift < 24; shift += 8)
-    if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > 8) return false;
-  return true;
-}
 
 // Whether the screenshot shows the picture's w x h top-left part at (x, y), a few pixels aside.
 bool Shows(const PngPicture& shot, int x, int y, const Canvas& picture, int px, int py, int w, int h) {
   int off = 0;
   for (int v = 0; v < h; ++v)
     for (int u = 0; u < w; ++u)
-      if (!Near(shot.At(x + u, y + v), picture.at(px + u, py + v)) && ++off > 8) return false;
+      if (!NearPixel(shot.At(x + u, y + v), picture.at(px + u, py + v), 8) && ++off > 8) return false;
   return true;
 }
 
@@ -78,24 +69,24 @@ int main(int argc, char** argv) {
     ++withHand;
     // Rain four brights, the first switch, at (385, 6): lit (213, 272) or unlit (302, 272).
     const bool rainSwitch = Shows(shot, 385, 6, table, 213, 272, 38, 31) || Shows(shot, 385, 6, table, 302, 272, 38, 31);
-    Check(rainSwitch, file.label + ": the rain switch shows its picture");
-    Check(shown <= 8, file.label + ": " + std::to_string(shown) + " hand cards show their faces, no more than 8");
+    check(rainSwitch, file.label + ": the rain switch shows its picture");
+    check(shown <= 8, file.label + ": " + std::to_string(shown) + " hand cards show their faces, no more than 8");
   }
   // The first logo shows the five brights over the name; the second is a picture of its own.
   PngPicture first, second;
   const int brights[5] = {0, 8, 28, 40, 44};
   bool fan = tools::pictures::readPng(dir + "/logo-1.png", &first);
   for (int k = 0; fan && k < 5; ++k) fan = Shows(first, 156 + 34 * k, 40, faces[brights[k]], 0, 0, 32, 48);
-  Check(fan, "the first logo shows the five brights");
-  Check(tools::pictures::readPng(dir + "/logo-2.png", &second) && !Shows(second, 156, 40, faces[0], 0, 0, 32, 48),
+  check(fan, "the first logo shows the five brights");
+  check(tools::pictures::readPng(dir + "/logo-2.png", &second) && !Shows(second, 156, 40, faces[0], 0, 0, 32, 48),
         "the second logo is a picture of its own");
   PngPicture title;
-  Check(tools::pictures::readPng(dir + "/title.png", &title) && Shows(title, 156, 22, faces[0], 0, 0, 32, 48) &&
+  check(tools::pictures::readPng(dir + "/title.png", &title) && Shows(title, 156, 22, faces[0], 0, 0, 32, 48) &&
             Shows(title, 156 + 4 * 34, 22, faces[44], 0, 0, 32, 48),
         "the title shows the brights over the game's name");
-  Check(screens >= 8, "at least eight game screenshots (" + std::to_string(screens) + ")");
-  Check(withHand * 2 >= screens, "most game screenshots show printed faces in the hand (" + std::to_string(withHand) + ")");
-  Check(tools::contact_sheet::WriteModuleSheet("koikoi", dir), "the contact sheet written");
-  std::printf("%d failures\n", failures);
-  return failures;
+  check(screens >= 8, "at least eight game screenshots (" + std::to_string(screens) + ")");
+  check(withHand * 2 >= screens, "most game screenshots show printed faces in the hand (" + std::to_string(withHand) + ")");
+  check(tools::contact_sheet::WriteModuleSheet("koikoi", dir), "the contact sheet written");
+  std::printf("%d failures\n", checkFailures());
+  return checkFailures();
 }

@@ -13,9 +13,12 @@
 
 #include "platform/net/tests/console_pair.h"
 #include "table/koikoi/data/koikoi_members.h"
+#include "tools/headless/run_check.h"
 #include "tools/pictures/png_reader.h"
 
 namespace {
+
+using headless::NearPixel;
 
 // Frames (vertical blanks): the lobby runs from frame 1500; the sweep plays from kSweepFrom; the
 // consoles quit at kQuitFrame.
@@ -106,14 +109,6 @@ class KoikoiNetworkGame : public net_test::ConsolePairTest {
   }
   std::string Shot(int frame) const { return (dir_ / ("host-" + std::to_string(frame) + ".png")).string(); }
 };
-
-bool Near(uint32_t a, uint32_t b) {
-  for (int shift = 0; shift < 24; shift += 8) {
-    const int d = int(a >> shift & 0xFF) - int(b >> shift & 0xFF);
-    if (d > 6 || d < -6) return false;
-  }
-  return true;
-}
 
 TEST_F(KoikoiNetworkGame, BothConsolesPlayTheMatchToTheSameResultAndReachTheTitle) {
   auto host = Start(1, HostScript());
@@ -221,9 +216,9 @@ TEST_F(KoikoiNetworkGame, HostLosingTheClientShowsTheErrorAndReturnsToTheTitle) 
   // listed on the white panel.
   tools::pictures::PngPicture lobby, match, gone;
   ASSERT_TRUE(tools::pictures::readPng(Shot(kLobbyShot), &lobby));
-  EXPECT_TRUE(Near(lobby.At(320, 22), 0xFF2896E6)) << std::hex << lobby.At(320, 22);  // above the tab's name
-  EXPECT_FALSE(Near(lobby.At(120, 22), 0xFF2896E6)) << std::hex << lobby.At(120, 22);
-  EXPECT_TRUE(Near(lobby.At(240, 150), 0xFFFFFFFF)) << std::hex << lobby.At(240, 150);
+  EXPECT_TRUE(NearPixel(lobby.At(320, 22), 0xFF2896E6, 6)) << std::hex << lobby.At(320, 22);  // above the tab's name
+  EXPECT_FALSE(NearPixel(lobby.At(120, 22), 0xFF2896E6, 6)) << std::hex << lobby.At(120, 22);
+  EXPECT_TRUE(NearPixel(lobby.At(240, 150), 0xFFFFFFFF, 6)) << std::hex << lobby.At(240, 150);
   // The match, and the same table held after the client went: the other console's cards face
   // down along the top, one of the two turn panels (at (337, 139) and (337, 73), probed at their
   // lower right, clear of the portraits) lit.
@@ -235,12 +230,12 @@ TEST_F(KoikoiNetworkGame, HostLosingTheClientShowsTheErrorAndReturnsToTheTitle) 
   tools::pictures::PngPicture draw;
   ASSERT_TRUE(tools::pictures::readPng(Shot(kDrawShot), &draw));
   for (auto [x, y] : {std::pair{150, 150}, {330, 120}}) {
-    EXPECT_TRUE(Near(draw.At(x, y), kDrawPanel)) << x << "," << y << std::hex << " " << draw.At(x, y);
-    EXPECT_FALSE(Near(match.At(x, y), kDrawPanel)) << x << "," << y;
+    EXPECT_TRUE(NearPixel(draw.At(x, y), kDrawPanel, 6)) << x << "," << y << std::hex << " " << draw.At(x, y);
+    EXPECT_FALSE(NearPixel(match.At(x, y), kDrawPanel, 6)) << x << "," << y;
   }
   for (const auto* shot : {&match, &gone}) {
-    for (int x : {170, 250, 360}) EXPECT_TRUE(Near(shot->At(x, 10), koikoi_members::kCardBack)) << x << std::hex << shot->At(x, 10);
-    EXPECT_NE(Near(shot->At(460, 190), koikoi_members::kTurnPanel), Near(shot->At(460, 124), koikoi_members::kTurnPanel));
+    for (int x : {170, 250, 360}) EXPECT_TRUE(NearPixel(shot->At(x, 10), koikoi_members::kCardBack, 6)) << x << std::hex << shot->At(x, 10);
+    EXPECT_NE(NearPixel(shot->At(460, 190), koikoi_members::kTurnPanel, 6), NearPixel(shot->At(460, 124), koikoi_members::kTurnPanel, 6));
   }
   // The error message over the table: the system message dialog's dark ground across the middle of
   // the screen, where the table showed before.
@@ -248,8 +243,8 @@ TEST_F(KoikoiNetworkGame, HostLosingTheClientShowsTheErrorAndReturnsToTheTitle) 
   tools::pictures::PngPicture message;
   ASSERT_TRUE(tools::pictures::readPng(Shot(kMessageShot), &message));
   for (auto [x, y] : {std::pair{100, 150}, {240, 150}, {400, 200}}) {
-    EXPECT_FALSE(Near(gone.At(x, y), kMessageGround)) << x << "," << y;
-    EXPECT_TRUE(Near(message.At(x, y), kMessageGround)) << x << "," << y << std::hex << " " << message.At(x, y);
+    EXPECT_FALSE(NearPixel(gone.At(x, y), kMessageGround, 6)) << x << "," << y;
+    EXPECT_TRUE(NearPixel(message.At(x, y), kMessageGround, 6)) << x << "," << y << std::hex << " " << message.At(x, y);
   }
 }
 

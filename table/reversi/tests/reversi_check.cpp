@@ -23,17 +23,15 @@
 #include "table/engine/data/card_frames.h"
 #include "table/reversi/data/reversi_members.h"
 #include "tools/contact_sheet/contact_sheet.h"
+#include "tools/headless/run_check.h"
 #include "tools/headless/wav_peak.h"
 #include "tools/pictures/png_reader.h"
 
 namespace {
 
-int failures = 0;
-
-void Check(bool ok, const std::string& what) {
-  std::printf("%-72s %s\n", what.c_str(), ok ? "ok" : "FAILED");
-  if (!ok) ++failures;
-}
+using headless::check;
+using headless::checkFailures;
+using headless::NearPixel;
 
 using Board = std::string;  // 64 cells, row 1 first: '*' black, 'o' white, '.' empty
 
@@ -45,14 +43,6 @@ struct Logged {
 using Image = tools::pictures::PngPicture;
 
 bool Read(const std::string& path, Image* image) { return tools::pictures::readPng(path, image); }
-
-bool Near(uint32_t a, uint32_t b, int tolerance = 6) {
-  for (int shift = 0; shift < 24; shift += 8) {
-    const int d = int(a >> shift & 0xFF) - int(b >> shift & 0xFF);
-    if (d > tolerance || d < -tolerance) return false;
-  }
-  return true;
-}
 
 // Pixels of light text ink (every channel above 170) in the box.
 int Ink(const Image& image, int x, int y, int w, int h) {
@@ -155,7 +145,7 @@ Run ReadLog(const std::string& path) {
 // Every logged board follows the one before it by one legal move, with passes where the side to
 // move has none; the colour to move starts with black.
 void CheckReplay(const Run& run) {
-  Check(!run.boards.empty() && run.boards.front().board == Board(27, '.') + "o*......*o" + Board(27, '.'),
+  check(!run.boards.empty() && run.boards.front().board == Board(27, '.') + "o*......*o" + Board(27, '.'),
         "the first logged board is the starting position");
   char side = '*';
   int moves = 0;
@@ -176,7 +166,7 @@ void CheckReplay(const Run& run) {
     }
     ++moves;
   }
-  Check(legal, "every logged board follows by a legal move (" + std::to_string(moves) + " moves)");
+  check(legal, "every logged board follows by a legal move (" + std::to_string(moves) + " moves)");
 }
 
 // The final board, the counts line, the result text, the codes and the score.
@@ -185,21 +175,21 @@ void CheckResult(const Run& run, int humanColour, int multiplier) {
   const int black = Count(last, '*'), white = Count(last, 'o');
   bool over = true;
   for (int s = 0; s < 64; ++s) over &= !Flips(last, s, '*', nullptr) && !Flips(last, s, 'o', nullptr);
-  Check(over, "the last board leaves neither side a move");
-  Check(run.counts[0] == black && run.counts[1] == white, "the counts line matches the last board");
+  check(over, "the last board leaves neither side a move");
+  check(run.counts[0] == black && run.counts[1] == white, "the counts line matches the last board");
   const bool humanBlack = humanColour == 1;
   std::string expected = black == white ? " Game ended in draw"
                          : (black > white) == humanBlack ? (humanBlack ? " Game won by Player 1" : " Game won by Player 2")
                                                          : " Game won by Computer";
-  Check(run.resultText == expected, "result text \"" + run.resultText + "\" follows the counts");
+  check(run.resultText == expected, "result text \"" + run.resultText + "\" follows the counts");
   const int mine = humanBlack ? black : white, theirs = humanBlack ? white : black;
   const int code = mine > theirs ? 0 : mine < theirs ? 1 : 2;
-  Check(run.codes[0] == code, "the player's result code follows the counts");
+  check(run.codes[0] == code, "the player's result code follows the counts");
   const char own = humanBlack ? '*' : 'o';
   int corners = 0;
   for (int s : {0, 7, 56, 63}) corners += last[s] == own;
   const int base = (10 * mine + 50 * corners) * multiplier;
-  Check(run.score >= base && run.score <= base + 600,
+  check(run.score >= base && run.score <= base + 600,
         "score " + std::to_string(run.score) + " lies in [" + std::to_string(base) + ", +600]");
 }
 
@@ -216,9 +206,9 @@ uint32_t Shaded(uint32_t colour) {
 
 char Probe(const Image& image, int column, int row, uint32_t cell) {
   const uint32_t p = image.At(57 + 30 * column, 31 + 30 * row);
-  if (Near(p, reversi_members::kBlackDisc)) return '*';
-  if (Near(p, reversi_members::kWhiteDisc)) return 'o';
-  if (Near(p, cell)) return '.';
+  if (NearPixel(p, reversi_members::kBlackDisc, 6)) return '*';
+  if (NearPixel(p, reversi_members::kWhiteDisc, 6)) return 'o';
+  if (NearPixel(p, cell, 6)) return '.';
   return '?';
 }
 
@@ -240,7 +230,7 @@ void CheckBoards(const std::string& dir, const Run& run, int boardColour, bool h
     ++shots;
     const Board& before = run.boards[k].board;
     const Board& next = k + 1 < run.boards.size() ? run.boards[k + 1].board : before;
-    bool frameOk = Near(image.At(40, 14), frame, 2) && Near(image.At(283, 257), frame, 2);
+    bool frameOk = NearPixel(image.At(40, 14), frame, 2) && NearPixel(image.At(283, 257), frame, 2);
     int placed = -1;  // the next move's square: its growing disc reaches over the cells around it
     for (int s = 0; s < 64; ++s)
       if (before[s] == '.' && next[s] != '.') placed = s;
@@ -249,7 +239,7 @@ void CheckBoards(const std::string& dir, const Run& run, int boardColour, bool h
       for (int c = 0; c < 8; ++c) {
         const uint32_t corner = image.At(43 + 30 * c, 17 + 30 * r);
         // The cursor's corner marks reach over the neighbouring cells' corners.
-        const bool cellSeen = Near(corner, cell, 2) || (hints && Near(corner, Shaded(cell), 2)) ||
+        const bool cellSeen = NearPixel(corner, cell, 2) || (hints && NearPixel(corner, Shaded(cell), 2)) ||
                               corner == kBlackMark || corner == kWhiteMark ||
                               (placed >= 0 && std::abs(placed % 8 - c) <= 1 && std::abs(placed / 8 - r) <= 1);
         if (!cellSeen) std::printf("  cell %c%d shows %08X\n", 'a' + c, r + 1, corner);
@@ -264,15 +254,15 @@ void CheckBoards(const std::string& dir, const Run& run, int boardColour, bool h
     const std::string name = "shot " + std::to_string(at) + ": ";
     // The tiles left and right of the board carry no writing; each side's disc count stands at
     // the right end of its plate, clear of the side's disc (383..405).
-    Check(Ink(image, 0, 0, 37, 272) == 0 && Ink(image, 288, 0, 34, 272) == 0, name + "no label beside the board");
-    Check(Ink(image, 440, 22, 31, 13) > 0 && Ink(image, 440, 214, 31, 13) > 0,
+    check(Ink(image, 0, 0, 37, 272) == 0 && Ink(image, 288, 0, 34, 272) == 0, name + "no label beside the board");
+    check(Ink(image, 440, 22, 31, 13) > 0 && Ink(image, 440, 214, 31, 13) > 0,
           name + "both disc counts at the plates' right end");
-    Check(frameOk, name + "board frame in the board colour's frame colour");
-    Check(cellsOk, name + "64 cells in the board colour");
-    Check(discsOk, name + "discs equal the logged board (moving squares aside)");
+    check(frameOk, name + "board frame in the board colour's frame colour");
+    check(cellsOk, name + "64 cells in the board colour");
+    check(discsOk, name + "discs equal the logged board (moving squares aside)");
   }
-  Check(shots >= 3, "at least three board screenshots were probed (" + std::to_string(shots) + ")");
-  Check(exact * 2 >= shots, "most screenshots show a logged board exactly (" + std::to_string(exact) + ")");
+  check(shots >= 3, "at least three board screenshots were probed (" + std::to_string(shots) + ")");
+  check(exact * 2 >= shots, "most screenshots show a logged board exactly (" + std::to_string(exact) + ")");
 }
 
 uint32_t ReadSave(const std::string& dir, bool* present) {
@@ -291,7 +281,7 @@ std::string TitleDigits(const Image& image) {
     const uint32_t p = image.At(241 + 8 * i, 5);
     char d = '?';
     for (int v = 0; v < 10; ++v)
-      if (Near(p, table_members::TitleDigitGround(v), 3)) d = char('0' + v);
+      if (NearPixel(p, table_members::TitleDigitGround(v), 3)) d = char('0' + v);
     digits += d;
   }
   return digits;
@@ -299,32 +289,32 @@ std::string TitleDigits(const Image& image) {
 
 int Quick(const std::string& dir) {
   const Run run = ReadLog(dir + "/log.txt");
-  Check(run.settings == "play mode 0, player 0, opponent 4, order 0, pieces 0, board 0, background 0, hints 1",
+  check(run.settings == "play mode 0, player 0, opponent 4, order 0, pieces 0, board 0, background 0, hints 1",
         "quick game settings: character 4, first, type A, colours 0, hints off");
-  Check(run.boards.size() > 20, "the log holds the boards of a whole game");
-  if (run.boards.empty()) return failures;
+  check(run.boards.size() > 20, "the log holds the boards of a whole game");
+  if (run.boards.empty()) return checkFailures();
   CheckReplay(run);
   CheckResult(run, 1, 5);
   CheckBoards(dir, run, 0, false);
   Image result;
-  Check(Read(dir + "/result.png", &result), "result screenshot read");
+  check(Read(dir + "/result.png", &result), "result screenshot read");
   if (result.width) {
     bool panel = true;
     for (auto [x, y] : {std::pair{49, 79}, {274, 79}, {49, 191}, {274, 191}, {60, 130}})
-      panel &= Near(result.At(x, y), 0xFF4A241A, 2);
-    Check(panel, "result panel 0xFF4A241A at (47, 77, 230, 117)");
+      panel &= NearPixel(result.At(x, y), 0xFF4A241A, 2);
+    check(panel, "result panel 0xFF4A241A at (47, 77, 230, 117)");
     // During the save, under its shade (black at 0xC0), the side panel still says the game has
     // ended, as on the result: the turn line (right of the save notice) is the result's darkened.
     Image saving;
-    Check(Read(dir + "/saving.png", &saving), "save screenshot read");
+    check(Read(dir + "/saving.png", &saving), "save screenshot read");
     bool same = saving.width > 0;
     for (int y = 126; same && y < 146; ++y)
       for (int x = 360; x < 470; ++x) {
         uint32_t dark = 0xFF000000u;
         for (int shift = 0; shift < 24; shift += 8) dark |= (result.At(x, y) >> shift & 0xFF) * 63 / 255 << shift;
-        same &= Near(saving.At(x, y), dark, 4);
+        same &= NearPixel(saving.At(x, y), dark, 4);
       }
-    Check(same, "the turn line shows the game's end during the save");
+    check(same, "the turn line shows the game's end during the save");
     // The save notice sits on a panel: the margin inside its frame, left of the text, is darker
     // than the shade alone leaves the board (the board's brightest channel under one shade is 34).
     bool notice = saving.width > 0;
@@ -333,45 +323,45 @@ int Quick(const std::string& dir) {
         const uint32_t p = saving.At(x, y);
         notice &= std::max({p & 0xFF, p >> 8 & 0xFF, p >> 16 & 0xFF}) <= 14;
       }
-    Check(notice, "the save notice has a dark panel behind its text");
+    check(notice, "the save notice has a dark panel behind its text");
   }
   bool saved = false;
   const uint32_t value = ReadSave(dir, &saved);
-  Check(saved && int(value) == run.score, "DATA.BIN holds the game's score (" + std::to_string(value) + ")");
+  check(saved && int(value) == run.score, "DATA.BIN holds the game's score (" + std::to_string(value) + ")");
   Image title;
-  Check(Read(dir + "/title.png", &title), "title screenshot read");
+  check(Read(dir + "/title.png", &title), "title screenshot read");
   if (title.width) {
     char expected[8];
     std::snprintf(expected, sizeof expected, "%05d", run.score);
-    Check(TitleDigits(title) == expected, "the title shows the best score " + std::string(expected));
+    check(TitleDigits(title) == expected, "the title shows the best score " + std::string(expected));
   }
-  Check(run.handedOver && !run.afterHandOver, "the module's last log line is the hand-over to the launcher");
+  check(run.handedOver && !run.afterHandOver, "the module's last log line is the hand-over to the launcher");
   // The logos: a board with the starting discs beside the name, then the name over a ground that
   // shades from black on the left to white on the right.
   Image first, second;
-  Check(Read(dir + "/logo-1.png", &first) && Near(first.At(45, 54), reversi_members::kCellColours[0], 2) &&
-            Near(first.At(40 + 29 * 2 + 14, 49 + 29 * 2 + 14), reversi_members::kBlackDisc, 2) &&
-            Near(first.At(40 + 29 * 3 + 14, 49 + 29 * 2 + 14), reversi_members::kWhiteDisc, 2),
+  check(Read(dir + "/logo-1.png", &first) && NearPixel(first.At(45, 54), reversi_members::kCellColours[0], 2) &&
+            NearPixel(first.At(40 + 29 * 2 + 14, 49 + 29 * 2 + 14), reversi_members::kBlackDisc, 2) &&
+            NearPixel(first.At(40 + 29 * 3 + 14, 49 + 29 * 2 + 14), reversi_members::kWhiteDisc, 2),
         "the first logo shows the board with its starting discs");
-  Check(Read(dir + "/logo-2.png", &second) && (second.At(5, 5) & 0xFF) < 30 && (second.At(475, 5) & 0xFF) > 220,
+  check(Read(dir + "/logo-2.png", &second) && (second.At(5, 5) & 0xFF) < 30 && (second.At(475, 5) & 0xFF) > 220,
         "the second logo shades from black to white");
   tools::contact_sheet::WriteModuleSheet("reversi", dir);
-  return failures;
+  return checkFailures();
 }
 
 int Custom(const std::string& dir) {
   const Run run = ReadLog(dir + "/log.txt");
-  Check(run.settings == "play mode 1, player 0, opponent 5, order 1, pieces 0, board 3, background 0, hints 0",
+  check(run.settings == "play mode 1, player 0, opponent 5, order 1, pieces 0, board 3, background 0, hints 0",
         "custom game settings: character 5, second, board colour 3, hints on");
   size_t first = 1;  // the first board after the starting position
   while (first < run.boards.size() && run.boards[first].board == run.boards[0].board) ++first;
-  Check(first < run.boards.size() && Count(run.boards[first].board, '*') == 4,
+  check(first < run.boards.size() && Count(run.boards[first].board, '*') == 4,
         "black (the computer) made the first move");
   if (first < run.boards.size()) CheckReplay(run);
   CheckBoards(dir, run, 3, true);
   // Hints: boxes of 0x4C000000 over the cells of the human's moves, none elsewhere.
   Image hints;
-  Check(Read(dir + "/hints.png", &hints), "hint screenshot read");
+  check(Read(dir + "/hints.png", &hints), "hint screenshot read");
   if (hints.width && first < run.boards.size()) {
     const Board& b = run.boards[first].board;
     const uint32_t cell = reversi_members::kCellColours[3];
@@ -383,9 +373,9 @@ int Custom(const std::string& dir) {
       const uint32_t p = hints.At(63 + 30 * c, 23 + 30 * r);  // clear of the count and the cursor
       const bool move = Flips(b, s, 'o', nullptr) > 0;
       boxes += move;
-      ok &= move ? Near(p, shaded, 3) : (b[s] != '.' || Near(p, cell, 2));
+      ok &= move ? NearPixel(p, shaded, 3) : (b[s] != '.' || NearPixel(p, cell, 2));
     }
-    Check(ok && boxes > 0, "hint boxes shade exactly the human's " + std::to_string(boxes) + " moves");
+    check(ok && boxes > 0, "hint boxes shade exactly the human's " + std::to_string(boxes) + " moves");
   }
   // The controls picture over the whole screen, closed by cross and by SELECT back to the board.
   const char* const controls[4][2] = {{"controls.png", "y"}, {"board-1.png", "n"}, {"controls-2.png", "y"},
@@ -393,11 +383,11 @@ int Custom(const std::string& dir) {
   for (const auto& [file, shown] : controls) {
     Image image;
     const bool read = Read(dir + "/" + file, &image);
-    const bool picture = read && Near(image.At(20, 20), reversi_members::kControlsGround, 2) &&
-                         Near(image.At(120, 110), reversi_members::kConsoleBody, 2) &&
-                         Near(image.At(370, 180), reversi_members::kConsoleBody, 2);
-    const bool board = read && Near(image.At(40, 14), 0xFF1D8E2F, 2);
-    Check(read && (shown[0] == 'y' ? picture && !board : board && !picture),
+    const bool picture = read && NearPixel(image.At(20, 20), reversi_members::kControlsGround, 2) &&
+                         NearPixel(image.At(120, 110), reversi_members::kConsoleBody, 2) &&
+                         NearPixel(image.At(370, 180), reversi_members::kConsoleBody, 2);
+    const bool board = read && NearPixel(image.At(40, 14), 0xFF1D8E2F, 2);
+    check(read && (shown[0] == 'y' ? picture && !board : board && !picture),
           std::string(file) + (shown[0] == 'y' ? ": the controls picture" : ": the board again"));
   }
   // The menu: opened by the suspend, closed by START, opened again by START.
@@ -405,12 +395,12 @@ int Custom(const std::string& dir) {
   for (const auto& [file, shown] : menus) {
     Image image;
     const bool read = Read(dir + "/" + file, &image);
-    const bool panel = read && Near(image.At(140, 84), 0xFF4A241A, 2) && Near(image.At(340, 190), 0xFF4A241A, 2);
-    Check(read && panel == (shown[0] == 'y'), std::string(file) + (shown[0] == 'y' ? ": menu panel shown" : ": no menu panel"));
+    const bool panel = read && NearPixel(image.At(140, 84), 0xFF4A241A, 2) && NearPixel(image.At(340, 190), 0xFF4A241A, 2);
+    check(read && panel == (shown[0] == 'y'), std::string(file) + (shown[0] == 'y' ? ": menu panel shown" : ": no menu panel"));
   }
   // The first help page: a gold heading and five lines of what it explains, not a blank card.
   Image help;
-  Check(Read(dir + "/help.png", &help), "help screenshot read");
+  check(Read(dir + "/help.png", &help), "help screenshot read");
   int gold = 0;
   for (int y = 14; help.width > 0 && y < 50; ++y)
     for (int x = 8; x < 472; ++x) {
@@ -419,12 +409,12 @@ int Custom(const std::string& dir) {
     }
   bool lines = gold > 100;
   for (int i = 0; lines && i < 5; ++i) lines = Ink(help, 36, 66 + 27 * i, 408, 22) > 100;
-  Check(lines, "help page 1 shows a heading and five lines of text");
-  Check(run.resultVcount < 0, "the game was quit before its end");
+  check(lines, "help page 1 shows a heading and five lines of text");
+  check(run.resultVcount < 0, "the game was quit before its end");
   bool saved = false;
   const uint32_t value = ReadSave(dir, &saved);
-  Check(saved && value == 0, "no score was saved over the first run's 0");
-  Check(run.handedOver && !run.afterHandOver, "the module's last log line is the hand-over to the launcher");
+  check(saved && value == 0, "no score was saved over the first run's 0");
+  check(run.handedOver && !run.afterHandOver, "the module's last log line is the hand-over to the launcher");
   // The set-up pages, the controls, the menu and the help pages on a contact sheet of their own.
   const std::string chosen = dir + "/sheet";
   std::filesystem::remove_all(chosen);
@@ -432,39 +422,39 @@ int Custom(const std::string& dir) {
   for (const auto& shot : tools::contact_sheet::FolderShots(dir))
     if (shot.label.rfind("menu-", 0) == 0)
       std::filesystem::copy_file(shot.png, chosen + "/" + std::filesystem::path(shot.png).filename().string());
-  Check(tools::contact_sheet::WriteModuleSheet("reversi-menus", chosen), "the menus' contact sheet written");
-  return failures;
+  check(tools::contact_sheet::WriteModuleSheet("reversi-menus", chosen), "the menus' contact sheet written");
+  return checkFailures();
 }
 
 // A custom game against ハジメ (character 0, the engine's random mover) played to its end: the
 // settings, the computer's first move, every board legal, the result; play mode 1 saves nothing.
 int Random(const std::string& dir) {
   const Run run = ReadLog(dir + "/log.txt");
-  Check(run.settings == "play mode 1, player 0, opponent 0, order 1, pieces 0, board 3, background 0, hints 0",
+  check(run.settings == "play mode 1, player 0, opponent 0, order 1, pieces 0, board 3, background 0, hints 0",
         "custom game settings: character 0, second, board colour 3, hints on");
-  Check(run.boards.size() > 20, "the log holds the boards of a whole game");
-  if (run.boards.empty()) return failures;
+  check(run.boards.size() > 20, "the log holds the boards of a whole game");
+  if (run.boards.empty()) return checkFailures();
   size_t first = 1;
   while (first < run.boards.size() && run.boards[first].board == run.boards[0].board) ++first;
-  Check(first < run.boards.size() && Count(run.boards[first].board, '*') == 4, "black (the computer) moved first");
+  check(first < run.boards.size() && Count(run.boards[first].board, '*') == 4, "black (the computer) moved first");
   CheckReplay(run);
   CheckResult(run, 2, 1);
   bool saved = false;
   const uint32_t value = ReadSave(dir, &saved);
-  Check(saved && value == 0, "no score was saved over the first run's 0");
-  return failures;
+  check(saved && value == 0, "no score was saved over the first run's 0");
+  return checkFailures();
 }
 
 // A later start: the title shows the score the game saved.
 int LaterTitle(const std::string& dir) {
   const Run run = ReadLog(dir + "/game.log");
   Image title;
-  Check(Read(dir + "/title.png", &title), "title screenshot read");
+  check(Read(dir + "/title.png", &title), "title screenshot read");
   char expected[8];
   std::snprintf(expected, sizeof expected, "%05d", run.score);
-  Check(title.width && TitleDigits(title) == expected, "a later start shows the best score " + std::string(expected));
+  check(title.width && TitleDigits(title) == expected, "a later start shows the best score " + std::string(expected));
   // The score label: light ink on a dark ground.
-  Check(title.width && (title.At(193, 6) & 0xFF) < 60 && Ink(title, 192, 5, 44, 9) > 10, "the SCORE label reads light on dark");
+  check(title.width && (title.At(193, 6) & 0xFF) < 60 && Ink(title, 192, 5, 44, 9) > 10, "the SCORE label reads light on dark");
   // The title's tune, a stream of the ATRAC3 slots, while the title waits: its four notes a
   // quarter second each, over and over.
   const std::vector<int> tune = {330, 415, 494, 659};
@@ -476,17 +466,17 @@ int LaterTitle(const std::string& dir) {
   }
   std::string notes;
   for (int hz : heard) notes += " " + std::to_string(hz);
-  Check(inTurn, "the title's tune is heard note after note:" + notes);
+  check(inTurn, "the title's tune is heard note after note:" + notes);
   // The network page with JOIN highlighted: the caption above the items, HOST and BACK readable
   // in their own rows (145, 106 + 30 i, 189, 25), and the highlighted JOIN between them.
   Image network;
-  Check(Read(dir + "/network.png", &network), "network page screenshot read");
+  check(Read(dir + "/network.png", &network), "network page screenshot read");
   if (network.width) {
-    Check(Ink(network, 117, 72, 246, 32) > 50, "the NETWORK caption above the items");
-    Check(Ink(network, 147, 110, 185, 18) > 30 && Ink(network, 147, 170, 185, 18) > 30, "HOST and BACK readable");
-    Check(Near(network.At(146, 137), 0xFF3CC8F0, 3), "JOIN highlighted in its row");
+    check(Ink(network, 117, 72, 246, 32) > 50, "the NETWORK caption above the items");
+    check(Ink(network, 147, 110, 185, 18) > 30 && Ink(network, 147, 170, 185, 18) > 30, "HOST and BACK readable");
+    check(NearPixel(network.At(146, 137), 0xFF3CC8F0, 3), "JOIN highlighted in its row");
   }
-  return failures;
+  return checkFailures();
 }
 
 }  // namespace
