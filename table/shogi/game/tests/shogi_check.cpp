@@ -21,19 +21,15 @@
 #include "table/shogi/engine/shogi_text.h"
 #include "table/shogi/game/match_scene.h"
 #include "tools/contact_sheet/contact_sheet.h"
+#include "tools/headless/run_check.h"
 #include "tools/pictures/png_reader.h"
 
 namespace {
 
 using shogi::MatchScene;
 
-int failures = 0;
-
-void Expect(bool ok, const std::string& what) {
-  if (ok) return;
-  std::cerr << "shogi_check: " << what << "\n";
-  ++failures;
-}
+// Only failures are printed, each saying what went wrong.
+using headless::check;
 
 // ---- Scripts ------------------------------------------------------------------------------------
 
@@ -261,13 +257,6 @@ std::string ScriptFor(const std::string& form) {
 
 // ---- Checks -------------------------------------------------------------------------------------
 
-std::string Read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 struct Record {
   int number = 0;
   std::string csa;
@@ -317,15 +306,15 @@ std::vector<std::string> ListRows(const std::string& log) {
 // Replays the records from the even start: each a legal move there, the end record last. `rows`
 // gets each record's row of the list.
 void Replay(const std::vector<Record>& records, std::vector<std::string>* rows = nullptr) {
-  Expect(!records.empty(), "no record was logged");
+  check(!records.empty(), "no record was logged");
   auto engine = std::make_unique<shogi::ShogiEngine>();
   engine->SetupHandicap(0, 0);
   shogi::ShogiPosition& p = engine->position;
   for (size_t i = 0; i < records.size(); ++i) {
     const Record& r = records[i];
-    Expect(r.number == static_cast<int>(i) + 1, "record " + std::to_string(r.number) + " out of order");
+    check(r.number == static_cast<int>(i) + 1, "record " + std::to_string(r.number) + " out of order");
     if (r.csa[0] == '%') {
-      Expect(i + 1 == records.size(), "the end record " + r.csa + " is not the last");
+      check(i + 1 == records.size(), "the end record " + r.csa + " is not the last");
       if (rows) rows->push_back(ListRow(static_cast<int>(i), nullptr));
       continue;
     }
@@ -340,10 +329,10 @@ void Replay(const std::vector<Record>& records, std::vector<std::string>* rows =
       shogi::MakeMove(p, list->moves[m], 1);
       played = true;
     }
-    Expect(played, "record " + std::to_string(r.number) + " " + r.csa + " is no legal move");
+    check(played, "record " + std::to_string(r.number) + " " + r.csa + " is no legal move");
     if (!played) return;
   }
-  Expect(records.back().csa[0] == '%', "the game has no end record");
+  check(!records.empty() && records.back().csa[0] == '%', "the game has no end record");
 }
 
 bool Probe(const tools::pictures::PngPicture& shot, int x, int y, uint32_t abgr) { return shot.At(x, y) == abgr; }
@@ -368,30 +357,30 @@ void MatchProbes(const std::string& dir) {
       for (int y = 0; y < 9 && !reach; ++y) reach = Probe(shot, 55 + 25 * x, 13 + 25 * y, MatchScene::kReachColour);
     result |= Probe(shot, 75, 75, MatchScene::kResultColour) && Probe(shot, 70, 70, 0xFFFFFFFF);
   }
-  Expect(board, "no screenshot shows the board with its grid");
-  Expect(reach, "no screenshot shows a selected piece's squares");
-  Expect(result, "no screenshot shows the result panel");
+  check(board, "no screenshot shows the board with its grid");
+  check(reach, "no screenshot shows a selected piece's squares");
+  check(result, "no screenshot shows the result panel");
 }
 
-std::string SaveFile(const std::string& dir) { return Read(dir + "/ms/PSP/SAVEDATA/QRTZ40029-11/DATA.BIN"); }
+std::string SaveFile(const std::string& dir) { return headless::readText(dir + "/ms/PSP/SAVEDATA/QRTZ40029-11/DATA.BIN"); }
 
 void CheckFirstStart(const std::string& dir, const std::string& log) {
   const std::string save = SaveFile(dir);
-  Expect(save.size() == 21623, "the save holds " + std::to_string(save.size()) + " bytes");
-  Expect(save.compare(0, 6, "000000") == 0, "the save does not start with 000000");
-  Expect(save.find_first_not_of('\0', 6) == std::string::npos, "the save has more than its best score");
-  Expect(log.find("sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx argument \"\"") != std::string::npos,
+  check(save.size() == 21623, "the save holds " + std::to_string(save.size()) + " bytes");
+  check(save.compare(0, 6, "000000") == 0, "the save does not start with 000000");
+  check(save.find_first_not_of('\0', 6) == std::string::npos, "the save has more than its best score");
+  check(log.find("sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx argument \"\"") != std::string::npos,
          "the launcher was not loaded with the empty argument");
   tools::pictures::PngPicture title;
-  Expect(tools::pictures::readPng(dir + "/shot-250.png", &title), "no title screenshot");
+  check(tools::pictures::readPng(dir + "/shot-250.png", &title), "no title screenshot");
   // The continue item is drawn from its dimmed cell.
-  if (title.width) Expect(Probe(title, 160, 183, 0xFF464646), "continue is not dimmed");
+  if (title.width) check(Probe(title, 160, 183, 0xFF464646), "continue is not dimmed");
   // The help's first and second pages (each on its own ground).
   const uint32_t grounds[2] = {0xFF19283C, 0xFF192848};
   const int frames[2] = {600, 700};
   for (int page = 0; page < 2; ++page) {
     tools::pictures::PngPicture help;
-    Expect(tools::pictures::readPng(dir + "/shot-" + std::to_string(frames[page]) + ".png", &help) &&
+    check(tools::pictures::readPng(dir + "/shot-" + std::to_string(frames[page]) + ".png", &help) &&
                Probe(help, 20, 60, grounds[page]),
            "help page " + std::to_string(page + 1) + " is not shown");
   }
@@ -403,23 +392,23 @@ void CheckWholeGame(const std::string& dir, const std::string& log) {
   Replay(records, &rows);
   // The list names every record in the board's words; the game has a promotion, a drop (a
   // piece's name written where the piece came from the hand) and ends in the resignation.
-  Expect(ListRows(log) == rows, "the list's rows do not name the records");
+  check(ListRows(log) == rows, "the list's rows do not name the records");
   auto any = [&](const std::string& part) {
     return std::any_of(rows.begin(), rows.end(), [&](const std::string& r) { return r.find(part) != std::string::npos; });
   };
-  Expect(any("成"), "the game has no promotion in its list");
-  Expect(!rows.empty() && rows.back().find("投了") != std::string::npos, "the list does not end in the resignation");
+  check(any("成"), "the game has no promotion in its list");
+  check(!rows.empty() && rows.back().find("投了") != std::string::npos, "the list does not end in the resignation");
   bool dropped = false;
   for (const Record& r : records) dropped |= r.csa.size() > 3 && r.csa.compare(1, 2, "00") == 0;
-  Expect(dropped, "the game has no drop");
+  check(dropped, "the game has no drop");
   const size_t result = log.find("shogi: result");
-  Expect(result != std::string::npos, "no result was shown");
+  check(result != std::string::npos, "no result was shown");
   MatchProbes(dir);
   // The review went from the start to the records stepped over, and the game left afterwards.
   const std::string reviewed = "shogi: review at record " + std::to_string(kReviewed) + "\n";
   const size_t review = log.find(reviewed, result);
-  Expect(log.find("shogi: review at record 0\n", result) < review && review != std::string::npos, "no review");
-  Expect(log.find("shogi: title", review) != std::string::npos, "the game did not leave after the review");
+  check(log.find("shogi: review at record 0\n", result) < review && review != std::string::npos, "no review");
+  check(log.find("shogi: title", review) != std::string::npos, "the game did not leave after the review");
   // A screenshot of it: the list's ground and its bar on the row of the reviewed record.
   bool shown = false;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
@@ -429,7 +418,7 @@ void CheckWholeGame(const std::string& dir, const std::string& log) {
              Probe(shot, 334, 28 + 13 * kReviewed + 6, MatchScene::kReviewBarColour) &&
              !Probe(shot, 334, 28 + 13 * (kReviewed - 1) + 6, MatchScene::kReviewBarColour);
   }
-  Expect(shown, "no screenshot shows the review on the reviewed record's row");
+  check(shown, "no screenshot shows the review on the reviewed record's row");
   const std::string sheet = dir + "/sheet";
   std::filesystem::remove_all(sheet);
   std::filesystem::create_directories(sheet);
@@ -438,61 +427,61 @@ void CheckWholeGame(const std::string& dir, const std::string& log) {
                                sheet + "/" + shot.name + ".png");
   for (const SheetShot& shot : kQuestionSheetShots) {
     const std::string from = dir + "/questions/shot-" + std::to_string(shot.frame) + ".png";
-    Expect(std::filesystem::exists(from), "the questions' run left no screenshot at " + std::to_string(shot.frame));
+    check(std::filesystem::exists(from), "the questions' run left no screenshot at " + std::to_string(shot.frame));
     if (std::filesystem::exists(from)) std::filesystem::copy_file(from, sheet + "/" + shot.name + ".png");
   }
-  Expect(tools::contact_sheet::WriteModuleSheet("shogi", sheet), "the contact sheet was not written");
+  check(tools::contact_sheet::WriteModuleSheet("shogi", sheet), "the contact sheet was not written");
 }
 
 // The suspended game's record: the mark, the options, both clocks, the count and the moves.
 void CheckSuspended(const std::string& dir, const std::string& log) {
   const std::string save = SaveFile(dir);
   const std::vector<Record> records = Records(log);
-  Expect(save.size() == 21623, "the save holds " + std::to_string(save.size()) + " bytes");
-  if (save.size() != 21623 || records.empty()) return Expect(false, "nothing to check in the suspended save");
-  Expect(save[5] == '1', "the suspended mark is missing");
-  for (int i = 6; i < 16; ++i) Expect(save[i] >= '0' && save[i] <= '9', "option " + std::to_string(i - 6) + " is no digit");
+  check(save.size() == 21623, "the save holds " + std::to_string(save.size()) + " bytes");
+  if (save.size() != 21623 || records.empty()) return check(false, "nothing to check in the suspended save");
+  check(save[5] == '1', "the suspended mark is missing");
+  for (int i = 6; i < 16; ++i) check(save[i] >= '0' && save[i] <= '9', "option " + std::to_string(i - 6) + " is no digit");
   const Record& last = records.back();
   for (int side = 0; side < 2; ++side) {
     const int s = last.clocks[side];
     char clock[16];
     std::snprintf(clock, sizeof clock, "%02d%02d%02d", s / 3600, s / 60 % 60, s % 60);
-    Expect(save.compare(16 + 6 * side, 6, clock) == 0, "clock " + std::to_string(side) + " is not " + clock);
+    check(save.compare(16 + 6 * side, 6, clock) == 0, "clock " + std::to_string(side) + " is not " + clock);
   }
   char count[4];
   std::snprintf(count, sizeof count, "%03d", static_cast<int>(records.size()));
-  Expect(save.compare(28, 3, count) == 0, std::string("the count is not ") + count);
+  check(save.compare(28, 3, count) == 0, std::string("the count is not ") + count);
   // The menu's review went over the game so far and back; the record stayed whole for the save.
-  Expect(log.find("shogi: review at record " + std::to_string(kReviewed) + "\n") != std::string::npos,
+  check(log.find("shogi: review at record " + std::to_string(kReviewed) + "\n") != std::string::npos,
          "the menu's review did not step through the records");
   tools::pictures::PngPicture shot;
-  Expect(tools::pictures::readPng(dir + "/shot-" + std::to_string(kSuspendReviewShot) + ".png", &shot) &&
+  check(tools::pictures::readPng(dir + "/shot-" + std::to_string(kSuspendReviewShot) + ".png", &shot) &&
              Probe(shot, 334, 2, MatchScene::kReviewColour) &&
              Probe(shot, 334, 28 + 13 * kReviewed + 6, MatchScene::kReviewBarColour),
          "no screenshot shows the menu's review on the reviewed record's row");
   const size_t end = 31 + 36 * records.size();
-  Expect(save.find_first_not_of('\0', end) == std::string::npos, "the save holds more than the logged moves");
-  Expect(save.find('\0', 31) >= end, "a move record is shorter than 36 characters");
+  check(save.find_first_not_of('\0', end) == std::string::npos, "the save holds more than the logged moves");
+  check(save.find('\0', 31) >= end, "a move record is shorter than 36 characters");
 }
 
 void CheckResumed(const std::string& dir, const std::string& log) {
   tools::pictures::PngPicture title;
-  Expect(tools::pictures::readPng(dir + "/shot-250.png", &title), "no title screenshot");
-  if (title.width) Expect(!Probe(title, 160, 183, 0xFF464646), "continue is not offered");
+  check(tools::pictures::readPng(dir + "/shot-250.png", &title), "no title screenshot");
+  if (title.width) check(!Probe(title, 160, 183, 0xFF464646), "continue is not offered");
   const std::vector<Record> records = Records(log);
   Replay(records);
   // The game goes on from the suspended one's records (suspended-log.txt, the Suspend run's log)
   // with moves of its own.
-  const std::vector<Record> suspended = Records(Read(dir + "/suspended-log.txt"));
-  Expect(!suspended.empty() && records.size() > suspended.size() + 1, "the resumed game did not go on");
+  const std::vector<Record> suspended = Records(headless::readText(dir + "/suspended-log.txt"));
+  check(!suspended.empty() && records.size() > suspended.size() + 1, "the resumed game did not go on");
   for (size_t i = 0; i < suspended.size() && i < records.size(); ++i)
-    Expect(records[i].csa == suspended[i].csa, "record " + std::to_string(i + 1) + " is not the suspended game's");
-  Expect(log.find("shogi: result") != std::string::npos, "the resumed game has no result");
+    check(records[i].csa == suspended[i].csa, "record " + std::to_string(i + 1) + " is not the suspended game's");
+  check(log.find("shogi: result") != std::string::npos, "the resumed game has no result");
   // The finished game is no longer in the save to be continued; the best score stays.
   const std::string save = SaveFile(dir);
-  Expect(save.size() == 21623, "the save holds " + std::to_string(save.size()) + " bytes");
-  Expect(save.size() > 5 && save[5] == '0', "the save still holds the suspended game");
-  Expect(save.compare(0, 5, "00000") == 0, "the best score changed");
+  check(save.size() == 21623, "the save holds " + std::to_string(save.size()) + " bytes");
+  check(save.size() > 5 && save[5] == '0', "the save still holds the suspended game");
+  check(save.compare(0, 5, "00000") == 0, "the best score changed");
   MatchProbes(dir);
 }
 
@@ -500,24 +489,24 @@ void CheckResumed(const std::string& dir, const std::string& log) {
 // once it is released, and gone with the computer's move; the portraits turn to the side to move.
 void CheckThinking(const std::string& dir, const std::string& log) {
   const size_t moved = log.find("shogi: record 1 ");
-  Expect(moved != std::string::npos, "the computer did not move");
+  check(moved != std::string::npos, "the computer did not move");
   std::vector<std::string> events;
   std::istringstream lines(log.substr(0, moved));
   std::string line;
   while (std::getline(lines, line))
     if (line.rfind("shogi: thinking box ", 0) == 0) events.push_back(line.substr(20));
-  Expect(events == std::vector<std::string>{"shown", "hidden", "shown", "hidden", "shown"},
+  check(events == std::vector<std::string>{"shown", "hidden", "shown", "hidden", "shown"},
          "the thinking box did not come and go with R");
-  Expect(log.find("shogi: portraits 0 3") < moved && log.find("shogi: portraits 3 0", moved) != std::string::npos,
+  check(log.find("shogi: portraits 0 3") < moved && log.find("shogi: portraits 3 0", moved) != std::string::npos,
          "the portraits do not turn to the side to move");
   for (const int frame : {kThinkShown, kThinkHidden}) {
     tools::pictures::PngPicture shot;
     const bool read = tools::pictures::readPng(dir + "/shot-" + std::to_string(frame) + ".png", &shot);
-    Expect(read, "no screenshot at " + std::to_string(frame));
+    check(read, "no screenshot at " + std::to_string(frame));
     const bool box = read && Probe(shot, 90, 110, MatchScene::kResultColour) && Probe(shot, 86, 140, 0xFFFFFFFF);
-    Expect(box == (frame == kThinkShown), "the thinking box is wrong at frame " + std::to_string(frame));
+    check(box == (frame == kThinkShown), "the thinking box is wrong at frame " + std::to_string(frame));
     // Both players are ハジメ: the player's portrait (below) stands on purple, the opponent's on blue.
-    Expect(read && Probe(shot, 342, 209, 0xFFA95797) && Probe(shot, 342, 10, 0xFFDC9134),
+    check(read && Probe(shot, 342, 209, 0xFFA95797) && Probe(shot, 342, 10, 0xFFDC9134),
            "the two portraits are not on their own grounds at frame " + std::to_string(frame));
   }
 }
@@ -547,12 +536,12 @@ uint32_t SquarePixel(const tools::pictures::PngPicture& shot, int x, int y, int 
 void CheckQuestions(const std::string& dir, const std::string& log) {
   const std::string takenBack = "shogi: taken back to ";
   const size_t back = log.find(takenBack);
-  Expect(back != std::string::npos && log.compare(back, takenBack.size() + 9, takenBack + "4 records") == 0,
+  check(back != std::string::npos && log.compare(back, takenBack.size() + 9, takenBack + "4 records") == 0,
          "the take-back answered yes did not go back to record 4");
-  Expect(log.find(takenBack, back + 1) == std::string::npos, "a take-back answered no was made");
-  Expect(log.find("shogi: record 6 ") < back, "the moves and their replies were not played");
+  check(log.find(takenBack, back + 1) == std::string::npos, "a take-back answered no was made");
+  check(log.find("shogi: record 6 ") < back, "the moves and their replies were not played");
   const size_t result = log.find("shogi: result lost");
-  Expect(result != std::string::npos && result > back, "a quit or resign question answered no ended the game");
+  check(result != std::string::npos && result > back, "a quit or resign question answered no ended the game");
   struct Shot {
     int frame, lit;
     const char* what;
@@ -565,36 +554,36 @@ void CheckQuestions(const std::string& dir, const std::string& log) {
                         {kResignAsked + 50, 0, "the resign question after left"}};
   auto read = [&](int frame) {
     tools::pictures::PngPicture picture;
-    Expect(tools::pictures::readPng(dir + "/shot-" + std::to_string(frame) + ".png", &picture),
+    check(tools::pictures::readPng(dir + "/shot-" + std::to_string(frame) + ".png", &picture),
            "no screenshot at " + std::to_string(frame));
     return picture;
   };
   for (const Shot& shot : shots)
-    Expect(LitChoice(read(shot.frame), 81, 94, 151) == shot.lit,
+    check(LitChoice(read(shot.frame), 81, 94, 151) == shot.lit,
            std::string(shot.what) + " does not show its buttons with " + (shot.lit ? "no" : "yes") + " lit");
-  Expect(LitChoice(read(kQuestionsResult), 84, 94, 153) == 1, "the result panel does not show its items with leaving lit");
+  check(LitChoice(read(kQuestionsResult), 84, 94, 153) == 1, "the result panel does not show its items with leaving lit");
   // The take-backs left are written into "あと　回待ったできます": the line reads otherwise once
   // the take-back answered yes has used one; the question is asked again with "no" lit.
   const tools::pictures::PngPicture first = read(kTakeBackAsked), again = read(kTakeBackAgain);
   bool differs = false;
   for (int x = 61; x < 271 && first.width && again.width; ++x)
     for (int y = 100; y < 116; ++y) differs |= first.At(x, y) != again.At(x, y);
-  Expect(differs, "the take-back question does not show the take-backs left");
-  Expect(LitChoice(again, 81, 94, 151) == 1, "the second take-back question does not show its buttons with no lit");
+  check(differs, "the take-back question does not show the take-backs left");
+  check(LitChoice(again, 81, 94, 151) == 1, "the second take-back question does not show its buttons with no lit");
 
   // The cursor frame's corner, lit while it carries a piece; a piece's light wood inside a square.
   constexpr uint32_t kPlainFrame = 0xFF00E6FF, kLitFrame = 0xFF283CFF, kOwnWood = 0xFF96DCFA, kOtherWood = 0xFF3C78AA;
   const tools::pictures::PngPicture carried = read(kCarried), putBack = read(kPutBack), moved = read(kMoved);
-  Expect(SquarePixel(carried, 3, 5, 0, 0) == kLitFrame && SquarePixel(carried, 3, 5, 4, 4) == kOwnWood &&
+  check(SquarePixel(carried, 3, 5, 0, 0) == kLitFrame && SquarePixel(carried, 3, 5, 4, 4) == kOwnWood &&
              SquarePixel(carried, 3, 6, 12, 12) == MatchScene::kBoardColour,
          "the carried pawn is not with the lit cursor, its square empty");
-  Expect(SquarePixel(putBack, 3, 6, 0, 0) == kPlainFrame && SquarePixel(putBack, 3, 6, 4, 4) == kOwnWood &&
+  check(SquarePixel(putBack, 3, 6, 0, 0) == kPlainFrame && SquarePixel(putBack, 3, 6, 4, 4) == kOwnWood &&
              SquarePixel(putBack, 3, 5, 0, 0) != kLitFrame,
          "the pawn put back is not on its square under the plain cursor");
-  Expect(SquarePixel(moved, 3, 5, 0, 0) == kPlainFrame && SquarePixel(moved, 3, 6, 12, 12) == MatchScene::kBoardColour,
+  check(SquarePixel(moved, 3, 5, 0, 0) == kPlainFrame && SquarePixel(moved, 3, 6, 12, 12) == MatchScene::kBoardColour,
          "the moved pawn's square is not empty under the plain cursor");
   const uint32_t otherHand = moved.At(298, 195), ownHand = moved.At(8, 61);
-  Expect(otherHand == kOtherWood && ownHand != kOwnWood && ownHand != kOtherWood,
+  check(otherHand == kOtherWood && ownHand != kOwnWood && ownHand != kOtherWood,
          "the computer's pawn in hand is not drawn on the right only");
 }
 
@@ -616,12 +605,13 @@ int main(int argc, char** argv) {
     for (const int f : frames) std::cout << f << (f == kQuestionsResult ? "\n" : ";");
     return 0;
   }
-  const std::string log = Read(second + "/log.txt");
+  headless::checkQuietly(true);
+  const std::string log = headless::readText(second + "/log.txt");
   if (first == "FirstStart") CheckFirstStart(second, log);
   else if (first == "WholeGame") CheckWholeGame(second, log);
   else if (first == "Suspend") CheckSuspended(second, log);
   else if (first == "Thinking") CheckThinking(second, log);
   else if (first == "Questions") CheckQuestions(second, log);
   else CheckResumed(second, log);
-  return failures;
+  return headless::checkFailures();
 }
