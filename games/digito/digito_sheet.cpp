@@ -5,12 +5,22 @@ namespace digito {
 namespace {
 
 // Cells at the size the screens draw them unstretched: the backgrounds and the play frame span the
-// screen, window and frame parts (the setup frame's corners and edges 7..14 too) are 8 texels, bars and boxes 16 by 24.
+// screen, window and frame parts (the setup frame's corners and edges 7..14 too) are 8 texels, bars
+// and boxes 16 by 24. The setup pages' own pieces take the room their places leave them: the top
+// band and the name plate on it, the picture filling the small frame, the start question's plate,
+// and the summary panel's 16-texel pieces, its top corners as tall as its header band.
 FwCellSize CellSize(int n) {
   if (n == 1 || n == 15) return {480, 256};
   if (n == 2 || n == 16) return {480, 16};
   if (n == kSheetTitleCell) return {256, 64};
-  if ((n >= 7 && n <= 14) || (n >= 17 && n <= 29) || (n >= 73 && n <= 81)) return {8, 8};
+  if (n == kSheetNamePlateCell) return {kSheetNamePlateWidth, kSheetNamePlateHeight};
+  if (n == kSheetSetupPictureCell) return {57, 52};  // from (11, 53), over the inner half of the frame's edges
+  if (n == kSheetTopBandCell) return {480, kSheetTopBandHeight};
+  if (n == kSheetQuestionCell) return {480, kSheetQuestionHeight};
+  if (n == kSheetPanelFirst || n == kSheetPanelFirst + 1 || n == kSheetPanelFirst + 4) return {16, kSheetPanelHeader};
+  if (n >= kSheetPanelFirst && n <= kSheetPanelFirst + 8) return {16, 16};
+  if (n == kSheetNewestMark) return {24, 16};
+  if ((n >= 7 && n <= 14) || (n >= 17 && n <= 29)) return {8, 8};
   if (n >= 30 && n <= 35) return {16, 24};
   if (n >= 36 && n <= 44) return {8, 40};
   if (n >= 82 && n <= 86) return {16, 24};

@@ -29,30 +29,25 @@ std::uint32_t Ink(std::uint32_t rgb) {
   return light ? Rgba(0, 0, 0) : Rgba(255, 255, 255);
 }
 
-// What a cell says to the player: the name, the arrows and the button names; "" for the
-// backgrounds, frames, bars and boxes, which show as their colour.
+// What a cell says to the player: the name and the arrows; "" for the backgrounds, frames, bars
+// and boxes, which show as their colour.
 std::string SheetWords(int cell) {
   switch (cell) {
     case digito::kSheetTitleCell: return "NUMBER PUZZLE";
-    case 6: return "7+5";  // the setup pages' picture of the game: a sum on a number tile
     case 45: return "▲";  // the scroll marks and the start confirmation's arrows
     case 46: return "▼";
     case 47: case 90: return "◀";  // 90, 91: the controls screen's page arrows
     case 48: case 91: return "▶";
-    default: break;
+    default: return "";
   }
-  return cell >= 69 && cell <= 78 ? tools::fwsheet::frameworkWords(cell) : "";
 }
 
-// Calm colours for the windows, bars, boxes, marks and buttons the setup pages write on, so
-// their words read; the other cells keep colours that tell neighbours apart.
+// Calm colours for the grounds, bands, windows, bars, boxes and marks the title and the setup
+// pages draw, so that their words read; the cells no screen draws keep colours that tell
+// neighbours apart.
 std::uint32_t SheetColour(int cell) {
-  if (cell == 1 || cell == digito::kSheetTitleCell) return 0x2850A0;  // the title's ground and its name on it
-  if (cell == 2 || cell == 17) return 0x18305E;   // the band under the title, the help line's band
-  if (cell == 5) return 0x2850A0;                 // the setup pages' name plate
-  if (cell == 6) return 0xE8E0C8;                 // the setup picture's number tile
-  if (cell == 81) return 0x203C68;                // the summary panel's ground
-  if (cell == 79 || cell == 80) return 0x406090;  // the summary panel's sides
+  if (cell == 1 || cell == digito::kSheetTitleCell) return digito::kSheetBlue;  // the title's ground and its name on it
+  if (cell == 2 || cell == 17 || cell == digito::kSheetTopBandCell) return digito::kSheetBand;  // the bands
   if (cell == 15) return digito::kSheetPlayGround;
   if (cell == 16) return digito::kSheetPlayBand;
   if (cell >= 7 && cell <= 14) return digito::kSheetFrame;
@@ -61,8 +56,63 @@ std::uint32_t SheetColour(int cell) {
   if (cell >= 82 && cell <= 86) return 0x406090;  // bars
   if ((cell >= 30 && cell <= 44) || (cell >= 50 && cell <= 55)) return 0x2F6FC0;  // entry boxes, the title's
   if ((cell >= 45 && cell <= 48) || cell == 90 || cell == 91) return 0xF0D040;  // marks and arrows
-  if (cell >= 69 && cell <= 78) return 0x505050;  // buttons
   return tools::fwsheet::cellColour(cell);
+}
+
+// The summary panel's piece k (0..8: corners, header band, bottom edge, sides, centre): the header
+// row all blue, below it the dark body inside a thin blue rim along the outer sides.
+void PaintPanelPiece(Canvas& c, const digito::SheetPlace& p, int k) {
+  const std::uint32_t blue = Colour(digito::kSheetBlue), body = Colour(digito::kSheetPanelBody);
+  const int rim = digito::kSheetPanelRim;
+  if (k == 0 || k == 1 || k == 4) {
+    c.Fill(p.x, p.y, p.width, p.height, blue);
+    return;
+  }
+  c.Fill(p.x, p.y, p.width, p.height, body);
+  const bool left = k == 2 || k == 6, right = k == 3 || k == 7, bottom = k == 2 || k == 3 || k == 5;
+  if (left) c.Fill(p.x, p.y, rim, p.height, blue);
+  if (right) c.Fill(p.x + p.width - rim, p.y, rim, p.height, blue);
+  if (bottom) c.Fill(p.x, p.y + p.height - rim, p.width, rim, blue);
+}
+
+// The start question's plate: clear at the left, where the top list stands, then the panel's
+// body in its rim under the question, the choices and their arrows.
+void PaintQuestionPlate(Canvas& c, const digito::SheetPlace& p) {
+  const int left = digito::kSheetQuestionLeft, width = p.width - left - 2;
+  c.Fill(p.x + left, p.y, width, p.height, Colour(digito::kSheetPanelBody));
+  c.Outline(p.x + left, p.y, width, p.height, digito::kSheetPanelRim, Colour(digito::kSheetBlue));
+}
+
+// The picture of the game in the setup pages' small frame: a digit panel's cream face with a sum
+// that comes to zero, as the puzzle asks.
+void PaintSetupPicture(Canvas& c, const digito::SheetPlace& p) {
+  c.Fill(p.x, p.y, p.width, p.height, Rgba(232, 224, 200));
+  const int half = p.height / 2;
+  c.TextCentred(p.x, p.y + 2, p.width, half, tools::pictures::FittingSize("3+4-7", p.width - 6, 20), Rgba(0, 0, 0), "3+4-7");
+  c.TextCentred(p.x, p.y + half - 2, p.width, half, 20, Rgba(200, 40, 40), "=0");
+}
+
+// The cells the setup pages draw as designed pieces rather than one colour with a word; false for
+// the others.
+bool PaintSetupPiece(Canvas& c, const digito::SheetPlace& p, int cell) {
+  const int panel = cell - digito::kSheetPanelFirst;
+  if (panel >= 0 && panel <= 8) {
+    PaintPanelPiece(c, p, panel);
+  } else if (cell == digito::kSheetQuestionCell) {
+    PaintQuestionPlate(c, p);
+  } else if (cell == digito::kSheetSetupPictureCell) {
+    PaintSetupPicture(c, p);
+  } else if (cell == digito::kSheetNamePlateCell) {  // the game's name, as on the title
+    c.Fill(p.x, p.y, p.width, p.height, Colour(digito::kSheetBlue));
+    c.TextCentred(p.x, p.y, p.width, p.height, tools::pictures::FittingSize("NUMBER PUZZLE", p.width - 16, 18),
+                  Rgba(255, 255, 255), "NUMBER PUZZLE");
+  } else if (cell == digito::kSheetNewestMark) {  // in the cyan of the newest row
+    c.Fill(p.x, p.y, p.width, p.height, Rgba(0, 224, 224));
+    c.TextCentred(p.x, p.y, p.width, p.height, tools::pictures::FittingSize("NEW", p.width - 2, 12), Rgba(0, 0, 0), "NEW");
+  } else {
+    return false;
+  }
+  return true;
 }
 
 bool WriteSheet(const std::filesystem::path& dir) {
@@ -71,8 +121,9 @@ bool WriteSheet(const std::filesystem::path& dir) {
   const std::vector<digito::SheetPlace> places = digito::sheetLayout();
   for (int cell = 0; cell < digito::kSheetCells; ++cell) {
     const digito::SheetPlace& p = places[std::size_t(cell)];
-    const std::uint32_t rgb = SheetColour(cell);
     Canvas& c = pictures[std::size_t(p.picture)];
+    if (PaintSetupPiece(c, p, cell)) continue;
+    const std::uint32_t rgb = SheetColour(cell);
     c.Fill(p.x, p.y, p.width, p.height, Colour(rgb));
     const std::string words = SheetWords(cell);
     // The game's name large; the other words at most 24 pixels.

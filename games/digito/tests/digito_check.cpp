@@ -232,6 +232,99 @@ void ProbeMarks(const std::string& dir) {
   }
 }
 
+// ---- the setup pages' own pieces -----------------------------------------------------------------
+
+// Pixels of a box off a colour (0xRRGGBB) by a channel sum over 24.
+int Off(const headless::Image& image, int x0, int y0, int x1, int y1, std::uint32_t rgb) {
+  return headless::CountOffSum(image, x0, y0, x1, y1, headless::Rgb(rgb));
+}
+// Pixels of a box near white: the words written on the pieces.
+int Whites(const headless::Image& image, int x0, int y0, int x1, int y1) {
+  return headless::CountNear(image, x0, y0, x1, y1, 255, 255, 255, 60);
+}
+// Every pixel of a box near a colour; a failure names the first pixel off it.
+void Flat(const headless::Image& image, const std::string& what, int x0, int y0, int x1, int y1, std::uint32_t rgb) {
+  const int off = Off(image, x0, y0, x1, y1, rgb);
+  std::string first;
+  for (int y = y0; y < y1 && first.empty(); ++y)
+    for (int x = x0; x < x1 && first.empty(); ++x)
+      if (!headless::IsSum(image, x, y, headless::Rgb(rgb)))
+        first = ", first (" + std::to_string(x) + ", " + std::to_string(y) + ") " + headless::Colour(image, x, y);
+  check(off == 0, what + ": " + std::to_string(off) + " pixels off" + first);
+}
+
+// The top page with the summary panel at rest (x 140..470, y 40..180): the band along the top is
+// one colour but for the game's name on its plate; the panel's header band (40 high) is the plate's
+// blue but for its white words; below it the dark body in a thin blue rim, its lower edge and
+// corners only those two colours. A cell stretched from a region of something else shows there as
+// a streak, a grey bar or a mark of another colour.
+void ProbeSetupTop(const headless::Image& shot, const std::string& page) {
+  const int plateRight = 8 + digito::kSheetNamePlateWidth, plateBottom = digito::kSheetNamePlateHeight;
+  const int band = digito::kSheetTopBandHeight;
+  Flat(shot, page + ": the top band left of the name plate", 0, 0, 8, band, digito::kSheetBand);
+  Flat(shot, page + ": the top band right of the name plate", plateRight, 0, 480, band, digito::kSheetBand);
+  Flat(shot, page + ": the top band under the name plate", 8, plateBottom, plateRight, band, digito::kSheetBand);
+  const int plateArea = digito::kSheetNamePlateWidth * plateBottom;
+  const int plateBlue = headless::CountNearSum(shot, 8, 0, plateRight, plateBottom, headless::Rgb(digito::kSheetBlue));
+  const int nameInk = Whites(shot, 8, 0, plateRight, plateBottom);
+  check(plateBlue > plateArea / 2 && nameInk > 150 && plateBlue + nameInk < plateArea,
+        page + ": the name plate is blue with white words: " + std::to_string(plateBlue) + " blue, " +
+            std::to_string(nameInk) + " white of " + std::to_string(plateArea));
+  // The header band's words stand from x 156 in rows 50..68.
+  constexpr int kLeft = 140, kRight = 470, kTop = 40, kHeader = kTop + digito::kSheetPanelHeader, kBottom = 180;
+  Flat(shot, page + ": the header band above its words", kLeft, kTop, kRight, 50, digito::kSheetBlue);
+  Flat(shot, page + ": the header band below its words", kLeft, 68, kRight, kHeader, digito::kSheetBlue);
+  Flat(shot, page + ": the header band left of its words", kLeft, 50, 156, 68, digito::kSheetBlue);
+  const int words = Whites(shot, 156, 50, kRight, 68);
+  check(words > 60, page + ": the header's words are white on the band: " + std::to_string(words) + " white pixels");
+  // No row of the band is off its blue for longer than a letter is wide: a streak drawn along the
+  // band runs on past the letters.
+  int longest = 0;
+  for (int y = kTop; y < kHeader; ++y)
+    for (int x = kLeft, run = 0; x < kRight; ++x) {
+      run = headless::IsSum(shot, x, y, headless::Rgb(digito::kSheetBlue)) ? 0 : run + 1;
+      longest = std::max(longest, run);
+    }
+  check(longest <= 16, page + ": no streak along the header band: " + std::to_string(longest) + " pixels off its blue in a row");
+  const int rim = digito::kSheetPanelRim, edge = kBottom - 16;
+  const auto either = [&shot](int x0, int y0, int x1, int y1) {
+    return (x1 - x0) * (y1 - y0) - headless::CountNearSum(shot, x0, y0, x1, y1, headless::Rgb(digito::kSheetBlue)) -
+           headless::CountNearSum(shot, x0, y0, x1, y1, headless::Rgb(digito::kSheetPanelBody));
+  };
+  const int stray = either(kLeft, edge, kRight, kBottom) + either(kLeft, kHeader, kLeft + 16, edge) +
+                    either(kRight - 16, kHeader, kRight, edge);
+  check(stray == 0, page + ": the panel's sides, lower edge and corners hold only its body and rim: " +
+                        std::to_string(stray) + " pixels of another colour");
+  Flat(shot, page + ": the panel's rim along its lower edge", kLeft, kBottom - rim, kRight, kBottom, digito::kSheetBlue);
+  Flat(shot, page + ": the panel's body above its lower rim", kLeft + rim, edge, kRight - rim, kBottom - rim,
+       digito::kSheetPanelBody);
+}
+
+// The start question: its plate (from x 136, y 184 to 236) in the rim's blue along its edges, and
+// nothing drawn left of the top list at its height.
+void ProbeSetupQuestion(const headless::Image& shot) {
+  const int left = digito::kSheetQuestionLeft, rim = digito::kSheetPanelRim, top = 184;
+  const int bottom = top + digito::kSheetQuestionHeight, right = 478;
+  Flat(shot, "question: the ground left of the top list", 0, top, 4, 240, digito::kSheetPlayGround);
+  Flat(shot, "question: the ground between the top list and the plate", 92, top, left, 240, digito::kSheetPlayGround);
+  Flat(shot, "question: the plate's upper rim", left, top, right, top + rim, digito::kSheetBlue);
+  Flat(shot, "question: the plate's lower rim", left, bottom - rim, right, bottom, digito::kSheetBlue);
+  Flat(shot, "question: the plate's left rim", left, top, left + rim, bottom, digito::kSheetBlue);
+  Flat(shot, "question: the plate's body under the question's left", left + rim, top + rim, 142, bottom - rim,
+       digito::kSheetPanelBody);
+}
+
+// The endless ranking after a run: its entry is the newest of both tables, marked by a cyan
+// plate with dark words in place of the rank numbers (x 100, 24 by 16, at y 68 and y 182).
+void ProbeNewestMarks(const headless::Image& shot) {
+  for (int y : {68, 182}) {
+    const int cyan = headless::CountNear(shot, 100, y, 124, y + 16, 0, 224, 224, 40);
+    const int ink = headless::CountNear(shot, 100, y, 124, y + 16, 0, 0, 0, 60);
+    check(cyan > 24 * 16 / 2 && ink > 20, "ranking: the newest entry's mark at y " + std::to_string(y) + " is cyan with words: " +
+                                              std::to_string(cyan) + " cyan, " + std::to_string(ink) + " dark pixels");
+  }
+}
+
 int Verify(const std::string& dir, int a, int r, int s, const std::string& shot) {
   const std::string log = readText(dir + "/log.txt");
   std::smatch m;
@@ -264,6 +357,10 @@ int Verify(const std::string& dir, int a, int r, int s, const std::string& shot)
   const int streaks = fwprobe::setupFrameStreaks(setup, digito::kSheetFrame, digito::kSheetWindow, 4);
   check(streaks == 0, "setup: the picture's frame and the top list's window flat along their edges: " +
                           std::to_string(streaks) + " pixels off");
+  if (setup.width == 480) ProbeSetupTop(setup, "setup, ENDLESS");
+  const headless::Image ranking = headless::ReadPng(dir + "/ranking.png");
+  check(ranking.width == 480, "the ranking page's screenshot");
+  if (ranking.width == 480) ProbeNewestMarks(ranking);
   tools::contact_sheet::WriteModuleSheet("digito", dir);
   return headless::checkStatus();
 }
@@ -282,6 +379,14 @@ int VerifyChallenge(const std::string& dir) {
     const std::size_t found = log.find(line, at);
     check(found != std::string::npos, "in order: " + line);
     if (found != std::string::npos) at = found;
+  }
+  // The setup pages on the way: the top page's panel on CHALLENGE, then the start question.
+  const headless::Image top = headless::ReadPng(dir + "/setup.png"), confirm = headless::ReadPng(dir + "/confirm.png");
+  check(top.width == 480 && confirm.width == 480, "the challenge setup screenshots");
+  if (top.width == 480) ProbeSetupTop(top, "setup, CHALLENGE");
+  if (confirm.width == 480) {
+    ProbeSetupTop(confirm, "start question");
+    ProbeSetupQuestion(confirm);
   }
   const std::string data = readText(dir + "/ms/PSP/SAVEDATA/QRTZ40029-05/DATA.BIN");
   check(data.size() == 124 && Word(data, 0) == 1, "DATA.BIN holds problem 1 at offset 0");
@@ -303,6 +408,7 @@ int VerifyChallenge(const std::string& dir) {
             "life marker " + std::to_string(i) + " at (" + std::to_string(at.x) + ", " + std::to_string(at.y) + ")");
     }
   }
+  tools::contact_sheet::WriteModuleSheet("digito-Challenge", dir);
   return headless::checkStatus();
 }
 

@@ -2,8 +2,9 @@
 # (so the same seed and board): the first run logs the dealt board, from which digito_check writes
 # the second run's input (a correct a-a= and a missed r-s=); the second plays until the clock ends
 # the run, quits from the result menu and the title, and digito_check verifies it.
-# Challenge: the setup pages choose CHALLENGE, continued from the stored problem; the test's solver
-# joins problem 1's digits into 0, the next problem is dealt, and the pause menu quits.
+# Challenge: the setup pages choose CHALLENGE, continued from the stored problem (the top page and
+# the start question shot on the way); the test's solver joins problem 1's digits into 0, the next
+# problem is dealt, and the pause menu quits.
 # Controls: the title's "操作説明", RIGHT held across the slide, LEFT back, cross to the title and
 # out through "終わる".
 #   -DPROGRAM -DCHECK -DDISC -DDIR -DRUN (Endless, Challenge or Controls)
@@ -71,6 +72,7 @@ if(RUN STREQUAL "Challenge")
   execute_process(
     COMMAND ${PROGRAM} --headless --disc ${DISC} --ms ${DIR}/ms --host ${DIR}/host --argument NORMAL
             --input ${DIR}/input.txt --log ${DIR}/log.txt --frames ${frames} --screenshot ${shot}:${DIR}/question.png
+            --screenshot 1010:${DIR}/setup.png --screenshot 1130:${DIR}/confirm.png
     WORKING_DIRECTORY ${DIR} RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET TIMEOUT 300)
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "${PROGRAM} ended with ${result}")
@@ -79,11 +81,13 @@ if(RUN STREQUAL "Challenge")
   return()
 endif()
 # The clock runs 5400 frames from play (10800 vertical blanks) plus the bonus; the result menu
-# opens after the panels have flown away: down to quit, circle; on the setup pages up to the back
-# entry, circle; on the title down twice to "終わる", circle.
+# opens after the panels have flown away: down to quit, circle; on the setup pages up twice to the
+# rankings, circle, circle on ENDLESS (the run's entry is the newest), cross twice back to the top
+# page, down three times to the back entry, circle; on the title down twice to "終わる", circle.
 math(EXPR over "${start} + 11600")
 set(tail "")
-foreach(key 0:down 40:circle 200:down 240:circle 400:down 440:down 480:circle)
+foreach(key 0:down 40:circle 200:up 240:up 280:circle 360:circle 440:cross 480:cross 560:down 600:down 640:down
+            680:circle 840:down 880:down 920:circle)
   string(REPLACE ":" ";" key ${key})
   list(GET key 0 frame)
   list(GET key 1 button)
@@ -94,7 +98,8 @@ endforeach()
 file(REMOVE_RECURSE ${DIR}/ms ${DIR}/host)
 file(MAKE_DIRECTORY ${DIR}/ms ${DIR}/host)
 file(WRITE ${DIR}/input.txt "${menus}${play}${tail}")
-math(EXPR frames "${over} + 1000")
+math(EXPR frames "${over} + 1400")
+math(EXPR ranking "${over} + 400")
 math(EXPR shot "${start} - 10")
 # The answer marks: 24 vertical blanks (12 frames of the 15 a mark stands) after each equals.
 string(REGEX MATCHALL "([0-9]+)-[0-9]+ pad triangle" equals "${play}")
@@ -109,7 +114,7 @@ headless_play(PROGRAM ${PROGRAM} DISC ${DISC} DIR ${DIR} INPUT ${DIR}/input.txt 
               TIMEOUT 500 ARGS --screenshot 380:${DIR}/title.png --screenshot 590:${DIR}/setup.png
               --screenshot ${shot}:${DIR}/play.png
               --screenshot ${correct}:${DIR}/correct.png --screenshot ${miss}:${DIR}/miss.png
-              --screenshot ${result}:${DIR}/result.png)
+              --screenshot ${result}:${DIR}/result.png --screenshot ${ranking}:${DIR}/ranking.png)
 list(GET digits 0 a)
 list(GET digits 1 r)
 list(GET digits 2 s)
