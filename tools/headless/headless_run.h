@@ -3,6 +3,8 @@
 // screenshots, and the counting probes those screenshots are checked with.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -72,6 +74,20 @@ inline int CountNearSum(const Image& image, int x0, int y0, int x1, int y1, RgbC
 // pixels outside the image count as differing.
 inline int CountOffSum(const Image& image, int x0, int y0, int x1, int y1, RgbColour c, int total = 24) {
   return (x1 - x0) * (y1 - y0) - CountNearSum(image, x0, y0, x1, y1, c, total);
+}
+// The contrast ratio of two colours, from 1 (the same) to 21 (black on white): their relative
+// luminances, the lighter plus 0.05 over the darker plus 0.05, as the web's accessibility rules
+// count it. A shape whose ratio against the ground around it is below 3 is hard to see.
+inline double Luminance(RgbColour c) {
+  const auto linear = [](int v) {
+    const double s = v / 255.0;
+    return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+}
+inline double ContrastRatio(RgbColour a, RgbColour b) {
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 // A pixel's colour as "r,g,b", for a failed check's message.
 inline std::string Colour(const Image& image, int x, int y) {

@@ -253,9 +253,14 @@ std::uint32_t FacePoint(int kind, int stars, float x, float y) {
   const float panelLeft = 0.8f, panelTop = 2.6f, panelSize = 7.4f;
   const Point h{(x - panelLeft) / panelSize, (y - panelTop) / panelSize};
   const float frame = RoundBox(h, {0.5f, 0.5f}, {0.5f, 0.5f}, 0.1f);
-  for (int s = 0; s < stars; ++s) {
-    const float cx = 4.5f + (float(s) - float(stars - 1) / 2) * 2.6f, cy = 11.5f;
-    if (InStar((x - cx) / 1.25f, (y - cy) / 1.25f)) return InStar((x - cx) / 0.95f, (y - cy) / 0.95f) ? kStar : kInk;
+  // The stars on a dark band along the foot: gold on the kind's ground would vanish on the
+  // yellow scissors, and on one band they read alike on every card.
+  if (RoundBox({x, y}, {4.5f, 11.5f}, {4.05f, 1.25f}, 0.5f) < 0) {
+    for (int s = 0; s < stars; ++s) {
+      const float cx = 4.5f + (float(s) - float(stars - 1) / 2) * 2.6f, cy = 11.6f;
+      if (InStar((x - cx) / 1.1f, (y - cy) / 1.1f)) return kStar;
+    }
+    return kInk;
   }
   if (frame > 0.02f) return kKindColours[kind];
   if (frame > 0) return kInk;
@@ -274,7 +279,7 @@ std::uint32_t FacePoint(int kind, int stars, float x, float y) {
   return colour;
 }
 
-// The face's texture: kind name on top, hand in the middle, one star per star below.
+// The face's texture: kind name on top, hand in the middle, one star per star on the band below.
 Canvas FaceTexture(int kind, int stars) {
   Canvas fine(kFaceTexels * kFineX, kFaceTexels * kFineY);
   for (int v = 0; v < fine.height(); ++v)
