@@ -29,7 +29,7 @@ struct Sprite {
 std::vector<Sprite> gSprites;
 struct Text {
   std::string text;
-  float x;
+  float x, y;
 };
 std::vector<Text> gTexts;
 
@@ -40,9 +40,9 @@ extern "C" void __wrap__ZN4vlib8graphics7v2dBase16DrawSpriteScaledEPKfS3_iS3_iff
   if (rect[2] != 0.0f && rect[3] != 0.0f)
     gSprites.push_back({int(source[0]), rect[0], rect[1], rect[2], colour[0], colour[3]});
 }
-extern "C" void __wrap__Z19kitWriteTextColoredPKfPKcfffff(const float*, const char* text, float x, float, float, float,
+extern "C" void __wrap__Z19kitWriteTextColoredPKfPKcfffff(const float*, const char* text, float x, float y, float, float,
                                                            float) {
-  gTexts.push_back({text, x});
+  gTexts.push_back({text, x, y});
 }
 
 namespace {
@@ -102,10 +102,11 @@ class Overlay : public ::testing::Test {
     if (digits.size() != 2) return -1;
     return (digits[0]->cell - kPointDigit0) * 10 + digits[1]->cell - kPointDigit0;
   }
-  // The name a side's panel writes (its text starts 36 pixels into the panel); "" for none.
+  // The name a side's panel writes (its text starts 36 pixels into the panel, at y 9, above the
+  // markers' word); "" for none.
   static std::string Name(int side) {
     for (const Text& t : gTexts)
-      if (t.x == kPanelX[side] + 36) return t.text;
+      if (t.x == kPanelX[side] + 36 && t.y == 9) return t.text;
     return "";
   }
 
