@@ -195,6 +195,35 @@ void ProbeTimer(const std::string& dir, const Match& m, int vcount) {
   Probe(dir, "timer", 338, 85, TimerDigitColour(5), "player 2's timer digit 5");
 }
 
+bool White(const unsigned char* p) { return p[0] + p[1] + p[2] > 600; }
+bool Pale(const unsigned char* p) { return p[0] + p[1] + p[2] > 450; }
+
+// The battle's numbers read with their words, against the computer (player 2 upright at the top
+// right): each timer digit with its unit "秒" in the glyph's right part, each points plate with
+// the word "得点" printed on the table beside it (under player 1's, over player 2's), and the
+// plate's two digits one glyph pitch apart.
+void ProbeNumberWords(const std::string& dir) {
+  const headless::Image shot = headless::ReadPng(dir + "/timer.png");
+  check(shot.width == 480, "screenshot timer");
+  if (shot.width != 480) return;
+  struct Side {
+    int timerX, timerY, plateX, plateY, wordY;
+  };
+  constexpr Side kSides[2] = {{96, 149, 96, 192, 217}, {336, 83, 336, 56, 37}};
+  for (int p = 0; p < 2; ++p) {
+    const Side& s = kSides[p];
+    const std::string who = "player " + std::to_string(p + 1) + "'s ";
+    const int unit = headless::Count(shot, s.timerX + 29, s.timerY + 18, s.timerX + 46, s.timerY + 37, White);
+    check(unit >= 15, who + "timer with its unit: " + std::to_string(unit) + " ink pixels");
+    const int word = headless::Count(shot, s.plateX, s.wordY, s.plateX + 48, s.wordY + 18, Pale);
+    check(word >= 20, who + "points with the word beside them: " + std::to_string(word) + " ink pixels");
+    const headless::InkRuns digits = headless::Runs(shot, s.plateX + 8, s.plateY + 3, s.plateX + 40, s.plateY + 21, White);
+    check(headless::OneNumber(digits), who + "points, " + std::to_string(digits.runs.size()) + " digits " +
+                                           std::to_string(headless::Pitch(digits)) + " pixels apart, " +
+                                           std::to_string(digits.height) + " high");
+  }
+}
+
 void ProbeGauge(const std::string& dir, const Match& m, int vcount) {
   int points[2];
   check(SettledPoints(m, vcount, points), "the gauge shot falls in an input phase");
@@ -297,7 +326,7 @@ void ProbeDigits(const std::string& dir, const Match& m, int vcount) {
   int points[2];
   check(SettledPoints(m, vcount, points), "the digits shot falls in an input phase");
   check(points[1] / 10 != points[1] % 10, "player 2's digits differ");
-  Probe(dir, "digits", 346, 61, PointsDigitColour(points[1] % 10), "player 2's units, turned");
+  Probe(dir, "digits", 345, 64, PointsDigitColour(points[1] % 10), "player 2's units, turned");
   Probe(dir, "digits", 374, 61, PointsDigitColour(points[1] / 10), "player 2's tens, turned");
 }
 
@@ -371,6 +400,7 @@ int main(int argc, char** argv) {
     headless::checkTitleScreen(dir + "/title.png", kTitleRowY, 96);
     headless::checkTitleBoxMiddles(dir + "/title.png", kTitleRowY);
     ProbeTimer(dir, m, shots["timer"]);
+    ProbeNumberWords(dir);
     ProbeGauge(dir, m, shots["gauge"]);
     bool starred[3] = {false, false, false};
     ProbeHandFaces(dir + "/timer.png", shown[0], starred);

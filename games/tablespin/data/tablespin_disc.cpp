@@ -121,60 +121,15 @@ std::string SheetWords(int cell) {
 
 // The points' digits (cells 171-180): the panel shows each 14 x 24, two side by side as one
 // number, so the cell holds a tall digit that fills it, drawn twice as wide as it is shown, white
-// on the cell's navy. The digits are rendered large, boxed down into the cell on one scale (the
-// tallest digit's height and the widest one's width fill the ink box) and centred in it.
-constexpr int kPointCell = 171, kPointCellSide = 32;  // texels
-constexpr int kInkTop = 3, kInkWidth = 28, kInkHeight = 26;  // texels of the cell
-using Coverage = std::vector<int>;  // 0..255 a texel, rows of the cell
+// on the cell's navy.
+constexpr int kPointCell = 171;
+constexpr int kInkLeft = 2, kInkTop = 3, kInkWidth = 28, kInkHeight = 26;  // texels of the 32 x 32 cell
 
-struct Glyph {
-  tools::pictures::Canvas big;
-  int left, top, right, bottom;  // its ink's box, pixels (right and bottom exclusive)
-};
-
-Glyph Render(int digit) {
-  constexpr int kSize = 96;  // pixels of the large rendering
-  Glyph g{tools::pictures::Canvas(kSize, kSize, tools::pictures::Rgba(0, 0, 0)), kSize, kSize, 0, 0};
-  g.big.Text(8, 0, kSize * 3 / 4, tools::pictures::Rgba(255, 255, 255), std::to_string(digit));
-  for (int y = 0; y < kSize; ++y)
-    for (int x = 0; x < kSize; ++x)
-      if ((g.big.at(x, y) & 0xFF) != 0)
-        g.left = std::min(g.left, x), g.right = std::max(g.right, x + 1), g.top = std::min(g.top, y),
-        g.bottom = std::max(g.bottom, y + 1);
-  return g;
-}
-
-std::vector<Coverage> PointGlyphs() {
-  std::vector<Glyph> glyphs;
-  int width = 1, height = 1, top = 1 << 20;
-  for (int d = 0; d < 10; ++d) {
-    glyphs.push_back(Render(d));
-    const Glyph& g = glyphs.back();
-    width = std::max(width, g.right - g.left), height = std::max(height, g.bottom - g.top), top = std::min(top, g.top);
-  }
-  const double sx = double(width) / kInkWidth, sy = double(height) / kInkHeight;  // pixels a texel
-  std::vector<Coverage> cells;
-  for (const Glyph& g : glyphs) {
-    Coverage cell(kPointCellSide * kPointCellSide, 0);
-    const double centre = (g.left + g.right) / 2.0;
-    for (int v = 0; v < kPointCellSide; ++v)
-      for (int u = 0; u < kPointCellSide; ++u) {
-        const int x0 = int(centre + (u - kPointCellSide / 2) * sx), x1 = std::max(x0 + 1, int(centre + (u + 1 - kPointCellSide / 2) * sx));
-        const int y0 = top + int((v - kInkTop) * sy), y1 = std::max(y0 + 1, top + int((v + 1 - kInkTop) * sy));
-        int sum = 0, n = 0;
-        for (int y = y0; y < y1; ++y)
-          for (int x = x0; x < x1; ++x, ++n)
-            if (x >= 0 && y >= 0 && x < g.big.width() && y < g.big.height()) sum += int(g.big.at(x, y) & 0xFF);
-        cell[std::size_t(v * kPointCellSide + u)] = sum / n;
-      }
-    cells.push_back(cell);
-  }
-  return cells;
-}
-
-std::optional<std::uint32_t> PointDigit(const std::vector<Coverage>& glyphs, int cell, int u, int v) {
+std::optional<std::uint32_t> PointDigit(const std::vector<std::vector<int>>& ink, int cell, int u, int v) {
   if (cell < kPointCell || cell >= kPointCell + 10) return std::nullopt;
-  const int coverage = glyphs[std::size_t(cell - kPointCell)][std::size_t(v * kPointCellSide + u)];
+  u -= kInkLeft, v -= kInkTop;
+  if (u < 0 || v < 0 || u >= kInkWidth || v >= kInkHeight) return std::nullopt;
+  const int coverage = ink[std::size_t(cell - kPointCell)][std::size_t(v * kInkWidth + u)];  // 0..255
   if (coverage == 0) return std::nullopt;
   const std::uint32_t ground = tablespin_data::cellColour(cell);
   std::uint32_t rgb = 0;
@@ -187,7 +142,7 @@ std::optional<std::uint32_t> PointDigit(const std::vector<Coverage>& glyphs, int
 
 bool WriteSheet(const char* font, const std::string& dir) {
   if (!tools::pictures::OpenFont(font)) return false;
-  const std::vector<Coverage> glyphs = PointGlyphs();
+  const std::vector<std::vector<int>> glyphs = tools::pictures::DigitInk(kInkWidth, kInkHeight);
   const std::vector<Bytes> pictures = tools::fwsheet::writeSheet(
       font, SheetWords, tablespin_data::cellColour,
       [&glyphs](int cell, int u, int v, int, int) { return PointDigit(glyphs, cell, u, v); });

@@ -104,9 +104,8 @@ void CheckShot(const std::string& path, const std::set<std::pair<int, int>>& sco
 // digits in them and of the word just left of them.
 struct PointsSeen {
   bool resting = false;
-  std::vector<std::pair<int, int>> digits;  // columns from, to (inclusive) of each digit's ink
-  int height = 0;                           // rows of the digits' ink
-  int wordInk = 0;                          // ink pixels in the 32 columns left of the cells
+  headless::InkRuns digits;
+  int wordInk = 0;  // ink pixels in the 32 columns left of the cells
 };
 
 bool Ink(const unsigned char* p) { return p[0] + p[1] + p[2] > 450; }
@@ -122,23 +121,14 @@ PointsSeen ReadPoints(const tools::pictures::RgbaImage& img, int panelX) {
       }
   seen.resting = first >= 0 && top == 12 && bottom == 35;
   if (!seen.resting) return seen;
-  int inkTop = 272, inkBottom = -1;
-  for (int x = first; x <= last; ++x) {
-    bool column = false;
-    for (int y = 12; y < 36; ++y)
-      if (Ink(img.At(x, y))) column = true, inkTop = std::min(inkTop, y), inkBottom = std::max(inkBottom, y);
-    if (column && (seen.digits.empty() || seen.digits.back().second != x - 1)) seen.digits.push_back({x, x});
-    else if (column) seen.digits.back().second = x;
-  }
-  seen.height = inkBottom - inkTop + 1;
+  seen.digits = headless::Runs(img, first, 12, last + 1, 36, Ink);
   seen.wordInk = headless::Count(img, first - 32, 12, first, 36, Ink);
   return seen;
 }
 
 // Each panel's points read as one number beside its word "得点": two digits one glyph pitch
-// apart (their ink's centres no further apart than the digits are high; set apart by more, "1 0"
-// reads as two numbers), the word's ink just left of them. Every rally shot where the points rest
-// is read.
+// apart (headless::OneNumber), the word's ink just left of them. Every rally shot where the
+// points rest is read.
 void CheckPointsRead(const std::string& dir, const std::vector<std::string>& rallies) {
   int read = 0;
   std::string apart, word;  // the first panel whose digits stand apart, or whose word is missing
@@ -150,12 +140,11 @@ void CheckPointsRead(const std::string& dir, const std::vector<std::string>& ral
       if (!seen.resting) continue;
       ++read;
       const std::string at = name + ", panel " + std::to_string(side + 1) + ": ";
-      if (seen.digits.size() != 2 && apart.empty()) apart = at + std::to_string(seen.digits.size()) + " digits of ink";
-      if (seen.digits.size() == 2) {
-        const int pitch = (seen.digits[1].first + seen.digits[1].second - seen.digits[0].first - seen.digits[0].second) / 2;
-        if (pitch > seen.height && apart.empty())
-          apart = at + "centres " + std::to_string(pitch) + " pixels apart, " + std::to_string(seen.height) + " high";
-      }
+      const std::size_t runs = seen.digits.runs.size();
+      const int pitch = headless::Pitch(seen.digits), height = seen.digits.height;
+      if (!headless::OneNumber(seen.digits) && apart.empty())
+        apart = at + std::to_string(runs) + " digits of ink, centres " + std::to_string(pitch) + " pixels apart, " +
+                std::to_string(height) + " high";
       if (seen.wordInk < 20 && word.empty()) word = at + std::to_string(seen.wordInk) + " ink pixels";
     }
   }
