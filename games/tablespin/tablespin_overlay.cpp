@@ -7,7 +7,8 @@
 // after the word "得点" as two digits 14 x 24 side by side, so that they read as one number
 // (the sheet's point digits are drawn twice as wide as they are shown); the captions as rows
 // of the sheet's cells scaled to 48 x 48 and centred across the screen: the game and start row at
-// y 64, the match, server and result row at y 116, the roulette's and the streak's row at y 168.
+// y 64, the match, server and result row at y 116, the roulette's and the streak's row at y 168
+// (a digit in them half as wide, 24 x 48, painted tall on the sheet like the points').
 // The pause menu is a window in the middle with its two entries and, below, the streak.
 #include <algorithm>
 #include <initializer_list>
@@ -54,12 +55,18 @@ void PointDigit(int digit, float x, float y, float scale) {
                     height);
 }
 
+// A caption cell's width: a digit is half a word's, so the digits of a number stand together.
+float CaptionWidth(int cell) { return cell >= kDigitCell && cell < kDigitCell + 10 ? kCaptionSize / 2 : kCaptionSize; }
+
 // A caption: its cells side by side, centred across the screen.
 void Caption(std::initializer_list<int> cells, int row, float alpha = 1.0f, const float* rgb = nullptr) {
-  float x = 240 - kCaptionSize * float(cells.size()) / 2;
+  float width = 0;
+  for (int cell : cells) width += CaptionWidth(cell);
+  float x = 240 - width / 2;
   for (int cell : cells) {
-    Cell(cell, x, kRowY[row], alpha, kCaptionSize, rgb);
-    x += kCaptionSize;
+    const float colour[4] = {rgb ? rgb[0] : 1, rgb ? rgb[1] : 1, rgb ? rgb[2] : 1, alpha};
+    if (kitSheet != nullptr) tsDrawCellSized(cell, colour, x, kRowY[row], CaptionWidth(cell), kCaptionSize);
+    x += CaptionWidth(cell);
   }
 }
 

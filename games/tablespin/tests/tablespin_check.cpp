@@ -153,23 +153,26 @@ void CheckPointsRead(const std::string& dir, const std::vector<std::string>& ral
   check(word.empty(), "the word left of the points in every rally shot " + word);
 }
 
-// A caption's cells as the play scene lays them out: 48 pixels each, centred across the screen,
-// in rows at y 64, 116 and 168.
+// A caption's cells as the play scene lays them out: 48 pixels high, 48 wide (a digit 24),
+// centred across the screen, in rows at y 64, 116 and 168.
 constexpr int kCaptionSize = 48, kRowY[3] = {64, 116, 168};
+int CaptionWidth(int cell) { return cell >= 143 && cell <= 152 ? kCaptionSize / 2 : kCaptionSize; }
 
 // Whether the caption's cells show with their fill (times the tint) and their words: ink that
 // differs plainly from the fill inside each cell.
 bool ShowsCaption(const tools::pictures::RgbaImage& img, std::initializer_list<int> cells, int row, float tint = 1) {
-  int x = 240 - kCaptionSize * int(cells.size()) / 2;
+  int width = 0;
+  for (int cell : cells) width += CaptionWidth(cell);
+  int x = 240 - width / 2;
   for (int cell : cells) {
     const std::uint32_t fill = tablespin_data::cellColour(cell);
     const auto scaled = [&](int shift) { return std::uint32_t(float(fill >> shift & 0xFF) * tint) << shift; };
     if (!Near(img.At(x + 3, kRowY[row] + 3), scaled(16) | scaled(8) | scaled(0))) return false;
     int ink = 0;
     for (int y = kRowY[row] + 4; y < kRowY[row] + kCaptionSize - 4; ++y)
-      for (int i = x + 4; i < x + kCaptionSize - 4; ++i) ink += Near(img.At(i, y), fill) ? 0 : 1;
+      for (int i = x + 4; i < x + CaptionWidth(cell) - 4; ++i) ink += Near(img.At(i, y), fill) ? 0 : 1;
     if (ink < 20) return false;
-    x += kCaptionSize;
+    x += CaptionWidth(cell);
   }
   return true;
 }
