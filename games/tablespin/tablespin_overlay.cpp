@@ -3,9 +3,12 @@
 // tennis's own draws, which multiply the colour's alpha by the scene's fade.
 //
 // Where things go (pixels): a name panel across the top on either side, 216 x 40, with the
-// player's label, name and game markers and the points as two 24-pixel digits; the captions as rows
+// player's label and name, the game markers after the word "ゲーム" and, at the right, the points
+// after the word "得点" as two digits 14 x 24 side by side, so that they read as one number
+// (the sheet's point digits are drawn twice as wide as they are shown); the captions as rows
 // of the sheet's cells scaled to 48 x 48 and centred across the screen: the game and start row at
-// y 64, the match, server and result row at y 116, the roulette's and the streak's row at y 168.
+// y 64, the match, server and result row at y 116, the roulette's and the streak's row at y 168
+// (a digit in them half as wide, 24 x 48, painted tall on the sheet like the points').
 // The pause menu is a window in the middle with its two entries and, below, the streak.
 #include <algorithm>
 #include <initializer_list>
@@ -33,6 +36,10 @@ constexpr float kCaptionSize = 48, kRowY[3] = {64, 116, 168};
 constexpr float kGrey[3] = {0.5f, 0.5f, 0.5f};
 constexpr float kWhite[4] = {1, 1, 1, 1};
 constexpr float kNameGlyph = 12;  // pixels
+// The panel's pieces, pixels from its left edge and top.
+constexpr float kNameX = 36, kNameY = 5, kMarkersX = 76, kMarkersY = 22, kMarkerSize = 14, kMarkerPitch = 16;
+constexpr float kPointsLabelX = 152, kPointsLabelY = 14, kPointsX = 180, kPointsY = 8;
+constexpr float kPointWidth = 14, kPointHeight = 24;
 
 // A cell stretched to a square of `size` pixels with its top-left corner at (x, y).
 void Cell(int cell, float x, float y, float alpha = 1.0f, float size = 16, const float* rgb = nullptr) {
@@ -40,18 +47,26 @@ void Cell(int cell, float x, float y, float alpha = 1.0f, float size = 16, const
   if (kitSheet != nullptr) tsDrawCellSized(cell, colour, x, y, size, size);
 }
 
-// A cell of `size` pixels scaled about its centre.
-void CellScaled(int cell, float x, float y, float size, float scale) {
-  const float grown = size * scale;
-  Cell(cell, x + (size - grown) / 2, y + (size - grown) / 2, 1.0f, grown);
+// A point digit of the panel, scaled about its centre.
+void PointDigit(int digit, float x, float y, float scale) {
+  const float width = kPointWidth * scale, height = kPointHeight * scale;
+  if (kitSheet != nullptr)
+    tsDrawCellSized(kPointDigitCell + digit, kWhite, x + (kPointWidth - width) / 2, y + (kPointHeight - height) / 2, width,
+                    height);
 }
+
+// A caption cell's width: a digit is half a word's, so the digits of a number stand together.
+float CaptionWidth(int cell) { return cell >= kDigitCell && cell < kDigitCell + 10 ? kCaptionSize / 2 : kCaptionSize; }
 
 // A caption: its cells side by side, centred across the screen.
 void Caption(std::initializer_list<int> cells, int row, float alpha = 1.0f, const float* rgb = nullptr) {
-  float x = 240 - kCaptionSize * float(cells.size()) / 2;
+  float width = 0;
+  for (int cell : cells) width += CaptionWidth(cell);
+  float x = 240 - width / 2;
   for (int cell : cells) {
-    Cell(cell, x, kRowY[row], alpha, kCaptionSize, rgb);
-    x += kCaptionSize;
+    const float colour[4] = {rgb ? rgb[0] : 1, rgb ? rgb[1] : 1, rgb ? rgb[2] : 1, alpha};
+    if (kitSheet != nullptr) tsDrawCellSized(cell, colour, x, kRowY[row], CaptionWidth(cell), kCaptionSize);
+    x += CaptionWidth(cell);
   }
 }
 
@@ -85,7 +100,7 @@ void Markers(int side, float x, float y) {
   const bool winning = m.rallyState == kTsGameWon && m.gameWinner == side;
   for (int g = 0; g < tsGamesToWin(m.matchLength); ++g) {
     const bool lit = g < m.games[side] || (winning && g == m.games[side] && tsMarkerBlinkOn(m.stateFrames));
-    Cell(side == 0 ? kMarker1P : kMarker2P, x + 16 * float(g), y, lit ? 1.0f : 0.3f, 14);
+    Cell(side == 0 ? kMarker1P : kMarker2P, x + kMarkerPitch * float(g), y, lit ? 1.0f : 0.3f, kMarkerSize);
   }
 }
 
@@ -96,8 +111,8 @@ void Points(int side, float x, float y) {
   const int before = m.points[side] % 100, shown = scoring ? (before + 1) % 100 : before;
   const int changed = scoring ? tsChangedDigits(before) : 0;
   const float pulse = tsPulseScale(m.stateFrames);
-  CellScaled(kPointDigitCell + shown / 10, x, y, 24, changed & 2 ? pulse : 1.0f);
-  CellScaled(kPointDigitCell + shown % 10, x + 24, y, 24, changed & 1 ? pulse : 1.0f);
+  PointDigit(shown / 10, x, y, changed & 2 ? pulse : 1.0f);
+  PointDigit(shown % 10, x + kPointWidth, y, changed & 1 ? pulse : 1.0f);
 }
 
 // Each side's name panel, sliding in from its edge as the match opens.
@@ -109,9 +124,11 @@ void ScoreBoard() {
     const kitRect panel = {x, kPanelY, kPanelWidth, kPanelHeight};
     kitDrawWindow(&panel, kFrontLayer);
     Cell(Label(side), x + 6, kPanelY + 8, 1.0f, 24);
-    tsWriteString(kWhite, Name(side), x + 36, kPanelY + 5, kNameGlyph, kNameGlyph, 0);
-    Markers(side, x + 36, kPanelY + 22);
-    Points(side, x + kPanelWidth - 56, kPanelY + 8);
+    tsWriteString(kWhite, Name(side), x + kNameX, kPanelY + kNameY, kNameGlyph, kNameGlyph, 0);
+    tsWriteString(kWhite, fwSjis("ゲーム"), x + kNameX, kPanelY + kMarkersY + 1, kNameGlyph, kNameGlyph, 0);
+    Markers(side, x + kMarkersX, kPanelY + kMarkersY);
+    tsWriteString(kWhite, fwSjis("得点"), x + kPointsLabelX, kPanelY + kPointsLabelY, kNameGlyph, kNameGlyph, 0);
+    Points(side, x + kPointsX, kPanelY + kPointsY);
   }
 }
 

@@ -3,9 +3,13 @@
 // codec, so a drawn colour comes back only close).
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tools/pictures/png_reader.h"
 
@@ -67,6 +71,50 @@ inline int CountNearSum(const Image& image, int x0, int y0, int x1, int y1, RgbC
 // pixels outside the image count as differing.
 inline int CountOffSum(const Image& image, int x0, int y0, int x1, int y1, RgbColour c, int total = 24) {
   return (x1 - x0) * (y1 - y0) - CountNearSum(image, x0, y0, x1, y1, c, total);
+}
+// The runs of columns of a box that hold a pixel passing a test (the glyphs of a word, the digits
+// of a number), left to right, and the height of those pixels (their first row to their last).
+struct InkRuns {
+  std::vector<std::pair<int, int>> runs;  // first and last column of each run
+  int height = 0;
+};
+template <typename Test>
+InkRuns Runs(const Image& image, int x0, int y0, int x1, int y1, Test test) {
+  InkRuns ink;
+  int top = y1, bottom = y0 - 1;
+  for (int x = x0; x < x1 && x < image.width; ++x) {
+    bool column = false;
+    for (int y = y0; y < y1 && y < image.height; ++y)
+      if (test(image.At(x, y))) column = true, top = std::min(top, y), bottom = std::max(bottom, y);
+    if (column && (ink.runs.empty() || ink.runs.back().second != x - 1)) ink.runs.push_back({x, x});
+    else if (column) ink.runs.back().second = x;
+  }
+  ink.height = bottom - top + 1;
+  return ink;
+}
+// Pixels between the centres of the first two runs.
+inline int Pitch(const InkRuns& ink) {
+  if (ink.runs.size() < 2) return 0;
+  return (ink.runs[1].first + ink.runs[1].second - ink.runs[0].first - ink.runs[0].second) / 2;
+}
+// Whether the runs are the two digits of one number: one glyph pitch apart, their centres no
+// further apart than a quarter more than they are high (set apart by more, "1 0" reads as two
+// numbers).
+inline bool OneNumber(const InkRuns& ink) { return ink.runs.size() == 2 && Pitch(ink) * 4 <= ink.height * 5; }
+
+// The contrast ratio of two colours, from 1 (the same) to 21 (black on white): their relative
+// luminances, the lighter plus 0.05 over the darker plus 0.05, as the web's accessibility rules
+// count it. A shape whose ratio against the ground around it is below 3 is hard to see.
+inline double Luminance(RgbColour c) {
+  const auto linear = [](int v) {
+    const double s = v / 255.0;
+    return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+}
+inline double ContrastRatio(RgbColour a, RgbColour b) {
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 // A pixel's colour as "r,g,b", for a failed check's message.
 inline std::string Colour(const Image& image, int x, int y) {

@@ -4,7 +4,9 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cmath>
 #include <map>
+#include <string>
 
 #include "tools/pictures/pictures.h"
 
@@ -48,6 +50,42 @@ int FittingSize(const std::string& text, int width, int largest) {
   int size = largest;
   while (size > 0 && TextWidth(size, text) > width) --size;
   return size;
+}
+
+std::vector<std::vector<int>> DigitInk(int width, int height) {
+  constexpr int kLarge = 96;  // pixels of the large rendering
+  std::vector<Canvas> large;
+  int left[10], right[10], top = kLarge, bottom = 0, widest = 1;
+  for (int d = 0; d < 10; ++d) {
+    large.emplace_back(kLarge, kLarge, Rgba(0, 0, 0));
+    large.back().Text(8, 0, kLarge * 3 / 4, Rgba(255, 255, 255), std::to_string(d));
+    left[d] = kLarge, right[d] = 0;
+    for (int y = 0; y < kLarge; ++y)
+      for (int x = 0; x < kLarge; ++x)
+        if ((large.back().at(x, y) & 0xFF) != 0)
+          left[d] = std::min(left[d], x), right[d] = std::max(right[d], x + 1), top = std::min(top, y),
+          bottom = std::max(bottom, y + 1);
+    widest = std::max(widest, right[d] - left[d]);
+  }
+  const double sx = double(widest) / width, sy = double(std::max(1, bottom - top)) / height;  // large pixels a pixel
+  std::vector<std::vector<int>> ink;
+  for (int d = 0; d < 10; ++d) {
+    std::vector<int> box(std::size_t(width) * std::size_t(height), 0);
+    const double centre = (left[d] + right[d]) / 2.0;
+    for (int v = 0; v < height; ++v)
+      for (int u = 0; u < width; ++u) {
+        const int x0 = int(std::floor(centre + (u - width / 2.0) * sx));
+        const int x1 = std::max(x0 + 1, int(std::floor(centre + (u + 1 - width / 2.0) * sx)));
+        const int y0 = top + int(v * sy), y1 = std::max(y0 + 1, top + int((v + 1) * sy));
+        int sum = 0;
+        for (int y = y0; y < y1; ++y)
+          for (int x = x0; x < x1; ++x)
+            if (x >= 0 && y >= 0 && x < kLarge && y < kLarge) sum += int(large[std::size_t(d)].at(x, y) & 0xFF);
+        box[std::size_t(v) * std::size_t(width) + std::size_t(u)] = sum / ((x1 - x0) * (y1 - y0));
+      }
+    ink.push_back(std::move(box));
+  }
+  return ink;
 }
 
 Canvas::Canvas(int width, int height, std::uint32_t fill)
@@ -100,6 +138,12 @@ void Canvas::TextCentred(int x, int y, int w, int h, int pixelHeight, std::uint3
   while (pixelHeight > 6 && TextWidth(pixelHeight, text) > w - 2) --pixelHeight;
   const int tw = TextWidth(pixelHeight, text);
   Text(x + (w - tw) / 2, y + (h - pixelHeight) / 2, pixelHeight, colour, text);
+}
+
+void Canvas::Digit(int x, int y, int w, int h, std::uint32_t colour, int digit) {
+  const std::vector<int> ink = DigitInk(w, h)[std::size_t(digit)];
+  for (int v = 0; v < h; ++v)
+    for (int u = 0; u < w; ++u) Blend(x + u, y + v, colour, ink[std::size_t(v) * std::size_t(w) + std::size_t(u)]);
 }
 
 std::vector<std::uint8_t> Canvas::Gim() const {

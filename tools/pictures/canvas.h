@@ -30,6 +30,8 @@ class Canvas {
   // Text centred in the rectangle.
   void TextCentred(int x, int y, int w, int h, int pixelHeight, std::uint32_t colour,
                    const std::string& text);
+  // A digit (0-9) whose ink fills the rectangle as DigitInk lays it out.
+  void Digit(int x, int y, int w, int h, std::uint32_t colour, int digit);
   std::vector<std::uint8_t> Gim() const;
 
  private:
@@ -43,6 +45,13 @@ bool OpenFont(const char* path);
 
 // The code points of UTF-8 text.
 std::vector<unsigned> CodePoints(const std::string& text);
+
+// The ten digits' ink for a box of width x height pixels: coverage 0..255 a pixel, rows of
+// `width`, one vector a digit. The digits are rendered large and boxed down on one scale for all
+// ten (the tallest fills the height, the widest the width), each centred, so a "1" stays narrow
+// and two digits side by side read as one number. A caller wanting a digit drawn narrower on
+// screen than its texels passes a box that much wider.
+std::vector<std::vector<int>> DigitInk(int width, int height);
 
 // Width in pixels of a text at a pixel height.
 int TextWidth(int pixelHeight, const std::string& text);

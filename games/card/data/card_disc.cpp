@@ -2,8 +2,9 @@
 // on the layout it shares with the ninja module, "commonpsp.arc" and "card_psp.arc"), "datasrc/" (table,
 // background, anchor holder, opening model and motion, the 24 cards and the twelve faces they show,
 // three camera motions and the parts sheet "m06_parts.gim") and "datasrc/sound/" (twelve effect
-// tones and the music). The cards show their printed faces; the rest is boxes in distinct colours
-// and pictures labelled in the font.
+// tones and the music). The cards show their printed faces and the table the word for the points
+// beside each points plate; the rest is boxes in distinct colours and pictures labelled in the
+// font.
 //   card_disc FONT.ttf DIR
 //
 // The battle archive "card_psp.arc" holds no member the game reads: it is a valid archive with one
@@ -88,12 +89,24 @@ void WriteSheet(const std::filesystem::path& dir, const char* font) {
 
 // ---- The parts sheet ----------------------------------------------------------------------------
 
+// A timer glyph: the seconds left with their unit, "5秒", so the number reads as time; turned
+// with the glyph for player 2 in two-player play.
+void TimerGlyph(Canvas& c, int d) {
+  const int left = 48 * d;
+  const std::uint32_t fill = 0x203060 + std::uint32_t(d) * 0x100C00;
+  c.Fill(left, 0, 48, 40, Colour(fill));
+  c.TextCentred(left + 2, 2, 28, 36, 30, Rgba(255, 255, 255), std::to_string(d));
+  c.TextCentred(left + 29, 18, 17, 18, 15, Rgba(255, 255, 255), "秒");
+}
+
 // Every overlay piece where the battle cuts it (left, top, right, bottom texels).
 void WriteParts(const std::filesystem::path& dir) {
   Canvas parts(512, 256);
   for (int d = 0; d < 10; ++d) {
-    Label(parts, 48 * d, 0, 48 * d + 48, 40, 0x203060 + std::uint32_t(d) * 0x100C00, std::to_string(d));
-    Label(parts, 16 * d, 229, 16 * d + 16, 247, 0x602030 + std::uint32_t(d) * 0x0C1000, std::to_string(d));
+    TimerGlyph(parts, d);
+    // The points' digits fill their cells, so the two of a score read as one number.
+    parts.Fill(16 * d, 229, 16, 18, Colour(0x602030 + std::uint32_t(d) * 0x0C1000));
+    parts.Digit(16 * d + 1, 230, 14, 16, Rgba(255, 255, 255), d);
   }
   Label(parts, 0, 42, 336, 90, 0x2080C0, "カードを選んでください");
   Label(parts, 0, 92, 336, 140, 0xC06020, "勝負あり");
@@ -108,7 +121,8 @@ void WriteParts(const std::filesystem::path& dir) {
   Label(parts, 337, 81, 377, 121, 0xC0C0C0, "←");
   Label(parts, 377, 81, 417, 121, 0xA0A0A0, "↑");
   Label(parts, 417, 81, 457, 121, 0xD0D0D0, "→");
-  Label(parts, 459, 42, 507, 66, 0x605020, "点");
+  // The points plate: a frame round the two digits, which cover its middle; the table names it.
+  Label(parts, 459, 42, 507, 66, 0x605020, "");
   // The gauge frame: an outline open on the right (its middle is cut from inside it), the bars
   // showing through.
   parts.Fill(464, 72, 8, 2, Colour(0xF0F0F0));
@@ -253,9 +267,14 @@ std::uint32_t FacePoint(int kind, int stars, float x, float y) {
   const float panelLeft = 0.8f, panelTop = 2.6f, panelSize = 7.4f;
   const Point h{(x - panelLeft) / panelSize, (y - panelTop) / panelSize};
   const float frame = RoundBox(h, {0.5f, 0.5f}, {0.5f, 0.5f}, 0.1f);
-  for (int s = 0; s < stars; ++s) {
-    const float cx = 4.5f + (float(s) - float(stars - 1) / 2) * 2.6f, cy = 11.5f;
-    if (InStar((x - cx) / 1.25f, (y - cy) / 1.25f)) return InStar((x - cx) / 0.95f, (y - cy) / 0.95f) ? kStar : kInk;
+  // The stars on a dark band along the foot: gold on the kind's ground would vanish on the
+  // yellow scissors, and on one band they read alike on every card.
+  if (RoundBox({x, y}, {4.5f, 11.5f}, {4.05f, 1.25f}, 0.5f) < 0) {
+    for (int s = 0; s < stars; ++s) {
+      const float cx = 4.5f + (float(s) - float(stars - 1) / 2) * 2.6f, cy = 11.6f;
+      if (InStar((x - cx) / 1.1f, (y - cy) / 1.1f)) return kStar;
+    }
+    return kInk;
   }
   if (frame > 0.02f) return kKindColours[kind];
   if (frame > 0) return kInk;
@@ -274,7 +293,7 @@ std::uint32_t FacePoint(int kind, int stars, float x, float y) {
   return colour;
 }
 
-// The face's texture: kind name on top, hand in the middle, one star per star below.
+// The face's texture: kind name on top, hand in the middle, one star per star on the band below.
 Canvas FaceTexture(int kind, int stars) {
   Canvas fine(kFaceTexels * kFineX, kFaceTexels * kFineY);
   for (int v = 0; v < fine.height(); ++v)
@@ -335,8 +354,40 @@ Bytes CameraMotion(float seconds, const std::vector<std::array<float, 3>>& keys)
   return motion.Write();
 }
 
+// ---- The table ----------------------------------------------------------------------------------
+
+// The table is printed with the word "得点" beside each points plate: under player 1's (bottom
+// left) and over player 2's (top right), both upright for the player at the bottom, where no card
+// lies (the decks are further out, the hands further in). Its top faces the camera at y 0.5.
+constexpr std::uint32_t kTableColour = 0x206030;
+constexpr const char* kPointsWordTexture = "m06_table_points";
+constexpr float kWordWidth = 9, kWordDepth = 2.9f, kWordX = 22, kWordZ = 16.5f;
+
+Canvas PointsWord() {
+  Canvas c(64, 16, Colour(kTableColour));
+  c.TextCentred(0, 0, 64, 16, 15, Colour(0xE8F0D8), "得点");
+  return c;
+}
+
+Bytes Table() {
+  qmxtool::Model m;
+  const int slab = m.AddMaterial("table", Float(kTableColour));
+  const int word = m.AddMaterial(kPointsWordTexture, {1, 1, 1, 1}, kPointsWordTexture);
+  const int root = m.AddNode("table", -1, qmxtool::Identity());
+  m.Attach(m.AddNode("slab", root, qmxtool::Translation(0, 1.5f, 0)), m.AddBox("slab", {60, 1, 40}, slab));
+  const int plane = m.AddPlane("points", kWordWidth, kWordDepth, word);
+  for (int p = 0; p < 2; ++p) {
+    // A half turn about z faces the plane up (-y) with its picture upright from the bottom edge.
+    qmxtool::Mat4 local = qmxtool::Scale(-1, -1, 1);
+    local[12] = p == 0 ? -kWordX : kWordX, local[13] = 0.45f, local[14] = p == 0 ? -kWordZ : kWordZ;
+    m.Attach(m.AddNode(p == 0 ? "points1" : "points2", root, local), plane);
+  }
+  return m.Write();
+}
+
 void WriteModels(const std::filesystem::path& dir) {
-  Write(dir / "m06_table01.qms.psp.qmr", Box("table", {60, 1, 40}, 0x206030, 1.5f));
+  Write(dir / "m06_table01.qms.psp.qmr", Table());
+  Write(dir / (std::string(kPointsWordTexture) + ".gim"), PointsWord().Gim());
   Write(dir / "m06_bg01.qms.psp.qmr", Box("floor", {600, 1, 600}, 0x302018, 20));
   Write(dir / "m06_card_p01.qms.psp.qmr", AnchorHolder());
   Write(dir / "m06_card_m01.qms.psp.qmr", Box("opening", {10, 10, 10}, 0xF0A020, -12));

@@ -4,6 +4,7 @@
 // the order of the hand-over lines and the screenshots at named pixels.
 //   card_check DIR FORM NAME:VCOUNT...   (DIR holds log.txt and NAME.png for each screenshot)
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "tools/contact_sheet/contact_sheet.h"
+#include "tools/headless/headless_run.h"
 #include "tools/headless/run_check.h"
 #include "tools/pictures/png_reader.h"
 
@@ -78,11 +80,18 @@ Match Read(const std::vector<std::string>& lines) {
   return m;
 }
 
+// Both players' hands (-1 for an empty slot) as they lie at a vertical blank.
+struct Hands {
+  int vcount;
+  int slot[2][3];
+};
+
 // The rules over again: the first deal serves player 1's slots 2, 1, 0 and player 2's 0, 1, 2
 // from the top of the decks, each later deal refills the emptied slot from the top; rock beats
-// scissors, scissors paper, paper rock; the winner scores the product of the stars. `shown`
-// receives player 1's hand (-1 for an empty slot) as it lies at `shot`, after the turns before it.
-void Replay(const Match& m, bool lowest, int shot = 0, int shown[3] = nullptr) {
+// scissors, scissors paper, paper rock; the winner scores the product of the stars. Each of
+// `shown` (in the order of their vertical blanks) receives the hands as they lie at its vertical
+// blank, after the turns before it.
+void Replay(const Match& m, bool lowest, std::vector<Hands>* shown = nullptr) {
   const int n = int(m.rows[0].size());
   check(n == 12 || n == 9, "a row of 12 or 9 cards");
   check(int(m.turns.size()) == n, std::to_string(m.turns.size()) + " turns for " + std::to_string(n) + " cards");
@@ -93,13 +102,13 @@ void Replay(const Match& m, bool lowest, int shot = 0, int shown[3] = nullptr) {
   }
   top -= 3;
   int points[2] = {0, 0}, won[2] = {0, 0}, drawn = 0;
-  bool taken = false;
-  const auto take = [&] {
-    if (shown && !taken) std::copy(hand[0], hand[0] + 3, shown);
-    taken = true;
+  std::size_t taken = 0;
+  const auto take = [&](int before) {
+    for (; shown && taken < shown->size() && (*shown)[taken].vcount < before; ++taken)
+      for (int p = 0; p < 2; ++p) std::copy(hand[p], hand[p] + 3, (*shown)[taken].slot[p]);
   };
   for (const Turn& t : m.turns) {
-    if (t.vcount > shot) take();
+    take(t.vcount);
     const std::string at = "turn " + std::to_string(t.number) + ": ";
     if (lowest) {
       int s = 0;
@@ -121,7 +130,7 @@ void Replay(const Match& m, bool lowest, int shot = 0, int shown[3] = nullptr) {
     }
     if (top > 0) --top;
   }
-  take();
+  take(INT_MAX);
   const int winner = points[0] != points[1] ? (points[0] > points[1] ? 1 : 2) : won[0] != won[1] ? (won[0] > won[1] ? 1 : 2) : 0;
   check(m.winner == winner, "the match winner " + std::to_string(winner));
   check(m.points[0] == points[0] && m.points[1] == points[1] && m.won[0] == won[0] && m.won[1] == won[1] && m.drawn == drawn,
@@ -186,6 +195,35 @@ void ProbeTimer(const std::string& dir, const Match& m, int vcount) {
   Probe(dir, "timer", 338, 85, TimerDigitColour(5), "player 2's timer digit 5");
 }
 
+bool White(const unsigned char* p) { return p[0] + p[1] + p[2] > 600; }
+bool Pale(const unsigned char* p) { return p[0] + p[1] + p[2] > 450; }
+
+// The battle's numbers read with their words, against the computer (player 2 upright at the top
+// right): each timer digit with its unit "秒" in the glyph's right part, each points plate with
+// the word "得点" printed on the table beside it (under player 1's, over player 2's), and the
+// plate's two digits one glyph pitch apart.
+void ProbeNumberWords(const std::string& dir) {
+  const headless::Image shot = headless::ReadPng(dir + "/timer.png");
+  check(shot.width == 480, "screenshot timer");
+  if (shot.width != 480) return;
+  struct Side {
+    int timerX, timerY, plateX, plateY, wordY;
+  };
+  constexpr Side kSides[2] = {{96, 149, 96, 192, 217}, {336, 83, 336, 56, 37}};
+  for (int p = 0; p < 2; ++p) {
+    const Side& s = kSides[p];
+    const std::string who = "player " + std::to_string(p + 1) + "'s ";
+    const int unit = headless::Count(shot, s.timerX + 29, s.timerY + 18, s.timerX + 46, s.timerY + 37, White);
+    check(unit >= 15, who + "timer with its unit: " + std::to_string(unit) + " ink pixels");
+    const int word = headless::Count(shot, s.plateX, s.wordY, s.plateX + 48, s.wordY + 18, Pale);
+    check(word >= 20, who + "points with the word beside them: " + std::to_string(word) + " ink pixels");
+    const headless::InkRuns digits = headless::Runs(shot, s.plateX + 8, s.plateY + 3, s.plateX + 40, s.plateY + 21, White);
+    check(headless::OneNumber(digits), who + "points, " + std::to_string(digits.runs.size()) + " digits " +
+                                           std::to_string(headless::Pitch(digits)) + " pixels apart, " +
+                                           std::to_string(digits.height) + " high");
+  }
+}
+
 void ProbeGauge(const std::string& dir, const Match& m, int vcount) {
   int points[2];
   check(SettledPoints(m, vcount, points), "the gauge shot falls in an input phase");
@@ -198,31 +236,80 @@ void ProbeGauge(const std::string& dir, const Match& m, int vcount) {
   Probe(dir, "gauge", split + 20, 135, kBar2, "player 2's bar 20 right of " + std::to_string(split));
 }
 
-// Player 1's hand on the table, slot 0 on the left: each card shows its kind's ground, its
-// hand and one star per star in the band along its foot (about 16 pixels a star on the play
-// camera). The hands tell apart by two strips of the picture: fingers reach its top for the
-// scissors and the paper but not the fist, and only the open hand's thumb reaches its left edge.
+// The hands on the table, slot 0 on the left, player 2's along the top edge upright against the
+// computer: each card shows its kind's ground, its hand and one star per star in the band along
+// its foot. The hands tell apart by two strips of
+// the picture: fingers reach its top for the scissors and the paper but not the fist, and only
+// the open hand's thumb reaches its left edge.
 constexpr unsigned kKindGround[3] = {0xD04030, 0xE0C020, 0x3060D0};
 constexpr unsigned kStarColour = 0xFFE040, kSkin = 0xF8C898;
+constexpr int kCardTop[2] = {191, 12}, kCardWidth = 50, kCardHeight = 71, kStarBand = 53;
 
-void ProbeHandFaces(const std::string& shot, const int hand[3]) {
+headless::RgbColour Channels(std::uint32_t abgr) { return {int(abgr & 0xFF), int(abgr >> 8 & 0xFF), int(abgr >> 16 & 0xFF)}; }
+
+// The band of stars along a card's foot as the player sees it: the stars, counted as the runs of
+// columns that hold star pixels, and how plainly they stand out from what they are printed on,
+// the contrast ratio of their mean colour against the commonest colour of the rest of the band
+// (0 when it shows no star).
+struct StarBand {
+  int stars = 0;
+  double contrast = 0;
+};
+
+StarBand ReadStars(const tools::pictures::PngPicture& shot, int left, int top) {
+  std::map<std::uint32_t, int> ground;
+  long sum[3] = {0, 0, 0}, pixels = 0;
+  StarBand band;
+  bool previous = false;
+  for (int x = left; x < left + kCardWidth; ++x) {
+    bool column = false;
+    for (int y = top; y < top + 18; ++y) {
+      const headless::RgbColour c = Channels(shot.At(x, y));
+      if (headless::colourPixels(shot, x, y, 1, 1, kStarColour) == 1) {
+        sum[0] += c.r, sum[1] += c.g, sum[2] += c.b, ++pixels, column = true;
+        continue;
+      }
+      ++ground[std::uint32_t(c.r >> 3 << 16 | c.g >> 3 << 8 | c.b >> 3)];
+    }
+    band.stars += column && !previous ? 1 : 0;
+    previous = column;
+  }
+  if (pixels == 0) return band;
+  const std::uint32_t commonest = std::max_element(ground.begin(), ground.end(), [](const auto& a, const auto& b) {
+                                    return a.second < b.second;
+                                  })->first;
+  const headless::RgbColour around = {int(commonest >> 16) << 3 | 4, int(commonest >> 8 & 0xFF) << 3 | 4,
+                                      int(commonest & 0xFF) << 3 | 4};
+  band.contrast = headless::ContrastRatio({int(sum[0] / pixels), int(sum[1] / pixels), int(sum[2] / pixels)}, around);
+  return band;
+}
+
+// `starred` collects the kinds whose stars were seen, so the caller can tell every kind's were.
+void ProbeHandFaces(const std::string& shot, const Hands& hands, bool starred[3]) {
   tools::pictures::PngPicture picture;
   check(tools::pictures::readPng(shot, &picture), "screenshot " + shot);
   if (picture.width == 0) return;
-  for (int s = 0; s < 3; ++s) {
-    if (hand[s] < 0) continue;
-    const int index = hand[s] % 12, kind = index % 3, stars = index / 3, left = 155 + 60 * s;
-    const std::string card = "slot " + std::to_string(s) + "'s card (kind " + std::to_string(kind) + ", " +
-                             std::to_string(stars) + " stars): ";
-    const int ground = headless::colourPixels(picture, left, 191, 50, 71, kKindGround[kind]);
-    check(ground >= 800, card + std::to_string(ground) + " pixels of its kind's ground");
-    const int lit = headless::colourPixels(picture, left, 244, 50, 18, kStarColour);
-    check(std::abs(lit - 16 * stars) <= 7, card + std::to_string(lit) + " star pixels");
-    const int fingers = headless::colourPixels(picture, left, 205, 50, 6, kSkin);
-    const int thumb = headless::colourPixels(picture, left + 4, 221, 6, 9, kSkin);
-    check((fingers >= 15) == (kind != 0) && (thumb >= 7) == (kind == 2),
-          card + "its hand, " + std::to_string(fingers) + " pixels of fingers up, " + std::to_string(thumb) + " of a thumb out");
-  }
+  for (int p = 0; p < 2; ++p)
+    for (int s = 0; s < 3; ++s) {
+      if (hands.slot[p][s] < 0) continue;
+      const int index = hands.slot[p][s] % 12, kind = index % 3, stars = index / 3, left = 155 + 60 * s, top = kCardTop[p];
+      const std::string card = shot + ": player " + std::to_string(p + 1) + "'s slot " + std::to_string(s) + " (kind " +
+                               std::to_string(kind) + ", " + std::to_string(stars) + " stars): ";
+      const int ground = headless::colourPixels(picture, left, top, kCardWidth, kCardHeight, kKindGround[kind]);
+      check(ground >= 800, card + std::to_string(ground) + " pixels of its kind's ground");
+      const StarBand band = ReadStars(picture, left, top + kStarBand);
+      check(band.stars == stars, card + std::to_string(band.stars) + " stars seen");
+      if (stars > 0) {
+        char ratio[48];
+        std::snprintf(ratio, sizeof ratio, "stars stand out %.2f : 1", band.contrast);
+        check(band.contrast >= 3, card + ratio);
+        starred[kind] = true;
+      }
+      const int fingers = headless::colourPixels(picture, left, top + 14, kCardWidth, 6, kSkin);
+      const int thumb = headless::colourPixels(picture, left + 4, top + 30, 6, 9, kSkin);
+      check((fingers >= 15) == (kind != 0) && (thumb >= 7) == (kind == 2),
+            card + "its hand, " + std::to_string(fingers) + " pixels of fingers up, " + std::to_string(thumb) + " of a thumb out");
+    }
 }
 
 void ProbeResult(const std::string& dir, const Match& m) {
@@ -239,7 +326,7 @@ void ProbeDigits(const std::string& dir, const Match& m, int vcount) {
   int points[2];
   check(SettledPoints(m, vcount, points), "the digits shot falls in an input phase");
   check(points[1] / 10 != points[1] % 10, "player 2's digits differ");
-  Probe(dir, "digits", 346, 61, PointsDigitColour(points[1] % 10), "player 2's units, turned");
+  Probe(dir, "digits", 345, 64, PointsDigitColour(points[1] % 10), "player 2's units, turned");
   Probe(dir, "digits", 374, 61, PointsDigitColour(points[1] / 10), "player 2's tens, turned");
 }
 
@@ -304,8 +391,8 @@ int main(int argc, char** argv) {
   const std::string handOver = "sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx argument \"\"";
   if (form == "Computer") {
     check(m.limit == 150, "five seconds a turn");
-    int shown[3];
-    Replay(m, true, shots["gauge"], shown);
+    std::vector<Hands> shown = {{shots["timer"], {}}, {shots["gauge"], {}}};
+    Replay(m, true, &shown);
     InOrder(lines, {"===== rule = 0 =====", "card: battle starts", "card: result winner", "card: battle ends",
                     "enterSetupScene: card pages", "card: save data deleted", "===== pspmgmenu end =====", handOver});
     // The title menu from the sheet the card game shares with the ninja game: no cell number or
@@ -313,8 +400,12 @@ int main(int argc, char** argv) {
     headless::checkTitleScreen(dir + "/title.png", kTitleRowY, 96);
     headless::checkTitleBoxMiddles(dir + "/title.png", kTitleRowY);
     ProbeTimer(dir, m, shots["timer"]);
+    ProbeNumberWords(dir);
     ProbeGauge(dir, m, shots["gauge"]);
-    ProbeHandFaces(dir + "/gauge.png", shown);
+    bool starred[3] = {false, false, false};
+    ProbeHandFaces(dir + "/timer.png", shown[0], starred);
+    ProbeHandFaces(dir + "/gauge.png", shown[1], starred);
+    check(starred[0] && starred[1] && starred[2], "the hands shown hold starred cards of every kind");
     ProbeResult(dir, m);
     CheckPanelCounts(dir, m);
     CheckSetupPicture(dir + "/setup.png");

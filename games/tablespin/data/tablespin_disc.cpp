@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -94,11 +95,46 @@ bool WriteArchive(const std::string& dir) {
   return tools::writeFile(dir + "/commonpsp.arc", tools::writeArchive(files));
 }
 
+// The digits of the captions (cells 143-152) and of the points (171-180): the play scene shows
+// them half as wide as the cells are square (the points 14 x 24, the captions 24 x 48), side by
+// side as one number, so each cell holds a tall digit, drawn twice as wide as it is shown, white
+// on the cell's navy: a point digit fills its cell, a caption digit stands as high as the
+// caption's words.
+constexpr int kCaptionDigit = 143, kPointDigit = 171;
+struct InkBox {
+  int left, top, width, height;  // texels of the 32 x 32 cell
+};
+constexpr InkBox kCaptionInk = {5, 7, 22, 18}, kPointInk = {2, 3, 28, 26};
+
+bool TallDigit(int cell) {
+  return (cell >= kCaptionDigit && cell < kCaptionDigit + 10) || (cell >= kPointDigit && cell < kPointDigit + 10);
+}
+
+// `ink` holds the caption digits' ink, then the points'.
+std::optional<std::uint32_t> PaintDigit(const std::vector<std::vector<int>> ink[2], int cell, int u, int v) {
+  if (!TallDigit(cell)) return std::nullopt;
+  const bool point = cell >= kPointDigit;
+  const InkBox& box = point ? kPointInk : kCaptionInk;
+  u -= box.left, v -= box.top;
+  if (u < 0 || v < 0 || u >= box.width || v >= box.height) return std::nullopt;
+  const int digit = point ? cell - kPointDigit : cell - kCaptionDigit;
+  const int coverage = ink[point ? 1 : 0][std::size_t(digit)][std::size_t(v * box.width + u)];  // 0..255
+  if (coverage == 0) return std::nullopt;
+  const std::uint32_t ground = tablespin_data::cellColour(cell);
+  std::uint32_t rgb = 0;
+  for (int shift : {16, 8, 0}) {
+    const int g = int(ground >> shift & 0xFF);
+    rgb |= std::uint32_t(g + (255 - g) * coverage / 255) << shift;
+  }
+  return rgb;
+}
+
 // What the sheet's cells say to the player: the game's name and its promise as lettering on the
 // title's ground, the name on the setup pages with their picture of a ball on the table; the
-// overlay's digits (143-152 for captions, 171-180 for points, 157-159 the count-down 0-2),
-// labels, markers and caption words, which the play scene puts together into captions; the
-// framework's words elsewhere. Backgrounds, the band and the frames carry no words.
+// overlay's digits (143-152 for captions and 171-180 for points, painted tall by PaintDigit;
+// 157-159 the count-down 0-2), labels, markers and caption words, which the play scene puts
+// together into captions; the framework's words elsewhere. Backgrounds, the band and the frames
+// carry no words.
 std::string SheetWords(int cell) {
   static const char* const kOverlay[] = {
       /*153*/ "サーブ", "1P", "2P", "COM", "0", "1", "2", /*160*/ "続ける", "やめる", "試合", "終了"};
@@ -109,16 +145,20 @@ std::string SheetWords(int cell) {
   if (cell == 6) return "卓球";
   if (cell == 7) return "●";
   if (cell >= 1 && cell <= 3) return "";
-  if (cell >= 143 && cell <= 152) return std::to_string(cell - 143);
   if (cell >= 153 && cell <= 163) return kOverlay[cell - 153];
   if (cell == 170) return "COM";
-  if (cell >= 171 && cell <= 180) return std::to_string(cell - 171);
+  if (TallDigit(cell)) return "";  // painted by PaintDigit
   if (cell >= 181 && cell <= 188) return kCaptions[cell - 181];
   return tools::fwsheet::frameworkWords(cell);
 }
 
 bool WriteSheet(const char* font, const std::string& dir) {
-  const std::vector<Bytes> pictures = tools::fwsheet::writeSheet(font, SheetWords, tablespin_data::cellColour);
+  if (!tools::pictures::OpenFont(font)) return false;
+  const std::vector<std::vector<int>> glyphs[2] = {tools::pictures::DigitInk(kCaptionInk.width, kCaptionInk.height),
+                                                   tools::pictures::DigitInk(kPointInk.width, kPointInk.height)};
+  const std::vector<Bytes> pictures = tools::fwsheet::writeSheet(
+      font, SheetWords, tablespin_data::cellColour,
+      [&glyphs](int cell, int u, int v, int, int) { return PaintDigit(glyphs, cell, u, v); });
   for (std::size_t i = 0; i < pictures.size(); ++i)
     if (!tools::writeFile(dir + "/sheet" + std::to_string(i) + ".gim", pictures[i])) return false;
   return true;

@@ -29,7 +29,7 @@ struct Sprite {
 std::vector<Sprite> gSprites;
 struct Text {
   std::string text;
-  float x;
+  float x, y;
 };
 std::vector<Text> gTexts;
 
@@ -40,9 +40,9 @@ extern "C" void __wrap__ZN4vlib8graphics7v2dBase16DrawSpriteScaledEPKfS3_iS3_iff
   if (rect[2] != 0.0f && rect[3] != 0.0f)
     gSprites.push_back({int(source[0]), rect[0], rect[1], rect[2], colour[0], colour[3]});
 }
-extern "C" void __wrap__Z19kitWriteTextColoredPKfPKcfffff(const float*, const char* text, float x, float, float, float,
+extern "C" void __wrap__Z19kitWriteTextColoredPKfPKcfffff(const float*, const char* text, float x, float y, float, float,
                                                            float) {
-  gTexts.push_back({text, x});
+  gTexts.push_back({text, x, y});
 }
 
 namespace {
@@ -50,7 +50,7 @@ namespace {
 // Cells the overlay draws, by their numbers in the module's sheet.
 constexpr int kLabel1P = 154, kLabelFriend = 155, kLabelCom = 156, kComPanelLabel = 170, kServeCaption = 153;
 constexpr int kMarker1P = 183, kOrdinal = 182, kStreakWord = 188, kWonWord = 187, kMatchOver = 162;
-constexpr int kContinueCell = 160, kQuitCell = 161, kCountdown0 = 157, kPointDigit0 = 171;
+constexpr int kContinueCell = 160, kQuitCell = 161, kCountdown0 = 157, kPointDigit0 = 171, kCaptionDigit0 = 143;
 constexpr float kPanelX[2] = {8, 256};
 
 class Overlay : public ::testing::Test {
@@ -102,10 +102,11 @@ class Overlay : public ::testing::Test {
     if (digits.size() != 2) return -1;
     return (digits[0]->cell - kPointDigit0) * 10 + digits[1]->cell - kPointDigit0;
   }
-  // The name a side's panel writes (its text starts 36 pixels into the panel); "" for none.
+  // The name a side's panel writes (its text starts 36 pixels into the panel, at y 9, above the
+  // markers' word); "" for none.
   static std::string Name(int side) {
     for (const Text& t : gTexts)
-      if (t.x == kPanelX[side] + 36) return t.text;
+      if (t.x == kPanelX[side] + 36 && t.y == 9) return t.text;
     return "";
   }
 
@@ -167,6 +168,25 @@ TEST_F(Overlay, StreakCaption) {
     Draw(c.state, c.frames);
     EXPECT_EQ(Count(kStreakWord), c.shown ? 1 : 0) << "mode " << c.mode << " state " << c.state << " frame " << c.frames;
   }
+}
+
+// The streak's three digits stand together as one number, each half as wide as its word, which
+// follows them: "012 連勝", not "0  1  2  連勝".
+TEST_F(Overlay, StreakDigitsStandTogether) {
+  tableMatch.mode = kTsSingle;
+  tableMatch.streak = 12;
+  Draw(kTsPause, 10);
+  std::vector<const Sprite*> row;
+  for (const Sprite& s : gSprites)
+    if ((s.cell >= kCaptionDigit0 && s.cell < kCaptionDigit0 + 10) || s.cell == kStreakWord) row.push_back(&s);
+  std::sort(row.begin(), row.end(), [](const Sprite* a, const Sprite* b) { return a->x < b->x; });
+  ASSERT_EQ(row.size(), 4u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(row[std::size_t(i)]->cell, kCaptionDigit0 + i);
+    EXPECT_EQ(row[std::size_t(i)]->width, row[3]->width / 2) << "digit " << i;
+    EXPECT_EQ(row[std::size_t(i + 1)]->x, row[std::size_t(i)]->x + row[std::size_t(i)]->width) << "after digit " << i;
+  }
+  EXPECT_EQ(row[3]->cell, kStreakWord);
 }
 
 // The game markers: those won lit; the winner's next one blinks while its game is being won and

@@ -91,28 +91,86 @@ void CheckShot(const std::string& path, const std::set<std::pair<int, int>>& sco
   for (int y = 40; y < 250; ++y)
     for (int x = 100; x < 380; ++x)
       if ((y < 100 || y > 130) && White(img.At(x, y))) *ball = true;
-  // The points' two 24-pixel digits at the right of each name panel, read near their corners.
-  const int shown[2] = {Digit(img, 170, 14) * 10 + Digit(img, 194, 14), Digit(img, 418, 14) * 10 + Digit(img, 442, 14)};
+  // The points' two digits, 14 x 24 each from 180 pixels into each name panel, read near their
+  // corners.
+  const int shown[2] = {Digit(img, 189, 13) * 10 + Digit(img, 203, 13), Digit(img, 437, 13) * 10 + Digit(img, 451, 13)};
   if (scores.count({shown[0], shown[1]}) != 0) *scored = true;
 }
 
-// A caption's cells as the play scene lays them out: 48 pixels each, centred across the screen,
-// in rows at y 64, 116 and 168.
+// How a panel's points read, seen in a screenshot: the digits' cells (their grounds) lie in the
+// panel's right part, rows 12 to 35 at rest (a pulsing digit reaches beyond them); the ink of the
+// digits in them and of the word just left of them.
+struct PointsSeen {
+  bool resting = false;
+  headless::InkRuns digits;
+  int wordInk = 0;  // ink pixels in the 32 columns left of the cells
+};
+
+bool Ink(const unsigned char* p) { return p[0] + p[1] + p[2] > 450; }
+
+PointsSeen ReadPoints(const tools::pictures::RgbaImage& img, int panelX) {
+  PointsSeen seen;
+  int first = -1, last = -1, top = 272, bottom = -1;
+  for (int x = panelX + 120; x < panelX + 216; ++x)
+    for (int y = 4; y < 44; ++y)
+      if (Digit(img, x, y) >= 0) {
+        first = first < 0 ? x : first, last = x;
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+  seen.resting = first >= 0 && top == 12 && bottom == 35;
+  if (!seen.resting) return seen;
+  seen.digits = headless::Runs(img, first, 12, last + 1, 36, Ink);
+  seen.wordInk = headless::Count(img, first - 32, 12, first, 36, Ink);
+  return seen;
+}
+
+// Each panel's points read as one number beside its word "得点": two digits one glyph pitch
+// apart (headless::OneNumber), the word's ink just left of them. Every rally shot where the
+// points rest is read.
+void CheckPointsRead(const std::string& dir, const std::vector<std::string>& rallies) {
+  int read = 0;
+  std::string apart, word;  // the first panel whose digits stand apart, or whose word is missing
+  for (const std::string& name : rallies) {
+    const tools::pictures::RgbaImage img = tools::pictures::readRgbaPng(dir + "/" + name);
+    if (img.width != 480) continue;
+    for (int side = 0; side < 2; ++side) {
+      const PointsSeen seen = ReadPoints(img, side == 0 ? 8 : 256);
+      if (!seen.resting) continue;
+      ++read;
+      const std::string at = name + ", panel " + std::to_string(side + 1) + ": ";
+      const std::size_t runs = seen.digits.runs.size();
+      const int pitch = headless::Pitch(seen.digits), height = seen.digits.height;
+      if (!headless::OneNumber(seen.digits) && apart.empty())
+        apart = at + std::to_string(runs) + " digits of ink, centres " + std::to_string(pitch) + " pixels apart, " +
+                std::to_string(height) + " high";
+      if (seen.wordInk < 20 && word.empty()) word = at + std::to_string(seen.wordInk) + " ink pixels";
+    }
+  }
+  check(read > 0, "the points read at rest in a rally shot");
+  check(apart.empty(), "the points' two digits one glyph pitch apart in every rally shot " + apart);
+  check(word.empty(), "the word left of the points in every rally shot " + word);
+}
+
+// A caption's cells as the play scene lays them out: 48 pixels high, 48 wide (a digit 24),
+// centred across the screen, in rows at y 64, 116 and 168.
 constexpr int kCaptionSize = 48, kRowY[3] = {64, 116, 168};
+int CaptionWidth(int cell) { return cell >= 143 && cell <= 152 ? kCaptionSize / 2 : kCaptionSize; }
 
 // Whether the caption's cells show with their fill (times the tint) and their words: ink that
 // differs plainly from the fill inside each cell.
 bool ShowsCaption(const tools::pictures::RgbaImage& img, std::initializer_list<int> cells, int row, float tint = 1) {
-  int x = 240 - kCaptionSize * int(cells.size()) / 2;
+  int width = 0;
+  for (int cell : cells) width += CaptionWidth(cell);
+  int x = 240 - width / 2;
   for (int cell : cells) {
     const std::uint32_t fill = tablespin_data::cellColour(cell);
     const auto scaled = [&](int shift) { return std::uint32_t(float(fill >> shift & 0xFF) * tint) << shift; };
     if (!Near(img.At(x + 3, kRowY[row] + 3), scaled(16) | scaled(8) | scaled(0))) return false;
     int ink = 0;
     for (int y = kRowY[row] + 4; y < kRowY[row] + kCaptionSize - 4; ++y)
-      for (int i = x + 4; i < x + kCaptionSize - 4; ++i) ink += Near(img.At(i, y), fill) ? 0 : 1;
+      for (int i = x + 4; i < x + CaptionWidth(cell) - 4; ++i) ink += Near(img.At(i, y), fill) ? 0 : 1;
     if (ink < 20) return false;
-    x += kCaptionSize;
+    x += CaptionWidth(cell);
   }
   return true;
 }
@@ -285,5 +343,6 @@ int main(int argc, char** argv) {
   for (const std::string& name : rallies) CheckShot(dir + "/" + name, scores, &ball, &scored);
   check(ball, "a rally screenshot shows the ball");
   check(scored, "a rally screenshot shows a score of the log");
+  CheckPointsRead(dir, rallies);
   return headless::checkStatus();
 }
