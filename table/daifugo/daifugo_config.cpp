@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "table/daifugo/daifugo_lobby.h"
-#include "table/engine/app.h"
+#include "table/engine/app/app.h"
 
 const ConfigLook kDaifugoLook = {
     {DaifugoConfigScene::kEffectCursor, DaifugoConfigScene::kEffectDecide, DaifugoConfigScene::kEffectBack},

@@ -2,7 +2,7 @@
 #include "platform/kernel/module.h"
 #include "table/daifugo/daifugo_config.h"
 #include "table/daifugo/daifugo_play.h"
-#include "table/engine/app.h"
+#include "table/engine/app/app.h"
 #include "table/engine/scenes/card_intro.h"
 #include "table/engine/scenes/card_title.h"
 

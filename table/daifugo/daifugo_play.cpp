@@ -9,9 +9,9 @@
 #include "platform/kernel/log.h"
 #include "platform/net/net.h"
 #include "platform/system/rtc.h"
-#include "table/engine/app.h"
+#include "table/engine/app/app.h"
 #include "table/engine/scenes/scene_frames.h"
-#include "table/engine/text_encoding.h"
+#include "table/engine/text/text_encoding.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "table/engine/koikoi_app.h"
+#include "table/engine/app/koikoi_app.h"
 #include "table/koikoi/koikoi_texts.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "table/engine/koikoi_app.h"
+#include "table/engine/app/koikoi_app.h"
 #include "table/koikoi/rules/cards.h"
 
 namespace {

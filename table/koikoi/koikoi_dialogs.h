@@ -3,10 +3,10 @@
 
 #include <cstdint>
 
-#include "table/engine/drawable.h"
-#include "table/engine/labels.h"
-#include "table/engine/rect_sprite.h"
-#include "table/engine/text_sprite.h"
+#include "table/engine/draw/drawable.h"
+#include "table/engine/text/labels.h"
+#include "table/engine/draw/rect_sprite.h"
+#include "table/engine/text/text_sprite.h"
 #include "table/koikoi/rules/yaku.h"
 
 class App;

@@ -8,8 +8,8 @@
 #include "platform/kernel/display.h"
 #include "platform/kernel/log.h"
 #include "platform/system/rtc.h"
-#include "table/engine/koikoi_app.h"
-#include "table/engine/random_below.h"
+#include "table/engine/app/koikoi_app.h"
+#include "table/engine/system/random_below.h"
 #include "table/koikoi/koikoi_texts.h"
 
 namespace {

@@ -6,13 +6,13 @@
 #include <cstdint>
 #include <memory>
 
-#include "table/engine/charactor.h"
-#include "table/engine/drawable.h"
-#include "table/engine/fade.h"
-#include "table/engine/labels.h"
-#include "table/engine/rect_sprite.h"
-#include "table/engine/table_scene.h"
-#include "table/engine/text_sprite.h"
+#include "table/engine/draw/charactor.h"
+#include "table/engine/draw/drawable.h"
+#include "table/engine/draw/fade.h"
+#include "table/engine/text/labels.h"
+#include "table/engine/draw/rect_sprite.h"
+#include "table/engine/app/table_scene.h"
+#include "table/engine/text/text_sprite.h"
 #include "table/koikoi/koikoi_dialogs.h"
 #include "table/koikoi/koikoi_options.h"
 #include "table/koikoi/rules/play_table.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "table/engine/koikoi_app.h"
+#include "table/engine/app/koikoi_app.h"
 #include "table/koikoi/koikoi_game.h"
 
 namespace {

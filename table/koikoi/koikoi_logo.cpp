@@ -1,7 +1,7 @@
 #include "table/koikoi/koikoi_logo.h"
 
 #include "platform/kernel/log.h"
-#include "table/engine/koikoi_app.h"
+#include "table/engine/app/koikoi_app.h"
 
 void KoikoiLogo::Load() {
   pictures_[0].Load(app_->GetPackage(), "public/image/Logo1.gim");

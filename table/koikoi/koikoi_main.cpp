@@ -1,7 +1,7 @@
 // The koi-koi module: the engine's koi-koi application with the game's logo, configuration,
 // game and network game scenes, and the module record.
 #include "platform/kernel/module.h"
-#include "table/engine/koikoi_app.h"
+#include "table/engine/app/koikoi_app.h"
 #include "table/koikoi/koikoi_config.h"
 #include "table/koikoi/koikoi_game.h"
 #include "table/koikoi/koikoi_logo.h"

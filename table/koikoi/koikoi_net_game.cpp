@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/kernel/log.h"
-#include "table/engine/koikoi_app.h"
-#include "table/engine/text_encoding.h"
+#include "table/engine/app/koikoi_app.h"
+#include "table/engine/text/text_encoding.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <utility>
 
-#include "table/engine/msg_dialog.h"
+#include "table/engine/screens/msg_dialog.h"
 #include "table/koikoi/koikoi_game.h"
 #include "table/koikoi/koikoi_link.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "table/engine/koikoi_app.h"
+#include "table/engine/app/koikoi_app.h"
 
 static_assert(sizeof(RuleOptions) <= App::kSettingsBytes, "the options live in the application's settings block");
 

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "table/engine/app.h"
+#include "table/engine/app/app.h"
 #include "table/reversi/reversi_lobby.h"
 
 const ConfigLook kReversiLook = {

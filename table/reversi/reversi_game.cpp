@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/kernel/display.h"
-#include "table/engine/text_encoding.h"
+#include "table/engine/text/text_encoding.h"
 #include "platform/kernel/log.h"
 #include "platform/system/rtc.h"
 #include "table/reversi/engine/korvex.h"

@@ -10,8 +10,8 @@
 #include <initializer_list>
 #include <string>
 
-#include "table/engine/j_thread.h"
-#include "table/engine/pad.h"
+#include "table/engine/app/j_thread.h"
+#include "table/engine/system/pad.h"
 #include "table/reversi/reversi_network.h"
 
 // The frame colour of each board colour (ABGR).

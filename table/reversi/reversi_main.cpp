@@ -3,7 +3,7 @@
 #include "platform/kernel/log.h"
 #include "platform/kernel/module.h"
 #include "platform/system/rtc.h"
-#include "table/engine/app.h"
+#include "table/engine/app/app.h"
 #include "table/engine/scenes/card_intro.h"
 #include "table/engine/scenes/card_title.h"
 #include "table/reversi/engine/korvex.h"

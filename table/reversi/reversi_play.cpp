@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/kernel/log.h"
-#include "table/engine/app.h"
+#include "table/engine/app/app.h"
 #include "table/engine/scenes/scene_frames.h"
 #include "table/reversi/reversi_config.h"
 

@@ -5,7 +5,7 @@
 
 #include <stdexcept>
 
-#include "table/engine/package_key.h"
+#include "table/engine/io/package_key.h"
 
 namespace ppk {
 namespace {

@@ -1,8 +1,8 @@
 // Writer of the table games' "PPKV1" packages: "PPKV1", the directory offset D (u32 little-endian
 // at byte 5), the members' packed streams from byte 9 in the order given, U (the unpacked
 // directory's size in bytes) at D, then the packed directory to the end. A packed stream is a zlib
-// stream scrambled with the engine's key (table/engine/package_key.h), the key index restarting at
-// 0 for each stream. Directory records: n (u32), the n name bytes, offset, packed size, unpacked
+// stream scrambled with the engine's key (table/engine/io/package_key.h), the key index restarting
+// at 0 for each stream. Directory records: n (u32), the n name bytes, offset, packed size, unpacked
 // size (u32 each).
 #pragma once
 

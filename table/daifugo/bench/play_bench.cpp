@@ -7,7 +7,7 @@
 #include "platform/kernel/scheduler.h"
 #include "table/daifugo/daifugo_play.h"
 #include "table/daifugo/tests/daifugo_app.h"
-#include "table/engine/frame.h"
+#include "table/engine/draw/frame.h"
 
 namespace {
 

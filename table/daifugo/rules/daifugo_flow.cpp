@@ -5,7 +5,7 @@
 
 #include "table/daifugo/rules/daifugo_cpu.h"
 #include "table/daifugo/rules/daifugo_game.h"
-#include "table/engine/text_encoding.h"
+#include "table/engine/text/text_encoding.h"
 
 void DaifugoGame::SetRet(int state) {
   if (stackDepth >= kStackDepth) {

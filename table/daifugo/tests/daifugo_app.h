@@ -7,8 +7,8 @@
 #include <iterator>
 
 #include "table/daifugo/daifugo_config.h"
-#include "table/engine/app.h"
-#include "table/engine/save_identity.h"
+#include "table/engine/app/app.h"
+#include "table/engine/save/save_identity.h"
 
 extern "C" const unsigned char kDaifugoPackage[];
 extern "C" const unsigned int kDaifugoPackage_size;

@@ -12,7 +12,7 @@
 #include "platform/kernel/scheduler.h"
 #include "table/daifugo/daifugo_play.h"
 #include "table/daifugo/tests/daifugo_app.h"
-#include "table/engine/frame.h"
+#include "table/engine/draw/frame.h"
 #include "table/engine/scenes/card_intro.h"
 #include "table/engine/tests/display_list.h"
 #include "table/engine/tests/held_pad.h"

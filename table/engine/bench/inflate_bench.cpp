@@ -10,8 +10,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "table/engine/inflate.h"
-#include "table/engine/package.h"
+#include "table/engine/io/inflate.h"
+#include "table/engine/io/package.h"
 #include "table/engine/tests/deflate_streams.h"
 #include "tools/ppkpack/ppk_writer.h"
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "platform/graphics/gu.h"
-#include "table/engine/charactor.h"
-#include "table/engine/rect_sprite.h"
-#include "table/engine/text_sprite.h"
+#include "table/engine/draw/charactor.h"
+#include "table/engine/draw/rect_sprite.h"
+#include "table/engine/text/text_sprite.h"
 #include "tools/pictures/pictures.h"
 #include "tools/ppkpack/ppk_writer.h"
 

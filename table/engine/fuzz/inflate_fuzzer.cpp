@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "table/engine/inflate.h"
+#include "table/engine/io/inflate.h"
 #include "table/engine/tests/deflate_streams.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

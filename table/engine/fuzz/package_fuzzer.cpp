@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "table/engine/package.h"
+#include "table/engine/io/package.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Package package;

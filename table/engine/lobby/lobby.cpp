@@ -8,11 +8,11 @@
 #include "platform/system/rtc.h"
 #include "platform/system/utility.h"
 #include "table/engine/lobby/lobby_view.h"
-#include "table/engine/text_encoding.h"
+#include "table/engine/text/text_encoding.h"
 #ifdef TG_LOBBY_KOIKOI
-#include "table/engine/koikoi_app.h"
+#include "table/engine/app/koikoi_app.h"
 #else
-#include "table/engine/app.h"
+#include "table/engine/app/app.h"
 #endif
 
 namespace {

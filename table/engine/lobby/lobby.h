@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "table/engine/net/adhoc_manager.h"
-#include "table/engine/pad.h"
-#include "table/engine/rect_sprite.h"
-#include "table/engine/text_sprite.h"
+#include "table/engine/system/pad.h"
+#include "table/engine/draw/rect_sprite.h"
+#include "table/engine/text/text_sprite.h"
 
 class App;
 

@@ -1,7 +1,7 @@
 #include "table/engine/lobby/lobby_view.h"
 
-#include "table/engine/drawable.h"
-#include "table/engine/rect_sprite.h"
+#include "table/engine/draw/drawable.h"
+#include "table/engine/draw/rect_sprite.h"
 
 namespace lobby_view {
 

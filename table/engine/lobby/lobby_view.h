@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "table/engine/point_rect.h"
+#include "table/engine/draw/point_rect.h"
 
 class RectSprite;
 class TextureSprite;

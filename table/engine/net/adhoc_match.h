@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/kernel/types.h"
-#include "table/engine/j_thread.h"
+#include "table/engine/app/j_thread.h"
 #include "table/engine/net/adhoc_peer.h"
 
 // A game's matching callback: (user, matching id, event, MAC, option length, option).

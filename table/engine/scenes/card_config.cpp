@@ -4,8 +4,8 @@
 #include <map>
 #include <string>
 
-#include "table/engine/app.h"
-#include "table/engine/charactor.h"
+#include "table/engine/app/app.h"
+#include "table/engine/draw/charactor.h"
 #include "table/engine/scenes/scene_frames.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "platform/kernel/display.h"
 #include "platform/kernel/log.h"
-#include "table/engine/app.h"
+#include "table/engine/app/app.h"
 #include "table/engine/scenes/scene_frames.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "platform/kernel/log.h"
-#include "table/engine/app.h"
+#include "table/engine/app/app.h"
 #include "table/engine/scenes/scene_frames.h"
 
 const int TitleScene::kItemStates[kItems] = {App::kGoSingle, App::kGoNetwork, App::kGoHelp, App::kToLauncher};

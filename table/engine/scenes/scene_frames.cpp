@@ -1,9 +1,9 @@
 // The opening and closing frames of the card-game screens.
 #include "table/engine/scenes/scene_frames.h"
 
-#include "table/engine/app.h"
-#include "table/engine/fade.h"
-#include "table/engine/frame.h"
+#include "table/engine/app/app.h"
+#include "table/engine/draw/fade.h"
+#include "table/engine/draw/frame.h"
 
 bool RunOpeningFrame(int* state, Fade* fade) {
   if (*state != 0 && *state != 1) return false;

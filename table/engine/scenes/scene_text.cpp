@@ -1,7 +1,7 @@
 // Numbered scene text lines drawn scaled into boxes.
 #include "table/engine/scenes/scene_text.h"
 
-#include "table/engine/text_encoding.h"
+#include "table/engine/text/text_encoding.h"
 
 SceneText::SceneText(const FontFace& face, const char* utf8Lines, int size, int wrap)
     : sprite_(std::make_unique<TextSprite>(face)) {

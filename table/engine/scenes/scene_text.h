@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "table/engine/text_sprite.h"
+#include "table/engine/text/text_sprite.h"
 
 class SceneText {
  public:

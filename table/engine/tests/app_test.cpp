@@ -1,6 +1,6 @@
 // The daifugo-and-reversi application object: its frame table with stand-in scenes (what each state
 // builds and deletes and where it goes), the frames it presents, and the clamped score.
-#include "table/engine/app.h"
+#include "table/engine/app/app.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "platform/io/tests/fixture.h"
 #include "platform/kernel/display.h"
 #include "platform/kernel/scheduler.h"
-#include "table/engine/frame.h"
+#include "table/engine/draw/frame.h"
 #include "table/engine/tests/counted_calls.h"
 #include "tools/ppkpack/ppk_writer.h"
 

@@ -1,5 +1,5 @@
 // The power callback's dispatch by flags, and the exit callback that waits for the media lock.
-#include "table/engine/callbacks.h"
+#include "table/engine/app/callbacks.h"
 
 #include <gtest/gtest.h>
 

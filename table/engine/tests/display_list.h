@@ -7,7 +7,7 @@
 #include <map>
 #include <vector>
 
-#include "table/engine/point_rect.h"
+#include "table/engine/draw/point_rect.h"
 
 struct RecordedSprite {
   IRect dest;    // pixels

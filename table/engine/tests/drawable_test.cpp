@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "platform/graphics/ge/ge.h"
-#include "table/engine/charactor.h"
-#include "table/engine/fade.h"
-#include "table/engine/rect_sprite.h"
+#include "table/engine/draw/charactor.h"
+#include "table/engine/draw/fade.h"
+#include "table/engine/draw/rect_sprite.h"
 #include "table/engine/tests/display_list.h"
 #include "tools/pictures/pictures.h"
 #include "tools/ppkpack/ppk_writer.h"

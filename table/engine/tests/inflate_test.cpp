@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "table/engine/inflate.h"
+#include "table/engine/io/inflate.h"
 #include "table/engine/tests/deflate_streams.h"
 
 namespace {

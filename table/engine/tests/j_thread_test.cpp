@@ -1,6 +1,6 @@
 // The thread objects: J_Thread's states, reuse of its kernel thread and reaping; WorkThread's
 // suspend and resume.
-#include "table/engine/j_thread.h"
+#include "table/engine/app/j_thread.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The koi-koi application object: its frame table with stand-in configuration and match scenes,
 // one list close per frame when a scene closes the list itself, the loading thread "App" created
 // once and restarted for every load, and the title's and information scene's use of the pad.
-#include "table/engine/koikoi_app.h"
+#include "table/engine/app/koikoi_app.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 
 #include "platform/io/tests/fixture.h"
 #include "platform/kernel/scheduler.h"
-#include "table/engine/frame.h"
+#include "table/engine/draw/frame.h"
 #include "table/engine/tests/counted_calls.h"
-#include "table/engine/title.h"
+#include "table/engine/screens/title.h"
 #include "tools/ppkpack/ppk_writer.h"
 
 namespace {

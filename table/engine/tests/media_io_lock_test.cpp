@@ -1,6 +1,6 @@
 // The media lock: every lock object shares one semaphore, destroying any of them deletes it, and
 // the next one creates it anew.
-#include "table/engine/media_io_lock.h"
+#include "table/engine/io/media_io_lock.h"
 
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/scheduler.h"

@@ -1,6 +1,6 @@
 // The module loader: each path loaded once into its partition, a failed start reported and not
 // kept, a failed load repeated every second, and every module stopped and unloaded in path order.
-#include "table/engine/module_manager.h"
+#include "table/engine/system/module_manager.h"
 
 #include "platform/io/errors.h"
 #include "platform/kernel/kernel.h"

@@ -1,6 +1,6 @@
 // The message dialog's parameter record, its platform-error ranges, and the cached system
 // parameters.
-#include "table/engine/msg_dialog.h"
+#include "table/engine/screens/msg_dialog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The loading letters' rectangles at a few phases, the phase's step, and the loading screen's
 // thread stopped right after its start.
-#include "table/engine/nowloading.h"
+#include "table/engine/screens/nowloading.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/scheduler.h"
-#include "table/engine/frame.h"
+#include "table/engine/draw/frame.h"
 #include "table/engine/tests/counted_calls.h"
 #include "tools/ppkpack/ppk_writer.h"
 

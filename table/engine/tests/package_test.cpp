@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/kernel/scheduler.h"
-#include "table/engine/package.h"
+#include "table/engine/io/package.h"
 #include "table/engine/tests/deflate_streams.h"
 #include "tools/ppkpack/ppk_writer.h"
 

@@ -1,6 +1,6 @@
 // The pad: button bits, direction codes, repeats, and a failed read. Samples come from a queue
 // that the test binary's wrapper of the controller read serves.
-#include "table/engine/pad.h"
+#include "table/engine/system/pad.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "table/engine/random_below.h"
+#include "table/engine/system/random_below.h"
 
 TEST(RandomBelow, StaysInRangeAndHitsEveryValueEvenly) {
   std::srand(7);

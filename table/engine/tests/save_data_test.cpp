@@ -1,5 +1,5 @@
 // The save-data object: the parameter block of each mode, its settings and its payload.
-#include "table/engine/save_data.h"
+#include "table/engine/save/save_data.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The boot save scene's state table, driven through the platform's save and message dialogs with
 // scripted answers: every row of the table, with the states it passes through, the record it
 // leaves in the application and what ends up on the Memory Stick.
-#include "table/engine/save_hi_score.h"
+#include "table/engine/save/save_hi_score.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,8 @@
 #include "platform/kernel/display.h"
 #include "platform/kernel/input_script.h"
 #include "platform/kernel/scheduler.h"
-#include "table/engine/frame.h"
-#include "table/engine/save_identity.h"
+#include "table/engine/draw/frame.h"
+#include "table/engine/save/save_identity.h"
 #include "tools/mssave/mssave.h"
 #include "tools/ppkpack/ppk_writer.h"
 

@@ -6,7 +6,7 @@
 #include "platform/kernel/host_options.h"
 #include "platform/kernel/log.h"
 #include "platform/kernel/screen.h"
-#include "table/engine/nowloading.h"
+#include "table/engine/screens/nowloading.h"
 #include "table/engine/data/engine_members.h"
 
 namespace smoke {

@@ -7,7 +7,7 @@
 #include "platform/kernel/scheduler.h"
 #include "sound/tonx/tonxsnd.h"
 #include "sound/tonx/tonxsys.h"
-#include "table/engine/sound_manager.h"
+#include "table/engine/sound/sound_manager.h"
 #include "tools/adpcm/adpcm_encoder.h"
 #include "tools/ppkpack/ppk_writer.h"
 #include "tools/tnxd/tnxdwriter.h"

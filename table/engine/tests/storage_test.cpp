@@ -7,8 +7,8 @@
 #include "platform/io/io.h"
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/scheduler.h"
-#include "table/engine/package.h"
-#include "table/engine/storage.h"
+#include "table/engine/io/package.h"
+#include "table/engine/io/storage.h"
 #include "table/engine/tests/media_fixture.h"
 
 namespace {

@@ -11,10 +11,10 @@
 #include "platform/kernel/log.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/screen.h"
-#include "table/engine/app.h"
-#include "table/engine/frame.h"
-#include "table/engine/pad.h"
-#include "table/engine/rect_sprite.h"
+#include "table/engine/app/app.h"
+#include "table/engine/draw/frame.h"
+#include "table/engine/system/pad.h"
+#include "table/engine/draw/rect_sprite.h"
 #include "table/engine/tests/smoke_probe.h"
 
 extern "C" const unsigned char kTableSmokePackage[];

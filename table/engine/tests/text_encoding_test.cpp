@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "table/engine/text_encoding.h"
+#include "table/engine/text/text_encoding.h"
 
 namespace {
 

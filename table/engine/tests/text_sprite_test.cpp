@@ -5,7 +5,7 @@
 
 #include "platform/graphics/ge/ge.h"
 #include "table/engine/tests/display_list.h"
-#include "table/engine/text_sprite.h"
+#include "table/engine/text/text_sprite.h"
 
 namespace {
 

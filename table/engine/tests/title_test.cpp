@@ -1,7 +1,7 @@
 // Koi-koi's title and information scenes in the application with its real placeholder package:
 // the menu's wrap-around and requested scenes, the remembered row, the shown score (clamped to
 // five digits), and the information pages' input. The pad is read from a value the test sets.
-#include "table/engine/title.h"
+#include "table/engine/screens/title.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 #include "platform/io/tests/fixture.h"
 #include "platform/kernel/scheduler.h"
-#include "table/engine/koikoi_app.h"
+#include "table/engine/app/koikoi_app.h"
 #include "table/engine/data/engine_members.h"
 #include "table/engine/tests/held_pad.h"
 #include "table/engine/tests/smoke_probe.h"

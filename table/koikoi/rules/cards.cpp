@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "table/engine/drawable.h"
-#include "table/engine/random_below.h"
+#include "table/engine/draw/drawable.h"
+#include "table/engine/system/random_below.h"
 
 namespace {
 

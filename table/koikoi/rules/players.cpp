@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "table/engine/koikoi_app.h"
-#include "table/engine/pad.h"
+#include "table/engine/app/koikoi_app.h"
+#include "table/engine/system/pad.h"
 
 namespace {
 

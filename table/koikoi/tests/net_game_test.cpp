@@ -17,7 +17,7 @@
 
 #include "platform/io/tests/fixture.h"
 #include "platform/kernel/scheduler.h"
-#include "table/engine/koikoi_app.h"
+#include "table/engine/app/koikoi_app.h"
 #include "table/engine/tests/held_pad.h"
 #include "table/koikoi/koikoi_net_game.h"
 

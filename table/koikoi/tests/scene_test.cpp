@@ -12,7 +12,7 @@
 #include "platform/io/tests/fixture.h"
 #include "platform/kernel/input_script.h"
 #include "platform/kernel/scheduler.h"
-#include "table/engine/koikoi_app.h"
+#include "table/engine/app/koikoi_app.h"
 #include "table/engine/tests/held_pad.h"
 #include "table/koikoi/koikoi_config.h"
 #include "table/koikoi/koikoi_game.h"

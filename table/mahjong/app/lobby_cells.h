@@ -3,7 +3,7 @@
 // arrows, plain and pressed. Texels; the generator draws them at the same cells.
 #pragma once
 
-#include "table/engine/point_rect.h"
+#include "table/engine/draw/point_rect.h"
 
 namespace mahjong_lobby_cells {
 

@@ -9,8 +9,8 @@
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/log.h"
 #include "platform/system/ctrl.h"
-#include "table/engine/frame.h"
-#include "table/engine/platform_modules.h"
+#include "table/engine/draw/frame.h"
+#include "table/engine/system/platform_modules.h"
 #include "table/mahjong/app/scene_base.h"
 
 tg_App* gMahjongApp = nullptr;

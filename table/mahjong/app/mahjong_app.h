@@ -8,19 +8,19 @@
 #include <cstdint>
 #include <memory>
 
-#include "table/engine/callbacks.h"
-#include "table/engine/j_thread.h"
-#include "table/engine/module_manager.h"
-#include "table/engine/msg_dialog.h"
+#include "table/engine/app/callbacks.h"
+#include "table/engine/app/j_thread.h"
+#include "table/engine/system/module_manager.h"
+#include "table/engine/screens/msg_dialog.h"
 #include "table/engine/net/adhoc_manager.h"
-#include "table/engine/nowloading.h"
-#include "table/engine/package.h"
-#include "table/engine/pad.h"
-#include "table/engine/save_data.h"
-#include "table/engine/save_hi_score.h"
-#include "table/engine/save_identity.h"
-#include "table/engine/sound_manager.h"
-#include "table/engine/text_sprite.h"
+#include "table/engine/screens/nowloading.h"
+#include "table/engine/io/package.h"
+#include "table/engine/system/pad.h"
+#include "table/engine/save/save_data.h"
+#include "table/engine/save/save_hi_score.h"
+#include "table/engine/save/save_identity.h"
+#include "table/engine/sound/sound_manager.h"
+#include "table/engine/text/text_sprite.h"
 
 class scene_base;
 

@@ -5,8 +5,8 @@
 
 #include "platform/kernel/log.h"
 #include "platform/system/utility.h"
-#include "table/engine/frame.h"
-#include "table/engine/pad.h"
+#include "table/engine/draw/frame.h"
+#include "table/engine/system/pad.h"
 #include "table/mahjong/app/mahjong_app.h"
 #include "table/mahjong/app/mahjong_title.h"
 

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "table/engine/charactor.h"
-#include "table/engine/labels.h"
-#include "table/engine/rect_sprite.h"
+#include "table/engine/draw/charactor.h"
+#include "table/engine/text/labels.h"
+#include "table/engine/draw/rect_sprite.h"
 #include "table/mahjong/app/mahjong_lobby_view.h"
 #include "table/mahjong/app/mahjong_matching.h"
 #include "table/mahjong/app/mahjong_rules.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "table/engine/pad.h"
+#include "table/engine/system/pad.h"
 #include "table/mahjong/app/mahjong_app.h"
 #include "table/mahjong/app/mahjong_title.h"
 

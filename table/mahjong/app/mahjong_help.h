@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "table/engine/drawable.h"
-#include "table/engine/labels.h"
+#include "table/engine/draw/drawable.h"
+#include "table/engine/text/labels.h"
 #include "table/mahjong/app/mahjong_rules.h"
 #include "table/mahjong/app/scene_base.h"
 

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "table/engine/charactor.h"
-#include "table/engine/drawable.h"
+#include "table/engine/draw/charactor.h"
+#include "table/engine/draw/drawable.h"
 #include "table/engine/lobby/lobby_view.h"
 #include "table/mahjong/app/lobby_cells.h"
 #include "table/mahjong/app/mahjong_matching.h"

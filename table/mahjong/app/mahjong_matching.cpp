@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "platform/system/rtc.h"
-#include "table/engine/pad.h"
+#include "table/engine/system/pad.h"
 #include "table/mahjong/app/mahjong_app.h"
 
 namespace mr = mahjong_room;

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "table/engine/text_encoding.h"
+#include "table/engine/text/text_encoding.h"
 #include "table/mahjong/app/mahjong_app.h"
 #include "table/mahjong/app/mahjong_rules.h"
 #include "table/mahjong/game/table.h"

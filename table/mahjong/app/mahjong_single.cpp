@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/kernel/log.h"
-#include "table/engine/frame.h"
+#include "table/engine/draw/frame.h"
 #include "table/mahjong/app/mahjong_app.h"
 #include "table/mahjong/app/mahjong_config.h"
 #include "table/mahjong/app/mahjong_room.h"

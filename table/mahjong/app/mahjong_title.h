@@ -2,7 +2,7 @@
 // the title picture, with the best score as seven digits.
 #pragma once
 
-#include "table/engine/drawable.h"
+#include "table/engine/draw/drawable.h"
 #include "table/mahjong/app/scene_base.h"
 
 class tg_App;

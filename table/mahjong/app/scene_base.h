@@ -2,7 +2,7 @@
 // fades it out once the scene has decided to leave and then hands the application its next state.
 #pragma once
 
-#include "table/engine/fade.h"
+#include "table/engine/draw/fade.h"
 
 class scene_base {
  public:

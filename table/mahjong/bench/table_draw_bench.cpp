@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/graphics/gu.h"
-#include "table/engine/package.h"
-#include "table/engine/text_sprite.h"
+#include "table/engine/io/package.h"
+#include "table/engine/text/text_sprite.h"
 #include "table/mahjong/data/mahjong_members.h"
 #include "table/mahjong/game/player.h"
 #include "table/mahjong/game/table.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "table/engine/point_rect.h"
+#include "table/engine/draw/point_rect.h"
 #include "tools/pictures/canvas.h"
 
 namespace mahjong_members {

@@ -1,6 +1,6 @@
 #include "table/mahjong/game/action_dialog.h"
 
-#include "table/engine/text_sprite.h"
+#include "table/engine/text/text_sprite.h"
 
 namespace {
 

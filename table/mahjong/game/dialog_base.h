@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "table/engine/point_rect.h"
-#include "table/engine/rect_sprite.h"
+#include "table/engine/draw/point_rect.h"
+#include "table/engine/draw/rect_sprite.h"
 
 class dialog_base {
  public:

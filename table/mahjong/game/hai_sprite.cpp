@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
-#include "table/engine/random_below.h"
+#include "table/engine/system/random_below.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "table/engine/drawable.h"
-#include "table/engine/labels.h"
-#include "table/engine/point_rect.h"
+#include "table/engine/draw/drawable.h"
+#include "table/engine/text/labels.h"
+#include "table/engine/draw/point_rect.h"
 #include "table/mahjong/game/num_texture.h"
 #include "table/mahjong/hai_list.h"
 

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "table/engine/drawable.h"
+#include "table/engine/draw/drawable.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "table/engine/point_rect.h"
+#include "table/engine/draw/point_rect.h"
 
 class Drawable;
 

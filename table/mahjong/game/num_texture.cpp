@@ -8,8 +8,8 @@
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/memory.h"
 #include "platform/system/font.h"
-#include "table/engine/text_encoding.h"
-#include "table/engine/text_sprite.h"
+#include "table/engine/text/text_encoding.h"
+#include "table/engine/text/text_sprite.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "table/engine/drawable.h"
+#include "table/engine/draw/drawable.h"
 #include "platform/system/font.h"
-#include "table/engine/point_rect.h"
+#include "table/engine/draw/point_rect.h"
 
 class FontFace;
 

@@ -1,6 +1,6 @@
 #include "table/mahjong/game/pause_dialog.h"
 
-#include "table/engine/pad.h"
+#include "table/engine/system/pad.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "table/engine/drawable.h"
-#include "table/engine/labels.h"
+#include "table/engine/draw/drawable.h"
+#include "table/engine/text/labels.h"
 #include "table/mahjong/game/dialog_base.h"
 
 class FontFace;

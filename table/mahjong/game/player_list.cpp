@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/kernel/kernel.h"
-#include "table/engine/charactor.h"
+#include "table/engine/draw/charactor.h"
 #include "table/mahjong/game/hai_draw_list.h"
 #include "table/mahjong/game/seats.h"
 

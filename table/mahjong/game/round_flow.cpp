@@ -10,9 +10,9 @@
 #include <utility>
 
 #include "platform/system/rtc.h"
-#include "table/engine/charactor.h"
-#include "table/engine/pad.h"
-#include "table/engine/random_below.h"
+#include "table/engine/draw/charactor.h"
+#include "table/engine/system/pad.h"
+#include "table/engine/system/random_below.h"
 #include "table/mahjong/game/player.h"
 #include "table/mahjong/game/round_internal.h"
 #include "table/mahjong/game/round_link.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "table/engine/pad.h"
+#include "table/engine/system/pad.h"
 #include "table/mahjong/game/action_dialog.h"
 #include "table/mahjong/game/round_flow.h"
 #include "table/mahjong/game/round_internal.h"

@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "table/engine/text_encoding.h"
+#include "table/engine/text/text_encoding.h"
 
 #include "table/mahjong/game/opponents.h"
 #include "table/mahjong/game/table.h"

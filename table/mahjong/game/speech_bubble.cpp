@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "table/engine/drawable.h"
+#include "table/engine/draw/drawable.h"
 #include "table/mahjong/game/table.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "table/engine/labels.h"
+#include "table/engine/text/labels.h"
 
 class Drawable;
 class FontFace;

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "table/engine/drawable.h"
-#include "table/engine/labels.h"
+#include "table/engine/draw/drawable.h"
+#include "table/engine/text/labels.h"
 
 #include "table/mahjong/game/hai_sprite.h"
 #include "table/mahjong/game/pause_dialog.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "table/engine/charactor.h"
+#include "table/engine/draw/charactor.h"
 #include "table/mahjong/game/action_dialog.h"
 #include "table/mahjong/game/dialog_base.h"
 #include "table/mahjong/game/hai_draw_list.h"

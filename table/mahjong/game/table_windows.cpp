@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "table/engine/charactor.h"
+#include "table/engine/draw/charactor.h"
 #include "table/mahjong/game/dialog_base.h"
 #include "table/mahjong/game/num_font.h"
 #include "table/mahjong/game/player.h"

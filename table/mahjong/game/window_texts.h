@@ -2,7 +2,7 @@
 // rendered once when the table loads.
 #pragma once
 
-#include "table/engine/labels.h"
+#include "table/engine/text/labels.h"
 #include "table/mahjong/hand_result.h"
 
 class FontFace;

@@ -1,6 +1,6 @@
 #include "table/shogi/game/character_icon.h"
 
-#include "table/engine/charactor.h"
+#include "table/engine/draw/charactor.h"
 
 namespace shogi {
 

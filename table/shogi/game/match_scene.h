@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "table/engine/drawable.h"
-#include "table/engine/rect_sprite.h"
+#include "table/engine/draw/drawable.h"
+#include "table/engine/draw/rect_sprite.h"
 #include "table/engine/scenes/scene_text.h"
 #include "table/shogi/game/board_cursor.h"
 #include "table/shogi/game/character_icon.h"

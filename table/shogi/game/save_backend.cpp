@@ -1,7 +1,7 @@
 #include "table/shogi/game/save_backend.h"
 
 #include "platform/io/io.h"
-#include "table/engine/save_identity.h"
+#include "table/engine/save/save_identity.h"
 
 namespace shogi {
 

@@ -5,9 +5,9 @@
 
 #include <memory>
 
-#include "table/engine/msg_dialog.h"
-#include "table/engine/rect_sprite.h"
-#include "table/engine/save_data.h"
+#include "table/engine/screens/msg_dialog.h"
+#include "table/engine/draw/rect_sprite.h"
+#include "table/engine/save/save_data.h"
 #include "table/engine/scenes/scene_text.h"
 #include "table/shogi/game/shogi_save.h"
 

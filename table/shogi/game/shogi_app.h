@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "table/engine/package.h"
-#include "table/engine/sound_manager.h"
-#include "table/engine/text_sprite.h"
+#include "table/engine/io/package.h"
+#include "table/engine/sound/sound_manager.h"
+#include "table/engine/text/text_sprite.h"
 #include "table/shogi/game/match_options.h"
 #include "table/shogi/game/shogi_record.h"
 #include "table/shogi/game/shogi_save.h"

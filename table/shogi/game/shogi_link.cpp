@@ -3,7 +3,7 @@
 #include "platform/kernel/log.h"
 #include "platform/system/utility.h"
 #include "table/engine/net/adhoc_manager.h"
-#include "table/engine/text_encoding.h"
+#include "table/engine/text/text_encoding.h"
 
 namespace shogi {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "table/engine/drawable.h"
-#include "table/engine/fade.h"
-#include "table/engine/pad.h"
-#include "table/engine/rect_sprite.h"
+#include "table/engine/draw/drawable.h"
+#include "table/engine/draw/fade.h"
+#include "table/engine/system/pad.h"
+#include "table/engine/draw/rect_sprite.h"
 #include "table/engine/scenes/scene_text.h"
 #include "table/shogi/game/setup_flow.h"
 

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "table/engine/rect_sprite.h"
+#include "table/engine/draw/rect_sprite.h"
 #include "table/engine/scenes/scene_text.h"
 
 namespace shogi {

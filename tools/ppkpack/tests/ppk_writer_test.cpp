@@ -8,7 +8,7 @@
 #include <iterator>
 #include <string>
 
-#include "table/engine/package_key.h"
+#include "table/engine/io/package_key.h"
 #include "tools/ppkpack/ppk_writer.h"
 
 namespace {

@@ -30,9 +30,9 @@
 #include "platform/kernel/host_options.h"
 #include "platform/kernel/module.h"
 #ifdef TG_LOBBY_KOIKOI
-#include "table/engine/koikoi_app.h"
+#include "table/engine/app/koikoi_app.h"
 #else
-#include "table/engine/app.h"
+#include "table/engine/app/app.h"
 #endif
 #include "table/engine/lobby/data/lobby_sheets.h"
 #include "table/engine/lobby/lobby.h"

@@ -14,12 +14,12 @@
 
 #include "platform/io/tests/fixture.h"
 #include "platform/kernel/scheduler.h"
-#include "table/engine/frame.h"
+#include "table/engine/draw/frame.h"
 #include "table/engine/lobby/lobby.h"
 #ifdef TG_LOBBY_KOIKOI
-#include "table/engine/koikoi_app.h"
+#include "table/engine/app/koikoi_app.h"
 #else
-#include "table/engine/app.h"
+#include "table/engine/app/app.h"
 #include "tools/ppkpack/ppk_writer.h"
 #endif
 

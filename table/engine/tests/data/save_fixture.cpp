@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "table/engine/save_identity.h"
+#include "table/engine/save/save_identity.h"
 #include "tools/mssave/mssave.h"
 
 int main(int argc, char** argv) {

@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
-#include "table/engine/koikoi_app.h"
-#include "table/engine/pad.h"
+#include "table/engine/app/koikoi_app.h"
+#include "table/engine/system/pad.h"
 #include "table/koikoi/rules/play_table.h"
 
 namespace {

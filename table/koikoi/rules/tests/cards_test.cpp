@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <set>
 
-#include "table/engine/drawable.h"
+#include "table/engine/draw/drawable.h"
 #include "table/koikoi/rules/tests/koikoi_fixture.h"
 
 using koikoi_test::CardBox;

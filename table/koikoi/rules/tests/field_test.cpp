@@ -1,7 +1,7 @@
 // The field's layout, stacks, holes and re-placement, and the fixed places of the other areas.
 #include <gtest/gtest.h>
 
-#include "table/engine/drawable.h"
+#include "table/engine/draw/drawable.h"
 #include "table/koikoi/rules/field.h"
 #include "table/koikoi/rules/play_table.h"
 #include "table/koikoi/rules/tests/koikoi_fixture.h"

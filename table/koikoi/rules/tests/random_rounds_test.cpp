@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "table/engine/koikoi_app.h"
-#include "table/engine/pad.h"
+#include "table/engine/app/koikoi_app.h"
+#include "table/engine/system/pad.h"
 #include "table/koikoi/rules/play_table.h"
 
 namespace {

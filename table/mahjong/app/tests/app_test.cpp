@@ -28,7 +28,7 @@
 #include "table/mahjong/app/mahjong_room.h"
 #include "table/mahjong/game/seats.h"
 #include "table/mahjong/game/tests/fake_round_link.h"
-#include "table/engine/frame.h"
+#include "table/engine/draw/frame.h"
 
 extern "C" const unsigned char kMahjongPackage[];
 extern "C" const unsigned int kMahjongPackage_size;

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "platform/kernel/input_script.h"
-#include "table/engine/charactor.h"
-#include "table/engine/package.h"
-#include "table/engine/text_encoding.h"
+#include "table/engine/draw/charactor.h"
+#include "table/engine/io/package.h"
+#include "table/engine/text/text_encoding.h"
 #include "table/engine/tests/display_list.h"
 #include "table/engine/tests/held_pad.h"
 #include "table/mahjong/app/mahjong_app.h"

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "table/engine/package.h"
-#include "table/engine/text_sprite.h"
+#include "table/engine/io/package.h"
+#include "table/engine/text/text_sprite.h"
 #include "table/mahjong/data/mahjong_members.h"
 #include "table/mahjong/game/table.h"
 #include "tools/ppkpack/ppk_writer.h"

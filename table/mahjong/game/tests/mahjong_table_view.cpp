@@ -14,7 +14,7 @@
 #include "platform/kernel/log.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/screen.h"
-#include "table/engine/frame.h"
+#include "table/engine/draw/frame.h"
 #include "table/mahjong/game/action_dialog.h"
 #include "table/mahjong/data/mahjong_members.h"
 #include "table/mahjong/game/player.h"

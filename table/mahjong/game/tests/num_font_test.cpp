@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "table/engine/drawable.h"
+#include "table/engine/draw/drawable.h"
 #include "table/engine/tests/display_list.h"
 #include "table/mahjong/game/num_font.h"
 

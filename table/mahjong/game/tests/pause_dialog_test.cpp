@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "table/engine/pad.h"
+#include "table/engine/system/pad.h"
 #include "table/engine/tests/display_list.h"
 #include "table/mahjong/game/pause_dialog.h"
 

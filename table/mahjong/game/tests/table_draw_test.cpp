@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "table/engine/charactor.h"
+#include "table/engine/draw/charactor.h"
 #include "table/engine/tests/display_list.h"
 #include "table/mahjong/game/action_dialog.h"
 #include "table/mahjong/game/player.h"

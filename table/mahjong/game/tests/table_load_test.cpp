@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/kernel/kernel.h"
-#include "table/engine/package.h"
-#include "table/engine/text_sprite.h"
+#include "table/engine/io/package.h"
+#include "table/engine/text/text_sprite.h"
 #include "table/mahjong/game/seats.h"
 #include "table/mahjong/game/table.h"
 #include "table/mahjong/game/table_setup.h"
