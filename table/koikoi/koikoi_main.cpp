@@ -2,10 +2,10 @@
 // game and network game scenes, and the module record.
 #include "platform/kernel/module.h"
 #include "table/engine/app/koikoi_app.h"
-#include "table/koikoi/koikoi_config.h"
-#include "table/koikoi/koikoi_game.h"
-#include "table/koikoi/koikoi_logo.h"
-#include "table/koikoi/koikoi_net_game.h"
+#include "table/koikoi/front/koikoi_config.h"
+#include "table/koikoi/game/koikoi_game.h"
+#include "table/koikoi/front/koikoi_logo.h"
+#include "table/koikoi/net/koikoi_net_game.h"
 
 extern "C" const unsigned char kKoikoiPackage[];
 extern "C" const unsigned int kKoikoiPackage_size;

@@ -19,7 +19,7 @@
 #include "platform/kernel/scheduler.h"
 #include "table/engine/app/koikoi_app.h"
 #include "table/engine/tests/held_pad.h"
-#include "table/koikoi/koikoi_net_game.h"
+#include "table/koikoi/net/koikoi_net_game.h"
 
 extern "C" const unsigned char kKoikoiPackage[];
 extern "C" const unsigned int kKoikoiPackage_size;

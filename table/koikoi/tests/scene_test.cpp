@@ -14,8 +14,8 @@
 #include "platform/kernel/scheduler.h"
 #include "table/engine/app/koikoi_app.h"
 #include "table/engine/tests/held_pad.h"
-#include "table/koikoi/koikoi_config.h"
-#include "table/koikoi/koikoi_game.h"
+#include "table/koikoi/front/koikoi_config.h"
+#include "table/koikoi/game/koikoi_game.h"
 
 extern "C" const unsigned char kKoikoiPackage[];
 extern "C" const unsigned int kKoikoiPackage_size;

@@ -1,10 +1,10 @@
-#include "table/koikoi/koikoi_config.h"
+#include "table/koikoi/front/koikoi_config.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "table/engine/app/koikoi_app.h"
-#include "table/koikoi/koikoi_texts.h"
+#include "table/koikoi/game/koikoi_texts.h"
 
 namespace {
 

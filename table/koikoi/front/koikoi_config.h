@@ -14,7 +14,7 @@
 #include "table/engine/draw/rect_sprite.h"
 #include "table/engine/app/table_scene.h"
 #include "table/engine/text/text_sprite.h"
-#include "table/koikoi/koikoi_options.h"
+#include "table/koikoi/game/koikoi_options.h"
 
 class App;
 class Pad;

@@ -1,4 +1,4 @@
-#include "table/koikoi/koikoi_game.h"
+#include "table/koikoi/game/koikoi_game.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -10,7 +10,7 @@
 #include "platform/system/rtc.h"
 #include "table/engine/app/koikoi_app.h"
 #include "table/engine/system/random_below.h"
-#include "table/koikoi/koikoi_texts.h"
+#include "table/koikoi/game/koikoi_texts.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <utility>
 
 #include "table/engine/screens/msg_dialog.h"
-#include "table/koikoi/koikoi_game.h"
-#include "table/koikoi/koikoi_link.h"
+#include "table/koikoi/game/koikoi_game.h"
+#include "table/koikoi/net/koikoi_link.h"
 
 class AdhocGame : public SingleGame {
  public:

@@ -13,8 +13,8 @@
 #include "table/engine/draw/rect_sprite.h"
 #include "table/engine/app/table_scene.h"
 #include "table/engine/text/text_sprite.h"
-#include "table/koikoi/koikoi_dialogs.h"
-#include "table/koikoi/koikoi_options.h"
+#include "table/koikoi/game/koikoi_dialogs.h"
+#include "table/koikoi/game/koikoi_options.h"
 #include "table/koikoi/rules/play_table.h"
 
 class App;

@@ -1,4 +1,4 @@
-#include "table/koikoi/koikoi_net_game.h"
+#include "table/koikoi/net/koikoi_net_game.h"
 
 #include <algorithm>
 

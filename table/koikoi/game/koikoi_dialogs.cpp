@@ -1,4 +1,4 @@
-#include "table/koikoi/koikoi_dialogs.h"
+#include "table/koikoi/game/koikoi_dialogs.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "table/koikoi/koikoi_options.h"
+#include "table/koikoi/game/koikoi_options.h"
 
 #include <cstring>
 

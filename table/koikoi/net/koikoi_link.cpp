@@ -1,4 +1,4 @@
-#include "table/koikoi/koikoi_link.h"
+#include "table/koikoi/net/koikoi_link.h"
 
 #include "table/engine/net/adhoc_manager.h"
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "table/engine/app/koikoi_app.h"
-#include "table/koikoi/koikoi_game.h"
+#include "table/koikoi/game/koikoi_game.h"
 
 namespace {
 

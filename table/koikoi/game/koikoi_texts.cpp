@@ -1,4 +1,4 @@
-#include "table/koikoi/koikoi_texts.h"
+#include "table/koikoi/game/koikoi_texts.h"
 
 namespace koikoi_texts {
 

@@ -1,4 +1,4 @@
-#include "table/koikoi/koikoi_logo.h"
+#include "table/koikoi/front/koikoi_logo.h"
 
 #include "platform/kernel/log.h"
 #include "table/engine/app/koikoi_app.h"
