@@ -5,7 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "games/framework/settings.h"
+#include "games/framework/setup/settings.h"
 
 TKdGame* kdGame = nullptr;
 

@@ -6,9 +6,9 @@
 #include "engine/kit/kitgame.h"
 #include "engine/system/vlibsystem.h"
 #include "games/block/block_world.h"
-#include "games/framework/fwmodule.h"
-#include "games/framework/se.h"
-#include "games/framework/setup.h"
+#include "games/framework/app/fwmodule.h"
+#include "games/framework/setup/setup.h"
+#include "games/framework/sound/se.h"
 #include "platform/kernel/module.h"
 #include "tools/fwsheet/fwsheet.h"
 

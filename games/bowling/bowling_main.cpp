@@ -9,9 +9,9 @@
 #include "engine/system/vlibsystem.h"
 #include "games/bowling/bowling_sheet.h"
 #include "games/bowling/bowling_world.h"
-#include "games/framework/fwmodule.h"
-#include "games/framework/se.h"
-#include "games/framework/setup.h"
+#include "games/framework/app/fwmodule.h"
+#include "games/framework/setup/setup.h"
+#include "games/framework/sound/se.h"
 #include "platform/kernel/module.h"
 
 namespace {

@@ -10,13 +10,13 @@
 #include "engine/system/vlibsystem.h"
 #include "engine/system/vlibtext.h"
 #include "games/card/card_record.h"
-#include "games/framework/controlpages.h"
-#include "games/framework/fwlog.h"
-#include "games/framework/game.h"
-#include "games/framework/numtext.h"
-#include "games/framework/padrepeat.h"
-#include "games/framework/scenes.h"
-#include "games/framework/se.h"
+#include "games/framework/app/fwlog.h"
+#include "games/framework/menu/controlpages.h"
+#include "games/framework/menu/padrepeat.h"
+#include "games/framework/scene/game.h"
+#include "games/framework/scene/scenes.h"
+#include "games/framework/sound/se.h"
+#include "games/framework/text/numtext.h"
 
 namespace {
 

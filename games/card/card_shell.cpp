@@ -9,9 +9,9 @@
 #include "games/card/card_record.h"
 #include "games/card/card_sound.h"
 #include "games/card/card_world.h"
-#include "games/framework/battlebanks.h"
-#include "games/framework/fwlog.h"
-#include "games/framework/scenes.h"
+#include "games/framework/app/battlebanks.h"
+#include "games/framework/app/fwlog.h"
+#include "games/framework/scene/scenes.h"
 
 using vlib::graphics::v3dWorld;
 

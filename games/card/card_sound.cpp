@@ -1,7 +1,7 @@
 // Loading and releasing the card module's sound banks, one world frame apart.
 #include "games/card/card_sound.h"
 
-#include "games/framework/battlebanks.h"
+#include "games/framework/app/battlebanks.h"
 #include "sound/engine/vxsoundpsp.h"
 
 const char* const kCardSeBanks[kCardSeEntries] = {"zkse10", "zkse11", "zkse12", "zkse01", "zkse02", "zkse03",

@@ -18,7 +18,7 @@
 #include "engine/system/vlibsystem.h"
 #include "games/card/card_place.h"
 #include "games/card/card_sound.h"
-#include "games/framework/fwlog.h"
+#include "games/framework/app/fwlog.h"
 #include "platform/kernel/scheduler.h"
 #include "sound/kit/kitsound.h"
 

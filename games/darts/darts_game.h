@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "games/framework/settings.h"
+#include "games/framework/setup/settings.h"
 
 enum : int { kRuleCountUp = 0, kRuleZeroOne = 1, kRuleCricket = 2 };
 constexpr int kMaxPlayers = 4;

@@ -11,9 +11,9 @@
 #include "games/darts/darts_models.h"
 #include "games/darts/darts_play.h"
 #include "games/darts/darts_sheet.h"
-#include "games/framework/fwmodule.h"
-#include "games/framework/se.h"
-#include "games/framework/setup.h"
+#include "games/framework/app/fwmodule.h"
+#include "games/framework/setup/setup.h"
+#include "games/framework/sound/se.h"
 #include "platform/kernel/module.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include "engine/kit/kitrandom.h"
 #include "engine/qmx/qmxmath.h"
 #include "games/darts/darts_game.h"
-#include "games/framework/fwlog.h"
-#include "games/framework/game.h"
-#include "games/framework/se.h"
+#include "games/framework/app/fwlog.h"
+#include "games/framework/scene/game.h"
+#include "games/framework/sound/se.h"
 #include "platform/kernel/scheduler.h"
 
 using vlib::graphics::v3dCameraMotion;

@@ -9,9 +9,9 @@
 #include "games/darts/darts_game.h"
 #include "games/darts/darts_hud.h"
 #include "games/darts/darts_models.h"
-#include "games/framework/fwlog.h"
-#include "games/framework/game.h"
-#include "games/framework/se.h"
+#include "games/framework/app/fwlog.h"
+#include "games/framework/scene/game.h"
+#include "games/framework/sound/se.h"
 
 DartRecord dartRecords[kDarts];
 MeterPosition meterPositions[kMeters];

@@ -4,7 +4,7 @@
 
 #include "engine/system/vlibdebug.h"
 #include "games/darts/darts_game.h"
-#include "games/framework/fwlog.h"
+#include "games/framework/app/fwlog.h"
 
 DartsGame dartsGame;
 std::int32_t rankOrder[kMaxPlayers];

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "games/framework/sheetpack.h"
+#include "games/framework/sheet/sheetpack.h"
 
 namespace darts {
 

@@ -4,12 +4,12 @@
 
 #include "engine/kit/kitsheet.h"
 #include "engine/kit/kittext.h"
-#include "games/framework/controlpages.h"
-#include "games/framework/fwlog.h"
-#include "games/framework/game.h"
-#include "games/framework/numtext.h"
-#include "games/framework/padrepeat.h"
-#include "games/framework/scenes.h"
+#include "games/framework/app/fwlog.h"
+#include "games/framework/menu/controlpages.h"
+#include "games/framework/menu/padrepeat.h"
+#include "games/framework/scene/game.h"
+#include "games/framework/scene/scenes.h"
+#include "games/framework/text/numtext.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "games/digito/digito_controls.h"
 #include "games/digito/digito_scene.h"
 #include "games/digito/digito_sheet.h"
-#include "games/framework/fwmodule.h"
-#include "games/framework/se.h"
-#include "games/framework/setup.h"
+#include "games/framework/app/fwmodule.h"
+#include "games/framework/setup/setup.h"
+#include "games/framework/sound/se.h"
 #include "platform/kernel/module.h"
 
 namespace {

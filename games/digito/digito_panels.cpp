@@ -4,7 +4,7 @@
 
 #include "engine/system/vlibdebug.h"
 #include "games/digito/digito_rules.h"
-#include "games/framework/fwlog.h"
+#include "games/framework/app/fwlog.h"
 
 namespace {
 

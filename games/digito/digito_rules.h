@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "games/framework/settings.h"
+#include "games/framework/setup/settings.h"
 
 // Panel kinds: 0..9 digits, then the operators, then the blank board cell.
 enum : int {

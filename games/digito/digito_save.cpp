@@ -7,14 +7,14 @@
 #include "engine/system/vlibsavedata.h"
 #include "engine/system/vlibtext.h"
 #include "games/digito/digito_scene.h"
-#include "games/framework/fwlog.h"
-#include "games/framework/game.h"
-#include "games/framework/cells.h"
-#include "games/framework/menusheet.h"
-#include "games/framework/numtext.h"
-#include "games/framework/savedialog.h"
-#include "games/framework/se.h"
-#include "games/framework/settings.h"
+#include "games/framework/app/fwlog.h"
+#include "games/framework/menu/cells.h"
+#include "games/framework/menu/menusheet.h"
+#include "games/framework/menu/savedialog.h"
+#include "games/framework/scene/game.h"
+#include "games/framework/setup/settings.h"
+#include "games/framework/sound/se.h"
+#include "games/framework/text/numtext.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // correct-answer and miss sequences, board changes, game over and the menus; and the menu and
 // message windows' own steps.
 #include "games/digito/digito_rules.h"
-#include "games/framework/fwlog.h"
+#include "games/framework/app/fwlog.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "engine/io/vlibfile.h"
 #include "engine/system/vlibmath.h"
 #include "games/digito/digito_layout.h"
-#include "games/framework/fwlog.h"
-#include "games/framework/se.h"
+#include "games/framework/app/fwlog.h"
+#include "games/framework/sound/se.h"
 
 using vlib::graphics::v3dLight;
 using vlib::graphics::v3dModel;

@@ -8,12 +8,12 @@
 #include "engine/kit/kitgame.h"
 #include "engine/kit/kitlight.h"
 #include "engine/system/vlibsystem.h"
-#include "games/framework/fwmodule.h"
-#include "games/framework/se.h"
-#include "games/framework/setup.h"
+#include "games/framework/app/fwmodule.h"
+#include "games/framework/setup/setup.h"
+#include "games/framework/sound/se.h"
+#include "games/pebblo/pebblo_sheet.h"
 #include "games/pebblo/pebblo_world.h"
 #include "platform/kernel/module.h"
-#include "games/pebblo/pebblo_sheet.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "games/framework/settings.h"
+#include "games/framework/setup/settings.h"
 
 constexpr int kDiceMaxPlayers = 8;
 constexpr int kDice = 3;

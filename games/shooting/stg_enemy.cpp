@@ -2,7 +2,7 @@
 // fire at the nearest ship, the kills and the pause between waves.
 #include <cmath>
 
-#include "games/framework/fwlog.h"
+#include "games/framework/app/fwlog.h"
 #include "games/shooting/stg_game.h"
 
 namespace {

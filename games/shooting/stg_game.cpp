@@ -2,7 +2,7 @@
 // pause, time-up with the result, fade-out), the scoring of kills and the effects it owns.
 #include "games/shooting/stg_game.h"
 
-#include "games/framework/fwlog.h"
+#include "games/framework/app/fwlog.h"
 
 TStgGame* stgGame = nullptr;
 

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "engine/system/vlibdebug.h"
-#include "games/framework/mgmenuguty.h"
-#include "games/framework/numtext.h"
+#include "games/framework/net/mgmenuguty.h"
+#include "games/framework/text/numtext.h"
 #include "games/shooting/stg_game.h"
 
 StgWeekKeys weekKeys{};

@@ -1,7 +1,7 @@
 // Loading and releasing the ninja module's sound banks, one world frame apart.
 #include "games/veilrunner/veil_sound.h"
 
-#include "games/framework/battlebanks.h"
+#include "games/framework/app/battlebanks.h"
 #include "sound/engine/vxsoundpsp.h"
 
 const char* const kVeilMusic[3] = {"MGBG07", "MGBG08", "MGBG09"};

@@ -16,7 +16,7 @@
 #include "engine/system/vlibmath.h"
 #include "engine/system/vlibpad.h"
 #include "engine/system/vlibsystem.h"
-#include "games/framework/fwlog.h"
+#include "games/framework/app/fwlog.h"
 #include "games/veilrunner/veil_sound.h"
 #include "platform/kernel/scheduler.h"
 #include "sound/kit/kitsound.h"

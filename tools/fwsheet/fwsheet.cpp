@@ -8,7 +8,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "games/framework/sheetpack.h"
+#include "games/framework/sheet/sheetpack.h"
 #include "tools/archive_writer.h"
 #include "tools/fwsheet/fwpalette.h"
 #include "tools/pictures/pictures.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "games/framework/sheetpack.h"
+#include "games/framework/sheet/sheetpack.h"
 
 namespace tools::fwsheet {
 
@@ -66,7 +66,7 @@ std::vector<std::vector<std::uint8_t>> writeSheet(const char* fontPath, const Ce
 // The setup pages' picture of the game inside their small frame: cell 7 of the framework's
 // numbering, cell 5 of the ninja and card modules'.
 constexpr int kSetupPictureCell = 7, kVeilSetupPictureCell = 5;
-// The ninja and card modules' ten pictures in their own numbering (games/framework/veilsheet.h):
+// The ninja and card modules' ten pictures in their own numbering (games/framework/sheet/veilsheet.h):
 // the game's name in two words on the title's pictures and whole on the setup pages' title, the
 // marks' arrows, the controls page's heading and button names, plain calm shapes and backgrounds
 // elsewhere.

@@ -1,6 +1,6 @@
 // The ninja and card modules' sheet: their numbering's shapes drawn in the framework's calm
 // colours and words, so that both games' title, setup and controls screens read as the others do.
-#include "games/framework/veilsheet.h"
+#include "games/framework/sheet/veilsheet.h"
 
 #include "tools/fwsheet/fwpalette.h"
 #include "tools/fwsheet/fwsheet.h"

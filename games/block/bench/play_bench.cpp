@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "games/block/block_game.h"
-#include "games/framework/fwmodule.h"
+#include "games/framework/app/fwmodule.h"
 
 const FwModule fwModuleRecord{};
 

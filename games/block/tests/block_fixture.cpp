@@ -1,7 +1,7 @@
 // The recording host and the game fixture of the block tests.
 #include "games/block/tests/block_fixture.h"
 
-#include "games/framework/fwmodule.h"
+#include "games/framework/app/fwmodule.h"
 
 // The framework's sound tables are not used: the game reaches sounds through the host.
 const FwModule fwModuleRecord{};

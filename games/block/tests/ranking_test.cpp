@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "games/block/tests/block_fixture.h"
-#include "games/framework/settings.h"
+#include "games/framework/setup/settings.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "games/framework/fwmodule.h"
-#include "games/framework/game.h"
-#include "games/framework/shell.h"
+#include "games/framework/app/fwmodule.h"
+#include "games/framework/app/shell.h"
+#include "games/framework/scene/game.h"
 
 namespace {
 

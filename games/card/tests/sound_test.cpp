@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "games/card/card_sound.h"
-#include "games/framework/battlebanks.h"
+#include "games/framework/app/battlebanks.h"
 
 namespace {
 

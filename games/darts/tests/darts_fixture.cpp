@@ -3,7 +3,7 @@
 
 #include "engine/kit/kitpad.h"
 #include "games/darts/darts_play.h"
-#include "games/framework/fwmodule.h"
+#include "games/framework/app/fwmodule.h"
 
 namespace {
 const char* const kSe[18] = {"dtse01", "dtse02", "dtse03", "dtse04", "dtse05", "dtse06", "dtse07", "dtse08", "dtse09",

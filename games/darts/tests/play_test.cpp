@@ -7,7 +7,7 @@
 #include "games/darts/darts_game.h"
 #include "games/darts/darts_play.h"
 #include "games/darts/tests/darts_fixture.h"
-#include "games/framework/game.h"
+#include "games/framework/scene/game.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "engine/kit/kitsheet.h"
 #include "engine/system/vlibdebug.h"
 #include "games/digito/digito_scene.h"
-#include "games/framework/fwmodule.h"
+#include "games/framework/app/fwmodule.h"
 
 namespace {
 

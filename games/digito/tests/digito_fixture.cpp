@@ -1,7 +1,7 @@
 // The rule tests' module record and game helpers.
 #include "games/digito/tests/digito_fixture.h"
 
-#include "games/framework/fwmodule.h"
+#include "games/framework/app/fwmodule.h"
 
 const FwModule fwModuleRecord{};
 

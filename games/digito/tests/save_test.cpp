@@ -7,7 +7,7 @@
 
 #include "engine/system/vlibsavedata.h"
 #include "games/digito/digito_scene.h"
-#include "games/framework/settings.h"
+#include "games/framework/setup/settings.h"
 
 namespace {
 

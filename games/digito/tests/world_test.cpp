@@ -17,7 +17,7 @@
 #include "games/digito/digito_layout.h"
 #include "games/digito/digito_world.h"
 #include "games/digito/tests/digito_fixture.h"
-#include "games/framework/se.h"
+#include "games/framework/sound/se.h"
 #include "platform/kernel/host_options.h"
 #include "platform/kernel/scheduler.h"
 

@@ -10,8 +10,8 @@
 #include "engine/kit/kitscene.h"
 #include "engine/kit/kitsheet.h"
 #include "engine/kit/kittext.h"
-#include "games/framework/game.h"
-#include "games/framework/scenes.h"
+#include "games/framework/scene/game.h"
+#include "games/framework/scene/scenes.h"
 #include "games/framework/tests/fw_test_module.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include "engine/kit/kitscene.h"
 #include "engine/kit/kitsheet.h"
 #include "engine/kit/kittext.h"
-#include "games/framework/game.h"
-#include "games/framework/setup.h"
+#include "games/framework/scene/game.h"
+#include "games/framework/setup/setup.h"
 #include "games/framework/tests/fw_test_module.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The two-screen controls view's slide and pulse.
 #include <gtest/gtest.h>
 
-#include "games/framework/controlpages.h"
+#include "games/framework/menu/controlpages.h"
 
 namespace {
 

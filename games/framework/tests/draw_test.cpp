@@ -7,8 +7,8 @@
 #include "engine/graphics/tests/test_layers.h"
 #include "engine/graphics/v2dbase.h"
 #include "engine/kit/kitgame.h"
-#include "games/framework/menusheet.h"
-#include "games/framework/variants.h"
+#include "games/framework/menu/menusheet.h"
+#include "games/framework/menu/variants.h"
 
 using vlib::graphics::v2dBase;
 

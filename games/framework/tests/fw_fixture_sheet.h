@@ -6,7 +6,7 @@
 
 #include "engine/kit/kitcells.h"
 #include "engine/kit/kitgame.h"
-#include "games/framework/setup.h"
+#include "games/framework/setup/setup.h"
 #include "tools/fwsheet/fwsheet.h"
 
 namespace fwtest {

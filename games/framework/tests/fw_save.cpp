@@ -8,8 +8,8 @@
 #include "engine/kit/kitsaveloop.h"
 #include "engine/system/vlibsavedata.h"
 #include "engine/system/vlibsystem.h"
-#include "games/framework/cells.h"
-#include "games/framework/savedialog.h"
+#include "games/framework/menu/cells.h"
+#include "games/framework/menu/savedialog.h"
 #include "platform/kernel/log.h"
 #include "platform/kernel/module.h"
 

@@ -7,13 +7,13 @@
 #include "engine/kit/kitsheet.h"
 #include "engine/kit/kittext.h"
 #include "engine/system/vlibsystem.h"
-#include "games/framework/fwlog.h"
-#include "games/framework/fwmodule.h"
-#include "games/framework/scenes.h"
-#include "games/framework/se.h"
-#include "games/framework/setup.h"
-#include "platform/kernel/module.h"
+#include "games/framework/app/fwlog.h"
+#include "games/framework/app/fwmodule.h"
+#include "games/framework/scene/scenes.h"
+#include "games/framework/setup/setup.h"
+#include "games/framework/sound/se.h"
 #include "games/framework/tests/fw_fixture_sheet.h"
+#include "platform/kernel/module.h"
 
 #include <vector>
 

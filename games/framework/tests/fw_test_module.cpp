@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "games/framework/scenes.h"
-#include "games/framework/se.h"
+#include "games/framework/scene/scenes.h"
+#include "games/framework/sound/se.h"
 
 namespace fwtest {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "games/framework/fwmodule.h"
+#include "games/framework/app/fwmodule.h"
 
 namespace fwtest {
 

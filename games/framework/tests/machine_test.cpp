@@ -5,8 +5,8 @@
 
 #include "engine/kit/kitscene.h"
 #include "engine/kit/kitsheet.h"
-#include "games/framework/game.h"
-#include "games/framework/shell.h"
+#include "games/framework/app/shell.h"
+#include "games/framework/scene/game.h"
 #include "games/framework/tests/fw_test_module.h"
 
 namespace {

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "engine/kit/kittext.h"
-#include "games/framework/mgmenuguty.h"
-#include "games/framework/mtpad.h"
-#include "games/framework/netlobby.h"
-#include "games/framework/netplay.h"
-#include "games/framework/numtext.h"
-#include "games/framework/telop.h"
+#include "games/framework/net/mgmenuguty.h"
+#include "games/framework/net/mtpad.h"
+#include "games/framework/net/netlobby.h"
+#include "games/framework/net/netplay.h"
 #include "games/framework/tests/net_fake.h"
+#include "games/framework/text/numtext.h"
+#include "games/framework/text/telop.h"
 #include "platform/system/settings.h"
 
 namespace fwnettest {

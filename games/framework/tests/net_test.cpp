@@ -6,14 +6,14 @@
 #include <string>
 
 #include "engine/system/vlibtext.h"
-#include "games/framework/mgmenuguty.h"
-#include "games/framework/mtpad.h"
-#include "games/framework/netlobby.h"
-#include "games/framework/netplay.h"
-#include "games/framework/numtext.h"
-#include "games/framework/shell.h"
-#include "games/framework/telop.h"
+#include "games/framework/app/shell.h"
+#include "games/framework/net/mgmenuguty.h"
+#include "games/framework/net/mtpad.h"
+#include "games/framework/net/netlobby.h"
+#include "games/framework/net/netplay.h"
 #include "games/framework/tests/net_fake.h"
+#include "games/framework/text/numtext.h"
+#include "games/framework/text/telop.h"
 #include "platform/system/settings.h"
 
 namespace fwnettest {

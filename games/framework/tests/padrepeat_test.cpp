@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/kit/kitpad.h"
-#include "games/framework/padrepeat.h"
+#include "games/framework/menu/padrepeat.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine/kit/kitsaveloop.h"
-#include "games/framework/cells.h"
-#include "games/framework/numtext.h"
-#include "games/framework/savedialog.h"
+#include "games/framework/menu/cells.h"
+#include "games/framework/menu/savedialog.h"
+#include "games/framework/text/numtext.h"
 
 namespace {
 

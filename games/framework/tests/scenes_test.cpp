@@ -4,8 +4,8 @@
 
 #include "engine/kit/kitpad.h"
 #include "engine/kit/kitscene.h"
-#include "games/framework/padrepeat.h"
-#include "games/framework/scenes.h"
+#include "games/framework/menu/padrepeat.h"
+#include "games/framework/scene/scenes.h"
 #include "games/framework/tests/fw_test_module.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "engine/graphics/vlibobject.h"
 #include "engine/kit/kitsheet.h"
 #include "engine/system/vlibpad.h"
-#include "games/framework/se.h"
-#include "games/framework/shell.h"
+#include "games/framework/app/shell.h"
+#include "games/framework/sound/se.h"
 #include "games/framework/tests/fw_test_module.h"
 
 namespace {

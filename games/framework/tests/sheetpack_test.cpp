@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "games/framework/sheetpack.h"
+#include "games/framework/sheet/sheetpack.h"
 
 namespace {
 

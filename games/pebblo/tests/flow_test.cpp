@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/kit/kitrandom.h"
-#include "games/framework/game.h"
+#include "games/framework/scene/game.h"
 #include "games/pebblo/pebblo_flow.h"
 #include "games/pebblo/pebblo_hud.h"
 

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "games/framework/numtext.h"
+#include "games/framework/text/numtext.h"
 #include "games/shooting/tests/stg_fixture.h"
 
 namespace {

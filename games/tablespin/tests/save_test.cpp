@@ -11,8 +11,8 @@
 
 #include "engine/kit/kitsaveloop.h"
 #include "engine/system/vlibtext.h"
-#include "games/framework/cells.h"
-#include "games/framework/settings.h"
+#include "games/framework/menu/cells.h"
+#include "games/framework/setup/settings.h"
 #include "games/framework/tests/fw_save_script.h"
 #include "games/tablespin/tablespin_match.h"
 #include "games/tablespin/tablespin_play.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "games/framework/battlebanks.h"
+#include "games/framework/app/battlebanks.h"
 #include "games/veilrunner/veil_sound.h"
 
 namespace {

@@ -1,6 +1,0 @@
-// The small game's entry: the engine's main calls AppMain, which runs the module's record.
-#include "engine/system/vlibsystem.h"
-#include "games/framework/fwmodule.h"
-#include "games/framework/shell.h"
-
-int AppMain(int, char**) { return fwAppMain(fwModuleRecord); }

@@ -1,9 +1,0 @@
-// The record of the running module.
-#include "games/framework/fwmodule.h"
-
-namespace {
-const FwModule* gModule = nullptr;
-}  // namespace
-
-const FwModule& fwModule() { return *gModule; }
-void fwSetModule(const FwModule* module) { gModule = module; }
