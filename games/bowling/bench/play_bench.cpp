@@ -8,11 +8,11 @@
 #include <cstring>
 #include <vector>
 
-#include "games/bowling/bowling_hud.h"
-#include "games/bowling/bowling_physics.h"
-#include "games/bowling/bowling_play.h"
-#include "games/bowling/bowling_rack.h"
-#include "games/bowling/bowling_score.h"
+#include "games/bowling/hud/bowling_hud.h"
+#include "games/bowling/play/bowling_physics.h"
+#include "games/bowling/play/bowling_play.h"
+#include "games/bowling/play/bowling_rack.h"
+#include "games/bowling/play/bowling_score.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "games/bowling/bowling_hud.h"
-#include "games/bowling/bowling_sheet.h"
+#include "games/bowling/hud/bowling_hud.h"
+#include "games/bowling/hud/bowling_sheet.h"
 #include "tools/archive_writer.h"
 #include "tools/file_writer.h"
 #include "tools/fwsheet/fwsheet.h"

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "games/bowling/bowling_game.h"
-#include "games/bowling/bowling_sheet.h"
+#include "games/bowling/hud/bowling_sheet.h"
+#include "games/bowling/play/bowling_game.h"
 #include "games/framework/tests/setup_probe.h"
 #include "tools/contact_sheet/contact_sheet.h"
 #include "tools/fwsheet/fwpalette.h"

@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "engine/system/vlibdebug.h"
-#include "games/bowling/bowling_physics.h"
-#include "games/bowling/bowling_play.h"
-#include "games/bowling/bowling_rack.h"
-#include "games/bowling/bowling_score.h"
+#include "games/bowling/play/bowling_physics.h"
+#include "games/bowling/play/bowling_play.h"
+#include "games/bowling/play/bowling_rack.h"
+#include "games/bowling/play/bowling_score.h"
 
 bool FakeHost::HandMatrix(int, float matrix[16]) {
   std::memset(matrix, 0, 16 * sizeof(float));

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "games/bowling/bowling_game.h"
+#include "games/bowling/play/bowling_game.h"
 
 struct PinMotionCall {
   int pin, motion;

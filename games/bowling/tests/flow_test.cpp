@@ -1,10 +1,10 @@
 // The play flow: aiming, the pause menu, the challenge menu, lives and endings, whole throws.
 #include <cstring>
 
-#include "games/bowling/bowling_physics.h"
-#include "games/bowling/bowling_play.h"
-#include "games/bowling/bowling_rack.h"
-#include "games/bowling/bowling_score.h"
+#include "games/bowling/play/bowling_physics.h"
+#include "games/bowling/play/bowling_play.h"
+#include "games/bowling/play/bowling_rack.h"
+#include "games/bowling/play/bowling_score.h"
 #include "games/bowling/tests/bowling_fixture.h"
 
 namespace {

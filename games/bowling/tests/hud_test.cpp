@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "games/bowling/bowling_hud.h"
-#include "games/bowling/bowling_rack.h"
-#include "games/bowling/bowling_score.h"
+#include "games/bowling/hud/bowling_hud.h"
+#include "games/bowling/play/bowling_rack.h"
+#include "games/bowling/play/bowling_score.h"
 #include "games/bowling/tests/bowling_fixture.h"
 
 namespace {

@@ -2,8 +2,8 @@
 #include <cmath>
 
 #include "engine/system/vlibdebug.h"
-#include "games/bowling/bowling_physics.h"
-#include "games/bowling/bowling_rack.h"
+#include "games/bowling/play/bowling_physics.h"
+#include "games/bowling/play/bowling_rack.h"
 #include "games/bowling/tests/bowling_fixture.h"
 
 namespace {

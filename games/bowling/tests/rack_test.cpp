@@ -1,5 +1,5 @@
 // The pin rack: challenge layouts, the grid of standing pins and the rebuild between rolls.
-#include "games/bowling/bowling_rack.h"
+#include "games/bowling/play/bowling_rack.h"
 #include "games/bowling/tests/bowling_fixture.h"
 
 namespace {

@@ -2,8 +2,8 @@
 #include <random>
 #include <vector>
 
-#include "games/bowling/bowling_rack.h"
-#include "games/bowling/bowling_score.h"
+#include "games/bowling/play/bowling_rack.h"
+#include "games/bowling/play/bowling_score.h"
 #include "games/bowling/tests/bowling_fixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Ten-pin scoring.
-#include "games/bowling/bowling_score.h"
+#include "games/bowling/play/bowling_score.h"
 
-#include "games/bowling/bowling_rack.h"
+#include "games/bowling/play/bowling_rack.h"
 
 BowlingScoreSheet bowlingSheet;
 

@@ -1,7 +1,7 @@
 // The bowling picture sheet's layout and placeholder labels.
-#include "games/bowling/bowling_sheet.h"
+#include "games/bowling/hud/bowling_sheet.h"
 
-#include "games/bowling/bowling_hud.h"
+#include "games/bowling/hud/bowling_hud.h"
 #include "tools/fwsheet/fwsheet.h"
 
 namespace bowling {

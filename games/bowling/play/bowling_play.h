@@ -3,7 +3,7 @@
 // layouts on a stock of lives, and the pause menu.
 #pragma once
 
-#include "games/bowling/bowling_game.h"
+#include "games/bowling/play/bowling_game.h"
 
 constexpr float kAimStart = -33.0f, kAimLeft = -88.0f, kAimRight = 22.0f, kArrowOffset = 33.0f;  // lane units
 constexpr int kMaxLives = 99;

@@ -2,7 +2,7 @@
 // their bonus rolls exist, and when a frame is over.
 #pragma once
 
-#include "games/bowling/bowling_game.h"
+#include "games/bowling/play/bowling_game.h"
 
 // The entry of a player's frame: slots 0..2 the marks, 3 the running total.
 constexpr int kSheetTotal = 3;

@@ -1,12 +1,12 @@
 // The ball and pin physics of one roll and the drawn ball.
-#include "games/bowling/bowling_physics.h"
+#include "games/bowling/play/bowling_physics.h"
 
 #include <cmath>
 #include <cstring>
 
 #include "engine/system/vlibdebug.h"
 #include "engine/system/vlibmath.h"
-#include "games/bowling/bowling_rack.h"
+#include "games/bowling/play/bowling_rack.h"
 
 BowlingBody bowlingBodies[kBowlingBodies];
 BallDisplay ballDisplay;

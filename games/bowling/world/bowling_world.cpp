@@ -1,5 +1,5 @@
 // The bowling module's world.
-#include "games/bowling/bowling_world.h"
+#include "games/bowling/world/bowling_world.h"
 
 #include <cstring>
 
@@ -13,10 +13,10 @@
 #include "engine/qmx/qmxmath.h"
 #include "engine/system/vlibmath.h"
 #include "engine/system/vlibsystem.h"
-#include "games/bowling/bowling_hud.h"
-#include "games/bowling/bowling_physics.h"
-#include "games/bowling/bowling_play.h"
-#include "games/bowling/bowling_rack.h"
+#include "games/bowling/hud/bowling_hud.h"
+#include "games/bowling/play/bowling_physics.h"
+#include "games/bowling/play/bowling_play.h"
+#include "games/bowling/play/bowling_rack.h"
 #include "games/framework/app/fwlog.h"
 #include "games/framework/scene/game.h"
 #include "games/framework/setup/settings.h"

@@ -1,13 +1,13 @@
 // The bowling play scene's flow.
-#include "games/bowling/bowling_play.h"
+#include "games/bowling/play/bowling_play.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
-#include "games/bowling/bowling_physics.h"
-#include "games/bowling/bowling_rack.h"
-#include "games/bowling/bowling_score.h"
+#include "games/bowling/play/bowling_physics.h"
+#include "games/bowling/play/bowling_rack.h"
+#include "games/bowling/play/bowling_score.h"
 
 BowlingPlay bowlingPlay;
 

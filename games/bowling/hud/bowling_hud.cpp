@@ -1,9 +1,9 @@
 // The bowling play scene's display.
-#include "games/bowling/bowling_hud.h"
+#include "games/bowling/hud/bowling_hud.h"
 
-#include "games/bowling/bowling_game.h"
-#include "games/bowling/bowling_rack.h"
-#include "games/bowling/bowling_score.h"
+#include "games/bowling/play/bowling_game.h"
+#include "games/bowling/play/bowling_rack.h"
+#include "games/bowling/play/bowling_score.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // Stepped once per frame; nothing here counts seconds.
 #pragma once
 
-#include "games/bowling/bowling_game.h"
+#include "games/bowling/play/bowling_game.h"
 
 constexpr float kBallRadius = 18.0f, kPinRadius = 5.0f;  // lane units
 constexpr float kFallSpeed = 6.0f;                       // lane units per frame: faster falls

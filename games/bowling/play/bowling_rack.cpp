@@ -1,9 +1,9 @@
 // The pin rack and the grid of standing pins.
-#include "games/bowling/bowling_rack.h"
+#include "games/bowling/play/bowling_rack.h"
 
 #include <array>
 
-#include "games/bowling/bowling_game.h"
+#include "games/bowling/play/bowling_game.h"
 
 PinRack pinRack;
 PinGrid pinGrid;
