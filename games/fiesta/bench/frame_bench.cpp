@@ -3,7 +3,7 @@
 // keeps nothing, so rasterisation is excluded. Goal: under 1 ms, 3 % of the 33.3 ms frame.
 #include <benchmark/benchmark.h>
 
-#include "games/fiesta/fiesta.h"
+#include "games/fiesta/app/fiesta.h"
 
 namespace {
 

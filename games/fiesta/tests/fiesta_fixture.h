@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "games/fiesta/fiesta.h"
+#include "games/fiesta/app/fiesta.h"
 
 struct SpriteCall {
   int layer;

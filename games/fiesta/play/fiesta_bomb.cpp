@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "games/fiesta/fiesta.h"
+#include "games/fiesta/app/fiesta.h"
 
 namespace fiesta {
 

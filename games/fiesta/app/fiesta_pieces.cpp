@@ -2,7 +2,7 @@
 // plates, the key guide and the penalty plate, queued as sprites of a 2D layer.
 #include <cstdio>
 
-#include "games/fiesta/fiesta.h"
+#include "games/fiesta/app/fiesta.h"
 
 namespace fiesta {
 

@@ -2,7 +2,7 @@
 // sound. One instance lives for the whole module.
 #pragma once
 
-#include "games/fiesta/fiesta_host.h"
+#include "games/fiesta/world/fiesta_host.h"
 
 namespace fiesta {
 

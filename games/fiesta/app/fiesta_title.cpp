@@ -1,6 +1,6 @@
 // The title screen: a turntable carousel of the five tools, turned with LEFT and RIGHT, confirmed
 // with CIRCLE; CROSS leaves the module.
-#include "games/fiesta/fiesta.h"
+#include "games/fiesta/app/fiesta.h"
 
 namespace fiesta {
 

@@ -1,6 +1,6 @@
 // The sound board: 26 sounds in five categories, played from a five-line list or picked by a
 // roulette. The board keeps its own banks and plays the music more quietly while it runs.
-#include "games/fiesta/fiesta.h"
+#include "games/fiesta/app/fiesta.h"
 
 namespace fiesta {
 

@@ -1,6 +1,6 @@
 // The rhythm tool: a metronome at three tempos chosen on a door of four panels (the fourth
 // leaves). Four figures jump on their beats with a click; the music pauses while they beat.
-#include "games/fiesta/fiesta.h"
+#include "games/fiesta/app/fiesta.h"
 
 namespace fiesta {
 

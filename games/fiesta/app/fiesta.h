@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "games/fiesta/fiesta_host.h"
+#include "games/fiesta/world/fiesta_host.h"
 
 namespace fiesta {
 

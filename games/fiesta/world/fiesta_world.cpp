@@ -1,7 +1,7 @@
 // The engine host of the party tools: models by handle (loaded, copied, placed by a matrix built
 // from their scale and position), 2D layers, the camera and light of the one world, the sound
 // board's list text, and the pad, files and sounds of the engine.
-#include "games/fiesta/fiesta_world.h"
+#include "games/fiesta/world/fiesta_world.h"
 
 #include <cstring>
 #include <map>

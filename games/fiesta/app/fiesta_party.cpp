@@ -3,7 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "games/fiesta/fiesta.h"
+#include "games/fiesta/app/fiesta.h"
 
 namespace fiesta {
 

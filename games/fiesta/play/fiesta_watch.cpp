@@ -3,7 +3,7 @@
 // the watch's nodes, one copy per value and position.
 #include <cstdio>
 
-#include "games/fiesta/fiesta.h"
+#include "games/fiesta/app/fiesta.h"
 
 namespace fiesta {
 

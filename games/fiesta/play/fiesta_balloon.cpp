@@ -1,7 +1,7 @@
 // The balloon pump: choose a penalty, then pump with L and R until the air is between 81 and 90;
 // 91 or more bursts the balloon, and after 15 seconds it goes flat. A burst or a flat balloon shows
 // the penalty; a filled one floats away.
-#include "games/fiesta/fiesta.h"
+#include "games/fiesta/app/fiesta.h"
 
 namespace fiesta {
 
