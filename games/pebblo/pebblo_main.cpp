@@ -11,8 +11,8 @@
 #include "games/framework/app/fwmodule.h"
 #include "games/framework/setup/setup.h"
 #include "games/framework/sound/se.h"
-#include "games/pebblo/pebblo_sheet.h"
-#include "games/pebblo/pebblo_world.h"
+#include "games/pebblo/hud/pebblo_sheet.h"
+#include "games/pebblo/world/pebblo_world.h"
 #include "platform/kernel/module.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/kit/kitrandom.h"
-#include "games/pebblo/pebblo_flow.h"
-#include "games/pebblo/pebblo_hud.h"
+#include "games/pebblo/hud/pebblo_hud.h"
+#include "games/pebblo/play/pebblo_flow.h"
 
 namespace {
 

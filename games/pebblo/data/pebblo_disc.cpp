@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "games/pebblo/pebblo_dice.h"
-#include "games/pebblo/pebblo_hud.h"
-#include "games/pebblo/pebblo_sheet.h"
-#include "games/pebblo/pebblo_world.h"
+#include "games/pebblo/hud/pebblo_hud.h"
+#include "games/pebblo/hud/pebblo_sheet.h"
+#include "games/pebblo/play/pebblo_dice.h"
+#include "games/pebblo/world/pebblo_world.h"
 #include "tools/file_writer.h"
 #include "tools/archive_writer.h"
 #include "tools/fwsheet/fwsheet.h"

@@ -9,7 +9,7 @@
 
 #include "engine/kit/kitrandom.h"
 #include "engine/system/vlibmath.h"
-#include "games/pebblo/pebblo_dice.h"
+#include "games/pebblo/play/pebblo_dice.h"
 
 namespace {
 

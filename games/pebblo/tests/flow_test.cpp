@@ -9,8 +9,8 @@
 
 #include "engine/kit/kitrandom.h"
 #include "games/framework/scene/game.h"
-#include "games/pebblo/pebblo_flow.h"
-#include "games/pebblo/pebblo_hud.h"
+#include "games/pebblo/hud/pebblo_hud.h"
+#include "games/pebblo/play/pebblo_flow.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "games/pebblo/pebblo_flow.h"
-#include "games/pebblo/pebblo_hud.h"
-#include "games/pebblo/pebblo_sheet.h"
+#include "games/pebblo/hud/pebblo_hud.h"
+#include "games/pebblo/hud/pebblo_sheet.h"
+#include "games/pebblo/play/pebblo_flow.h"
 
 namespace {
 

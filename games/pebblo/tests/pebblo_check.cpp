@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "games/framework/tests/setup_probe.h"
-#include "games/pebblo/pebblo_sheet.h"
+#include "games/pebblo/hud/pebblo_sheet.h"
 #include "tools/contact_sheet/contact_sheet.h"
 #include "tools/fwsheet/fwsheet.h"
 #include "tools/fwsheet/fwpalette.h"

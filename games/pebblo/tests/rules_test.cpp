@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "games/pebblo/pebblo_rules.h"
+#include "games/pebblo/play/pebblo_rules.h"
 
 namespace {
 

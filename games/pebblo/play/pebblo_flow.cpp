@@ -1,5 +1,5 @@
 // The dice round flow.
-#include "games/pebblo/pebblo_flow.h"
+#include "games/pebblo/play/pebblo_flow.h"
 
 #include <algorithm>
 #include <cstdarg>

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "games/pebblo/pebblo_dice.h"
-#include "games/pebblo/pebblo_rules.h"
+#include "games/pebblo/play/pebblo_dice.h"
+#include "games/pebblo/play/pebblo_rules.h"
 
 enum RoundState : int {
   OPENING = 0,

@@ -1,9 +1,9 @@
 // The dice picture sheet's layout and the overlay cells' words.
-#include "games/pebblo/pebblo_sheet.h"
+#include "games/pebblo/hud/pebblo_sheet.h"
 
 #include <algorithm>
 
-#include "games/pebblo/pebblo_hud.h"
+#include "games/pebblo/hud/pebblo_hud.h"
 #include "tools/fwsheet/fwsheet.h"
 
 namespace pebblo {

@@ -1,5 +1,5 @@
 // The dice rules: hands, verdicts, stake limits and payouts.
-#include "games/pebblo/pebblo_rules.h"
+#include "games/pebblo/play/pebblo_rules.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 // The dice table overlay.
-#include "games/pebblo/pebblo_hud.h"
+#include "games/pebblo/hud/pebblo_hud.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "games/pebblo/pebblo_flow.h"
+#include "games/pebblo/play/pebblo_flow.h"
 
 namespace {
 

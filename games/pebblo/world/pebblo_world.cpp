@@ -1,5 +1,5 @@
 // The dice module's world.
-#include "games/pebblo/pebblo_world.h"
+#include "games/pebblo/world/pebblo_world.h"
 
 #include "engine/graphics/v3dcamera.h"
 #include "engine/graphics/v3dmodel.h"
@@ -18,8 +18,8 @@
 #include "games/framework/scene/game.h"
 #include "games/framework/setup/settings.h"
 #include "games/framework/sound/se.h"
-#include "games/pebblo/pebblo_flow.h"
-#include "games/pebblo/pebblo_hud.h"
+#include "games/pebblo/hud/pebblo_hud.h"
+#include "games/pebblo/play/pebblo_flow.h"
 #include "sound/engine/vxsoundpsp.h"
 
 using vlib::graphics::v3dCameraMotion;

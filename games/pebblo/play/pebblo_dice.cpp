@@ -1,5 +1,5 @@
 // The dice throw simulation.
-#include "games/pebblo/pebblo_dice.h"
+#include "games/pebblo/play/pebblo_dice.h"
 
 #include <cmath>
 

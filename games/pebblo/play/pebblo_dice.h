@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "games/pebblo/pebblo_rules.h"
+#include "games/pebblo/play/pebblo_rules.h"
 
 struct DieBody {
   float position[4];      // world units; y grows downwards, the bowl axis is x = z = 0; fourth 1
