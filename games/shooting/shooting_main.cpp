@@ -11,8 +11,8 @@
 #include "games/framework/net/mtpad.h"
 #include "games/framework/setup/setup.h"
 #include "games/framework/sound/se.h"
-#include "games/shooting/stg_game.h"
-#include "games/shooting/stg_scene.h"
+#include "games/shooting/play/stg_game.h"
+#include "games/shooting/scene/stg_scene.h"
 #include "platform/kernel/module.h"
 #include "tools/fwsheet/fwsheet.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "games/shooting/data/shooting_colours.h"
-#include "games/shooting/stg_parts.h"
+#include "games/shooting/hud/stg_parts.h"
 #include "tools/file_writer.h"
 #include "tools/fwsheet/fwsheet.h"
 #include "tools/pictures/canvas.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "games/shooting/stg_parts.h"
+#include "games/shooting/hud/stg_parts.h"
 
 #include "games/shooting/tests/stg_fixture.h"
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "games/framework/tests/fw_save_script.h"
-#include "games/shooting/stg_game.h"
-#include "games/shooting/stg_scene.h"
+#include "games/shooting/play/stg_game.h"
+#include "games/shooting/scene/stg_scene.h"
 
 namespace {
 

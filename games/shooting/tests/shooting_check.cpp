@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "games/shooting/data/shooting_colours.h"
-#include "games/shooting/stg_parts.h"
+#include "games/shooting/hud/stg_parts.h"
 #include "tools/contact_sheet/contact_sheet.h"
 #include "tools/fwsheet/fwpalette.h"
 #include "games/framework/tests/setup_probe.h"

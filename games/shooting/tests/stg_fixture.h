@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "games/shooting/stg_game.h"
+#include "games/shooting/play/stg_game.h"
 
 struct FakeModel {
   StgTemplate kind;

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "games/shooting/stg_parts.h"
+#include "games/shooting/hud/stg_parts.h"
 #include "platform/net/tests/console_process.h"
 #include "platform/net/tests/free_ports.h"
 #include "tools/headless/probes.h"

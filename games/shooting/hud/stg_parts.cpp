@@ -1,4 +1,4 @@
-#include "games/shooting/stg_parts.h"
+#include "games/shooting/hud/stg_parts.h"
 
 #include "tools/fwsheet/fwsheet.h"
 

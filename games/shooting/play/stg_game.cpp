@@ -1,6 +1,6 @@
 // The game object: the run's eight states (fade-in, opening telops, play against the clock,
 // pause, time-up with the result, fade-out), the scoring of kills and the effects it owns.
-#include "games/shooting/stg_game.h"
+#include "games/shooting/play/stg_game.h"
 
 #include "games/framework/app/fwlog.h"
 

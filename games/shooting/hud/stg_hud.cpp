@@ -1,8 +1,8 @@
 // The 2D side of the run: the time and score boxes drawn every frame, the telops, the pause menu,
 // the result screen, and the short-lived explosion and wave-bonus popup. Every picture is a cell of
 // the parts sheet.
-#include "games/shooting/stg_game.h"
-#include "games/shooting/stg_parts.h"
+#include "games/shooting/hud/stg_parts.h"
+#include "games/shooting/play/stg_game.h"
 
 namespace {
 constexpr float kAlphaStep = 0.2f;

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "games/shooting/stg_world.h"
+#include "games/shooting/play/stg_world.h"
 
 // Pad bits.
 constexpr std::uint32_t kStgStart = 0x0008, kStgUp = 0x0010, kStgRight = 0x0020, kStgDown = 0x0040,

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "games/shooting/stg_game.h"
+#include "games/shooting/play/stg_game.h"
 
 namespace {
 constexpr float kShipLine = -5.5f;      // z of a playing ship

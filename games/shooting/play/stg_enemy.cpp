@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "games/framework/app/fwlog.h"
-#include "games/shooting/stg_game.h"
+#include "games/shooting/play/stg_game.h"
 
 namespace {
 constexpr float kTouchDistanceSq = 1.96f;

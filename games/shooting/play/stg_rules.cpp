@@ -5,7 +5,7 @@
 #include "engine/system/vlibdebug.h"
 #include "games/framework/net/mgmenuguty.h"
 #include "games/framework/text/numtext.h"
-#include "games/shooting/stg_game.h"
+#include "games/shooting/play/stg_game.h"
 
 StgWeekKeys weekKeys{};
 std::uint32_t stgSavedSeed = 0;

@@ -2,7 +2,7 @@
 // templates loaded at the scene's start, formation paths, explosions, the parts sheet on the
 // front 2D layer, sounds), the camera, the scene record's callbacks that create, step and delete
 // the game object, and the best-score block on the Memory Stick.
-#include "games/shooting/stg_scene.h"
+#include "games/shooting/scene/stg_scene.h"
 
 #include <cmath>
 #include <cstring>
@@ -40,7 +40,7 @@
 #include "games/framework/scene/scenelight.h"
 #include "games/framework/setup/settings.h"
 #include "games/framework/sound/se.h"
-#include "games/shooting/stg_game.h"
+#include "games/shooting/play/stg_game.h"
 
 using vlib::graphics::v3dFrame;
 using vlib::graphics::v3dModel;
