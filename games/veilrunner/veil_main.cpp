@@ -14,8 +14,8 @@
 #include "games/framework/setup/setup.h"
 #include "games/framework/sheet/veilsheet.h"
 #include "games/framework/sound/se.h"
-#include "games/veilrunner/veil_shell.h"
-#include "games/veilrunner/veil_sound.h"
+#include "games/veilrunner/app/veil_shell.h"
+#include "games/veilrunner/sound/veil_sound.h"
 #include "platform/kernel/module.h"
 
 namespace {

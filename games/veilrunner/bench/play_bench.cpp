@@ -8,8 +8,8 @@
 #include "engine/graphics/v2dbase.h"
 #include "engine/graphics/vlibobject.h"
 #include "engine/system/vlibdebug.h"
+#include "games/veilrunner/hud/veil_hud.h"
 #include "games/veilrunner/tests/veil_fixture.h"
-#include "games/veilrunner/veil_hud.h"
 
 namespace {
 

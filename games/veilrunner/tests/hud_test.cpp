@@ -3,8 +3,8 @@
 
 #include <vector>
 
+#include "games/veilrunner/hud/veil_hud.h"
 #include "games/veilrunner/tests/veil_fixture.h"
-#include "games/veilrunner/veil_hud.h"
 
 namespace {
 

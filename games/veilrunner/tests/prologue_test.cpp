@@ -2,7 +2,7 @@
 // circle that cuts it short once the fade-in is over; and the line layout.
 #include <gtest/gtest.h>
 
-#include "games/veilrunner/veil_prologue.h"
+#include "games/veilrunner/play/veil_prologue.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "games/framework/app/battlebanks.h"
-#include "games/veilrunner/veil_sound.h"
+#include "games/veilrunner/sound/veil_sound.h"
 
 namespace {
 

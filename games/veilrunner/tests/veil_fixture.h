@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "games/veilrunner/veil_battle.h"
+#include "games/veilrunner/play/veil_battle.h"
 
 // When set, answers vlibRand(n) in place of the generator.
 extern std::function<std::uint32_t(int n)> scriptedRand;

@@ -1,7 +1,7 @@
 // The ninja battle's rules, one Update per frame. Every timer counts vertical blanks (ticks, 60 a
 // second) from the elapsed count of the frame, so a slow frame moves the battle further; the fades
 // and the finish and result waits count frames.
-#include "games/veilrunner/veil_battle.h"
+#include "games/veilrunner/play/veil_battle.h"
 
 #include <cmath>
 #include <cstdarg>

@@ -1,5 +1,5 @@
 // Loading and releasing the ninja module's sound banks, one world frame apart.
-#include "games/veilrunner/veil_sound.h"
+#include "games/veilrunner/sound/veil_sound.h"
 
 #include "games/framework/app/battlebanks.h"
 #include "sound/engine/vxsoundpsp.h"

@@ -1,5 +1,5 @@
 // The battle shell: its world, the archive wait, the prologue and battle loops.
-#include "games/veilrunner/veil_shell.h"
+#include "games/veilrunner/app/veil_shell.h"
 
 #include <cstdint>
 
@@ -17,9 +17,9 @@
 #include "games/framework/menu/variants.h"
 #include "games/framework/scene/scenes.h"
 #include "games/framework/text/numtext.h"
-#include "games/veilrunner/veil_prologue.h"
-#include "games/veilrunner/veil_sound.h"
-#include "games/veilrunner/veil_world.h"
+#include "games/veilrunner/play/veil_prologue.h"
+#include "games/veilrunner/sound/veil_sound.h"
+#include "games/veilrunner/world/veil_world.h"
 
 using vlib::graphics::v3dWorld;
 

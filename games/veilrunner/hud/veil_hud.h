@@ -3,7 +3,7 @@
 // sheets on a canvas (the battle's 2D frame in the module, a recorder in the tests).
 #pragma once
 
-#include "games/veilrunner/veil_battle.h"
+#include "games/veilrunner/play/veil_battle.h"
 
 enum class VeilSheet : int { Display, Pause };
 

@@ -4,8 +4,8 @@
 // host and the display as its canvas.
 #pragma once
 
-#include "games/veilrunner/veil_battle.h"
-#include "games/veilrunner/veil_hud.h"
+#include "games/veilrunner/hud/veil_hud.h"
+#include "games/veilrunner/play/veil_battle.h"
 
 namespace vlib::graphics {
 class v2dBase;

@@ -1,5 +1,5 @@
 // The battle scene on the engine's scene graph.
-#include "games/veilrunner/veil_world.h"
+#include "games/veilrunner/world/veil_world.h"
 
 #include <cstring>
 
@@ -17,7 +17,7 @@
 #include "engine/system/vlibpad.h"
 #include "engine/system/vlibsystem.h"
 #include "games/framework/app/fwlog.h"
-#include "games/veilrunner/veil_sound.h"
+#include "games/veilrunner/sound/veil_sound.h"
 #include "platform/kernel/scheduler.h"
 #include "sound/kit/kitsound.h"
 

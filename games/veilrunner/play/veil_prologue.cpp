@@ -1,5 +1,5 @@
 // The prologue's rules: the scroll follows the elapsed vertical blanks, the fades count frames.
-#include "games/veilrunner/veil_prologue.h"
+#include "games/veilrunner/play/veil_prologue.h"
 
 const char* const kPrologueText[kPrologueLines] = {
     "将軍家に仕えし忍びの一族に生まれた娘",

@@ -1,5 +1,5 @@
 // The battle's display, queued every frame after the rules.
-#include "games/veilrunner/veil_hud.h"
+#include "games/veilrunner/hud/veil_hud.h"
 
 namespace {
 
