@@ -9,14 +9,14 @@
 
 #include "table/daifugo/daifugo_config.h"
 #include "table/daifugo/rules/daifugo_game.h"
+#include "table/engine/app/table_scene.h"
 #include "table/engine/draw/drawable.h"
 #include "table/engine/draw/fade.h"
-#include "table/engine/net/adhoc_manager.h"
-#include "table/engine/system/pad.h"
 #include "table/engine/draw/rect_sprite.h"
+#include "table/engine/net/adhoc_manager.h"
 #include "table/engine/scenes/card_config.h"
 #include "table/engine/scenes/scene_text.h"
-#include "table/engine/app/table_scene.h"
+#include "table/engine/system/pad.h"
 
 class App;
 class DaifugoPlayScene;

@@ -3,8 +3,8 @@
 #include "platform/kernel/module.h"
 #include "table/engine/app/koikoi_app.h"
 #include "table/koikoi/front/koikoi_config.h"
-#include "table/koikoi/game/koikoi_game.h"
 #include "table/koikoi/front/koikoi_logo.h"
+#include "table/koikoi/game/koikoi_game.h"
 #include "table/koikoi/net/koikoi_net_game.h"
 
 extern "C" const unsigned char kKoikoiPackage[];

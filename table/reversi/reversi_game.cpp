@@ -9,9 +9,9 @@
 #include <string>
 
 #include "platform/kernel/display.h"
-#include "table/engine/text/text_encoding.h"
 #include "platform/kernel/log.h"
 #include "platform/system/rtc.h"
+#include "table/engine/text/text_encoding.h"
 #include "table/reversi/engine/korvex.h"
 
 const int ReversiGame::kEngineLevels[kLevels] = {11, 12, 13, 14, 1, 3, 5, 7};

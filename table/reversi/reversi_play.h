@@ -5,14 +5,14 @@
 
 #include <memory>
 
+#include "table/engine/app/table_scene.h"
 #include "table/engine/draw/drawable.h"
 #include "table/engine/draw/fade.h"
-#include "table/engine/screens/msg_dialog.h"
-#include "table/engine/system/pad.h"
 #include "table/engine/draw/rect_sprite.h"
 #include "table/engine/scenes/card_config.h"
 #include "table/engine/scenes/scene_text.h"
-#include "table/engine/app/table_scene.h"
+#include "table/engine/screens/msg_dialog.h"
+#include "table/engine/system/pad.h"
 #include "table/reversi/reversi_game.h"
 
 class App;

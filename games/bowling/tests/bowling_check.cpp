@@ -22,10 +22,10 @@
 #include "tools/contact_sheet/contact_sheet.h"
 #include "tools/fwsheet/fwpalette.h"
 #include "tools/fwsheet/fwsheet.h"
+#include "tools/headless/headless_run.h"
 #include "tools/headless/run_check.h"
 #include "tools/headless/wav_peak.h"
 #include "tools/pictures/png_reader.h"
-#include "tools/headless/headless_run.h"
 
 namespace {
 

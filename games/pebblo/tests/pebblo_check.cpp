@@ -20,8 +20,8 @@
 #include "games/framework/tests/setup_probe.h"
 #include "games/pebblo/hud/pebblo_sheet.h"
 #include "tools/contact_sheet/contact_sheet.h"
-#include "tools/fwsheet/fwsheet.h"
 #include "tools/fwsheet/fwpalette.h"
+#include "tools/fwsheet/fwsheet.h"
 #include "tools/headless/headless_run.h"
 #include "tools/headless/run_check.h"
 

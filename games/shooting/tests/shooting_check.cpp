@@ -16,14 +16,14 @@
 #include <string>
 #include <vector>
 
+#include "games/framework/tests/setup_probe.h"
 #include "games/shooting/data/shooting_colours.h"
 #include "games/shooting/hud/stg_parts.h"
 #include "tools/contact_sheet/contact_sheet.h"
 #include "tools/fwsheet/fwpalette.h"
-#include "games/framework/tests/setup_probe.h"
+#include "tools/headless/headless_run.h"
 #include "tools/headless/run_check.h"
 #include "tools/pictures/png_reader.h"
-#include "tools/headless/headless_run.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "platform/system/ctrl.h"
 #include "table/engine/app/callbacks.h"
 #include "table/engine/draw/frame.h"
-#include "table/engine/system/platform_modules.h"
 #include "table/engine/save/save_identity.h"
 #include "table/engine/screens/title.h"
+#include "table/engine/system/platform_modules.h"
 
 App* gApplication = nullptr;
 

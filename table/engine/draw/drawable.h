@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "platform/graphics/picture.h"
-#include "table/engine/io/package.h"
 #include "table/engine/draw/point_rect.h"
+#include "table/engine/io/package.h"
 
 class Drawable {
  public:

@@ -10,9 +10,9 @@
 #include <memory>
 #include <vector>
 
+#include "table/engine/draw/rect_sprite.h"
 #include "table/engine/net/adhoc_manager.h"
 #include "table/engine/system/pad.h"
-#include "table/engine/draw/rect_sprite.h"
 #include "table/engine/text/text_sprite.h"
 
 class App;

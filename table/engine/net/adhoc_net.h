@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "table/engine/system/console_block.h"
 #include "table/engine/screens/msg_dialog.h"
+#include "table/engine/system/console_block.h"
 
 struct SceUtilityNetconfParam;
 struct SceUtilityNetconfAdhoc;

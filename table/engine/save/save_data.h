@@ -7,9 +7,9 @@
 #include <cstdint>
 
 #include "platform/system/utility.h"
-#include "table/engine/system/console_block.h"
-#include "table/engine/screens/msg_dialog.h"
 #include "table/engine/io/package.h"
+#include "table/engine/screens/msg_dialog.h"
+#include "table/engine/system/console_block.h"
 
 class SaveDataCore {
  public:

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "table/engine/screens/msg_dialog.h"
 #include "table/engine/draw/rect_sprite.h"
 #include "table/engine/save/save_data.h"
+#include "table/engine/screens/msg_dialog.h"
 #include "table/engine/text/text_sprite.h"
 
 class SaveHiScore {

@@ -8,12 +8,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "table/engine/app/table_scene.h"
 #include "table/engine/draw/fade.h"
-#include "table/engine/system/pad.h"
 #include "table/engine/draw/rect_sprite.h"
 #include "table/engine/scenes/card_title.h"
 #include "table/engine/scenes/scene_text.h"
-#include "table/engine/app/table_scene.h"
+#include "table/engine/system/pad.h"
 
 class App;
 

@@ -2,10 +2,10 @@
 // before the save data is loaded) and the help scene (five pages). They log under the game's tag.
 #pragma once
 
+#include "table/engine/app/table_scene.h"
 #include "table/engine/draw/drawable.h"
 #include "table/engine/draw/fade.h"
 #include "table/engine/system/pad.h"
-#include "table/engine/app/table_scene.h"
 
 class App;
 

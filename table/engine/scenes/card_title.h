@@ -4,10 +4,10 @@
 
 #include <memory>
 
+#include "table/engine/app/table_scene.h"
 #include "table/engine/draw/drawable.h"
 #include "table/engine/draw/fade.h"
 #include "table/engine/system/pad.h"
-#include "table/engine/app/table_scene.h"
 
 class App;
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "table/engine/draw/drawable.h"
 #include "table/engine/app/j_thread.h"
+#include "table/engine/draw/drawable.h"
 #include "table/engine/io/package.h"
 
 namespace nowloading {

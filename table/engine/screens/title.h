@@ -4,10 +4,10 @@
 
 #include <cstdint>
 
+#include "table/engine/app/table_scene.h"
 #include "table/engine/draw/drawable.h"
 #include "table/engine/draw/fade.h"
 #include "table/engine/draw/point_rect.h"
-#include "table/engine/app/table_scene.h"
 
 class App;
 class Pad;

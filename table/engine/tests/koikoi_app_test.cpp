@@ -11,8 +11,8 @@
 #include "platform/io/tests/fixture.h"
 #include "platform/kernel/scheduler.h"
 #include "table/engine/draw/frame.h"
-#include "table/engine/tests/counted_calls.h"
 #include "table/engine/screens/title.h"
+#include "table/engine/tests/counted_calls.h"
 #include "tools/ppkpack/ppk_writer.h"
 
 namespace {

@@ -14,10 +14,10 @@
 #include "platform/kernel/screen.h"
 #include "table/engine/app/callbacks.h"
 #include "table/engine/app/koikoi_app.h"
-#include "table/engine/draw/rect_sprite.h"
 #include "table/engine/data/engine_members.h"
-#include "table/engine/tests/smoke_probe.h"
+#include "table/engine/draw/rect_sprite.h"
 #include "table/engine/screens/title.h"
+#include "table/engine/tests/smoke_probe.h"
 
 extern "C" const unsigned char kKoikoiSmokePackage[];
 extern "C" const unsigned int kKoikoiSmokePackage_size;

@@ -1,8 +1,8 @@
 // Label layout, the text drawing helper and the koi-koi option texts.
 #include <gtest/gtest.h>
 
-#include "table/engine/text/labels.h"
 #include "table/engine/tests/display_list.h"
+#include "table/engine/text/labels.h"
 
 namespace {
 

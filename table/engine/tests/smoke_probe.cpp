@@ -6,8 +6,8 @@
 #include "platform/kernel/host_options.h"
 #include "platform/kernel/log.h"
 #include "platform/kernel/screen.h"
-#include "table/engine/screens/nowloading.h"
 #include "table/engine/data/engine_members.h"
+#include "table/engine/screens/nowloading.h"
 
 namespace smoke {
 

@@ -13,8 +13,8 @@
 #include "platform/kernel/screen.h"
 #include "table/engine/app/app.h"
 #include "table/engine/draw/frame.h"
-#include "table/engine/system/pad.h"
 #include "table/engine/draw/rect_sprite.h"
+#include "table/engine/system/pad.h"
 #include "table/engine/tests/smoke_probe.h"
 
 extern "C" const unsigned char kTableSmokePackage[];

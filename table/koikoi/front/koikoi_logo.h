@@ -2,9 +2,9 @@
 // shortens it. It then asks the application for the title.
 #pragma once
 
+#include "table/engine/app/table_scene.h"
 #include "table/engine/draw/drawable.h"
 #include "table/engine/draw/fade.h"
-#include "table/engine/app/table_scene.h"
 
 class App;
 

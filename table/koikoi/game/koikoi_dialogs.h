@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "table/engine/draw/drawable.h"
-#include "table/engine/text/labels.h"
 #include "table/engine/draw/rect_sprite.h"
+#include "table/engine/text/labels.h"
 #include "table/engine/text/text_sprite.h"
 #include "table/koikoi/rules/yaku.h"
 

@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "table/engine/app/table_scene.h"
 #include "table/engine/draw/charactor.h"
 #include "table/engine/draw/drawable.h"
 #include "table/engine/draw/fade.h"
-#include "table/engine/text/labels.h"
 #include "table/engine/draw/rect_sprite.h"
-#include "table/engine/app/table_scene.h"
+#include "table/engine/text/labels.h"
 #include "table/engine/text/text_sprite.h"
 #include "table/koikoi/game/koikoi_dialogs.h"
 #include "table/koikoi/game/koikoi_options.h"

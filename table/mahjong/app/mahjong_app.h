@@ -10,16 +10,16 @@
 
 #include "table/engine/app/callbacks.h"
 #include "table/engine/app/j_thread.h"
-#include "table/engine/system/module_manager.h"
-#include "table/engine/screens/msg_dialog.h"
-#include "table/engine/net/adhoc_manager.h"
-#include "table/engine/screens/nowloading.h"
 #include "table/engine/io/package.h"
-#include "table/engine/system/pad.h"
+#include "table/engine/net/adhoc_manager.h"
 #include "table/engine/save/save_data.h"
 #include "table/engine/save/save_hi_score.h"
 #include "table/engine/save/save_identity.h"
+#include "table/engine/screens/msg_dialog.h"
+#include "table/engine/screens/nowloading.h"
 #include "table/engine/sound/sound_manager.h"
+#include "table/engine/system/module_manager.h"
+#include "table/engine/system/pad.h"
 #include "table/engine/text/text_sprite.h"
 
 class scene_base;

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "table/engine/draw/charactor.h"
-#include "table/engine/text/labels.h"
 #include "table/engine/draw/rect_sprite.h"
+#include "table/engine/text/labels.h"
 #include "table/mahjong/app/mahjong_lobby_view.h"
 #include "table/mahjong/app/mahjong_matching.h"
 #include "table/mahjong/app/mahjong_rules.h"

@@ -10,9 +10,9 @@
 #include <memory>
 #include <vector>
 
-#include "table/engine/text/labels.h"
-#include "table/engine/lobby/lobby_view.h"
 #include "table/engine/draw/rect_sprite.h"
+#include "table/engine/lobby/lobby_view.h"
+#include "table/engine/text/labels.h"
 #include "table/mahjong/app/mahjong_matching.h"
 #include "table/mahjong/app/mahjong_room.h"
 #include "table/mahjong/app/mahjong_rules.h"

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "table/engine/text/labels.h"
 #include "table/engine/draw/rect_sprite.h"
+#include "table/engine/text/labels.h"
 
 class FontFace;
 

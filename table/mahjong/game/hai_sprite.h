@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "table/engine/draw/drawable.h"
-#include "table/engine/text/labels.h"
 #include "table/engine/draw/point_rect.h"
+#include "table/engine/text/labels.h"
 #include "table/mahjong/game/num_texture.h"
 #include "table/mahjong/hai_list.h"
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "table/engine/draw/drawable.h"
 #include "platform/system/font.h"
+#include "table/engine/draw/drawable.h"
 #include "table/engine/draw/point_rect.h"
 
 class FontFace;

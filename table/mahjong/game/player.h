@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "table/engine/draw/charactor.h"
 #include "table/engine/app/j_thread.h"
+#include "table/engine/draw/charactor.h"
 #include "table/engine/text/labels.h"
 #include "table/mahjong/hai_list.h"
 #include "table/mahjong/hand_analyzer.h"

@@ -5,10 +5,10 @@
 
 #include <memory>
 
-#include "table/engine/screens/msg_dialog.h"
 #include "table/engine/draw/rect_sprite.h"
 #include "table/engine/save/save_data.h"
 #include "table/engine/scenes/scene_text.h"
+#include "table/engine/screens/msg_dialog.h"
 #include "table/shogi/game/shogi_save.h"
 
 namespace shogi {

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "platform/kernel/log.h"
-#include "table/shogi/data/shogi_members.h"
 #include "table/engine/net/adhoc_manager.h"
 #include "table/engine/text/text_encoding.h"
+#include "table/shogi/data/shogi_members.h"
 #include "table/shogi/game/shogi_app.h"
 #include "table/shogi/game/shogi_link.h"
 

@@ -9,9 +9,9 @@
 
 #include "table/engine/draw/drawable.h"
 #include "table/engine/draw/fade.h"
-#include "table/engine/system/pad.h"
 #include "table/engine/draw/rect_sprite.h"
 #include "table/engine/scenes/scene_text.h"
+#include "table/engine/system/pad.h"
 #include "table/shogi/game/setup_flow.h"
 
 namespace shogi {

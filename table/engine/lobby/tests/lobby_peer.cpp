@@ -25,10 +25,10 @@
 
 #include "platform/io/io.h"
 #include "platform/kernel/display.h"
-#include "platform/kernel/memory.h"
-#include "platform/kernel/screen.h"
 #include "platform/kernel/host_options.h"
+#include "platform/kernel/memory.h"
 #include "platform/kernel/module.h"
+#include "platform/kernel/screen.h"
 #ifdef TG_LOBBY_KOIKOI
 #include "table/engine/app/koikoi_app.h"
 #else

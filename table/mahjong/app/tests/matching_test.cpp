@@ -17,11 +17,11 @@
 #include "platform/kernel/input_script.h"
 #include "table/engine/draw/charactor.h"
 #include "table/engine/io/package.h"
-#include "table/engine/text/text_encoding.h"
 #include "table/engine/tests/display_list.h"
 #include "table/engine/tests/held_pad.h"
-#include "table/mahjong/app/mahjong_app.h"
+#include "table/engine/text/text_encoding.h"
 #include "table/mahjong/app/lobby_cells.h"
+#include "table/mahjong/app/mahjong_app.h"
 #include "table/mahjong/app/mahjong_lobby_view.h"
 #include "table/mahjong/app/mahjong_matching.h"
 

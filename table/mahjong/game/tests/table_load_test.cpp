@@ -8,11 +8,11 @@
 
 #include "platform/kernel/kernel.h"
 #include "table/engine/io/package.h"
+#include "table/engine/tests/display_list.h"
 #include "table/engine/text/text_sprite.h"
 #include "table/mahjong/game/seats.h"
 #include "table/mahjong/game/table.h"
 #include "table/mahjong/game/table_setup.h"
-#include "table/engine/tests/display_list.h"
 #include "table/mahjong/game/tests/loaded_table.h"
 
 namespace {
