@@ -96,6 +96,16 @@ std::vector<Shot> FolderShots(const std::string& folder) {
   return shots;
 }
 
+bool KeepShot(const std::string& shot, const std::string& folder, const std::string& name) {
+  std::error_code error;
+  fs::create_directories(folder, error);
+  const fs::path part = fs::path(folder) / (name + "." + std::to_string(std::random_device{}()) + ".part");
+  fs::copy_file(shot, part, fs::copy_options::overwrite_existing, error);
+  if (!error) fs::rename(part, fs::path(folder) / (name + ".png"), error);
+  if (error) fs::remove(part, error);
+  return !error;
+}
+
 bool WriteModuleSheet(const std::string& module, const std::string& folder) {
   fs::create_directories(COLLECTION_SHEETS_DIR);
   return WriteSheet(FolderShots(folder), COLLECTION_GOTHIC_FONT, std::string(COLLECTION_SHEETS_DIR "/") + module + ".png");

@@ -25,4 +25,9 @@ std::vector<Shot> FolderShots(const std::string& folder);
 // A test's screenshots in `folder` into the build tree's sheets/<module>.png, in the gothic font.
 bool WriteModuleSheet(const std::string& module, const std::string& folder);
 
+// Copies a screenshot into a sheet's folder as <name>.png, written under a name of its own and
+// renamed, so that a test drawing the sheet from that folder meanwhile never reads half a picture.
+// False when the screenshot cannot be copied.
+bool KeepShot(const std::string& shot, const std::string& folder, const std::string& name);
+
 }  // namespace tools::contact_sheet

@@ -15,8 +15,7 @@ namespace dicer_test {
 inline void KeepForSheet(const std::string& shot, const std::string& name) {
   const std::filesystem::path folder = DICER_SHEET_SHOTS;
   if (!std::filesystem::exists(shot)) return;  // the run broke off; its own checks say so
-  std::filesystem::create_directories(folder);
-  std::filesystem::copy_file(shot, folder / (name + ".png"), std::filesystem::copy_options::overwrite_existing);
+  EXPECT_TRUE(tools::contact_sheet::KeepShot(shot, folder.string(), name));
   EXPECT_TRUE(tools::contact_sheet::WriteModuleSheet("dicer", folder.string()));
 }
 

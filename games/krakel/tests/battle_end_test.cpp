@@ -80,9 +80,7 @@ void CheckSign(const Ending& e) {
   EXPECT_EQ(t.what, std::string(e.sign) + " shown") << log;
   EXPECT_EQ(t.removed - t.shown, kDirectBlanks) << "in the world for the direction's 120 frames";
   const Image atBefore = ReadPng(run.Shot(before)), atGrown = ReadPng(run.Shot(grown));
-  std::filesystem::create_directories(SheetFolder());
-  std::filesystem::copy_file(run.Shot(grown), SheetFolder() / (std::string(e.name) + ".png"),
-                             std::filesystem::copy_options::overwrite_existing);
+  EXPECT_TRUE(tools::contact_sheet::KeepShot(run.Shot(grown), SheetFolder().string(), e.name));
   EXPECT_GT(Near(atGrown, e.colour), kSignArea * 7 / 10) << "the sign's ground";
   EXPECT_GT(Pale(atGrown), kSignArea / 20) << "its word";
   EXPECT_LT(Near(atBefore, e.colour), kSignArea / 6) << "not before the end";

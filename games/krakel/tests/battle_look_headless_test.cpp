@@ -98,8 +98,7 @@ class LookRun {
   }
   // The screenshot, copied to the sheet's folder under a name that says what it shows.
   Image Shot(int vblank, const std::string& what) {
-    fs::create_directories(SheetFolder());
-    fs::copy_file(run_.Shot(vblank), SheetFolder() / (name_ + " " + what + ".png"), fs::copy_options::overwrite_existing);
+    EXPECT_TRUE(tools::contact_sheet::KeepShot(run_.Shot(vblank), SheetFolder().string(), name_ + " " + what));
     return ReadPng(run_.Shot(vblank));
   }
   fs::path DiscFile(const std::string& path) const { return run_.DiscFile(path); }

@@ -31,14 +31,8 @@ std::string Press(int vblank, const char* button) {
 
 // Keeps a screenshot for the menus' contact sheet under `name` and draws the sheet again.
 void Keep(const std::string& shot, const std::string& name) {
-  const std::filesystem::path folder = KRAKEL_MENU_SHOTS;
-  std::filesystem::create_directories(folder);
-  // Written under another name and renamed, so a test drawing the sheet meanwhile never reads half
-  // a picture.
-  const std::filesystem::path part = folder / (name + ".part");
-  std::filesystem::copy_file(shot, part, std::filesystem::copy_options::overwrite_existing);
-  std::filesystem::rename(part, folder / (name + ".png"));
-  EXPECT_TRUE(tools::contact_sheet::WriteModuleSheet("krakel-menus", folder.string()));
+  EXPECT_TRUE(tools::contact_sheet::KeepShot(shot, KRAKEL_MENU_SHOTS, name));
+  EXPECT_TRUE(tools::contact_sheet::WriteModuleSheet("krakel-menus", KRAKEL_MENU_SHOTS));
 }
 
 bool Has(const std::string& log, const std::string& line) { return log.find(line) != std::string::npos; }
