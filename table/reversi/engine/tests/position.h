@@ -80,12 +80,35 @@ struct Snapshot {
   }
 };
 
+// Leaves of the last two plies from the side to move's disc sets: its moves are followed on the
+// sets alone and the replies counted from the move generator, with no board to keep. A side
+// without a move hands the count to the opponent's moves; after a pass those are none, and the
+// finished game is the one leaf that leaves.
+inline uint64_t LastTwoPlies(uint64_t own, uint64_t opponent) {
+  using namespace Korvex::bitboard;
+  uint64_t moves = MoveSet(own, opponent);
+  if (moves == 0) {
+    const uint64_t replies = MoveSet(opponent, own);
+    return replies ? static_cast<uint64_t>(std::popcount(replies)) : 1;
+  }
+  uint64_t n = 0;
+  for (; moves; moves &= moves - 1) {
+    const int bit = std::countr_zero(moves);
+    const uint64_t flips = FlipSet(own, opponent, bit);
+    const uint64_t replies = MoveSet(opponent & ~flips, own | flips | 1ull << bit);
+    n += replies ? static_cast<uint64_t>(std::popcount(replies)) : 1;
+  }
+  return n;
+}
+
 // Leaves of the move tree `depth` plies deep from the engine's board, a pass counted as a ply.
-// A finished game (both sides without a move) is one leaf however many plies were left. The last
-// ply's leaves are counted from the move generator without playing them.
+// A finished game (both sides without a move) is one leaf however many plies were left. The
+// board's moves and undos walk the tree down to two plies from its end, the last two are
+// followed on the disc sets.
 inline uint64_t Perft(int depth, bool passed = false) {
   using namespace Korvex;
   if (depth == 0) return 1;
+  if (depth == 2) return LastTwoPlies(board.bits[board.side], board.bits[board.side ^ 3]);
   uint64_t moves = LegalMoves();
   if (moves == 0) {
     if (passed || depth == 1) return 1;
