@@ -8,8 +8,8 @@
 #include "engine/graphics/v2dbase.h"
 #include "engine/graphics/vlibobject.h"
 #include "engine/kit/kitsheet.h"
-#include "games/card/card_hud.h"
-#include "games/card/card_place.h"
+#include "games/card/hud/card_hud.h"
+#include "games/card/play/card_place.h"
 #include "games/card/tests/card_fixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <set>
 
-#include "games/card/card_record.h"
+#include "games/card/play/card_record.h"
 #include "games/card/tests/card_fixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "games/card/card_battle.h"
+#include "games/card/play/card_battle.h"
 
 // When set, answers vlibRand(n) in place of the generator.
 extern std::function<std::uint32_t(int n)> scriptedRand;

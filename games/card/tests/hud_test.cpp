@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "games/card/card_hud.h"
+#include "games/card/hud/card_hud.h"
 #include "games/card/tests/card_fixture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <map>
 
-#include "games/card/card_place.h"
+#include "games/card/play/card_place.h"
 #include "games/card/tests/card_fixture.h"
 
 namespace {

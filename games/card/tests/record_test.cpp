@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "games/card/card_record.h"
+#include "games/card/play/card_record.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "games/card/card_sound.h"
+#include "games/card/sound/card_sound.h"
 #include "games/framework/app/battlebanks.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "engine/gu/tests/lenient_codes.h"
 #include "engine/system/vlibsavedata.h"
-#include "games/card/card_scenes.h"
+#include "games/card/app/card_scenes.h"
 #include "platform/system/tests/fixture.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Loading and releasing the card module's sound banks, one world frame apart.
-#include "games/card/card_sound.h"
+#include "games/card/sound/card_sound.h"
 
 #include "games/framework/app/battlebanks.h"
 #include "sound/engine/vxsoundpsp.h"

@@ -4,8 +4,8 @@
 // host and the overlay as its canvas.
 #pragma once
 
-#include "games/card/card_battle.h"
-#include "games/card/card_hud.h"
+#include "games/card/hud/card_hud.h"
+#include "games/card/play/card_battle.h"
 
 namespace vlib::graphics {
 class v2dBase;

@@ -1,5 +1,5 @@
 // The card battle's rules and turn flow, one frame per Update.
-#include "games/card/card_battle.h"
+#include "games/card/play/card_battle.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "engine/system/vlibdebug.h"
-#include "games/card/card_record.h"
+#include "games/card/play/card_record.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The record counters and the save-data deletion.
-#include "games/card/card_record.h"
+#include "games/card/play/card_record.h"
 
 #include <algorithm>
 

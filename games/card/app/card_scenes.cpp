@@ -1,5 +1,5 @@
 // The controls pages, the start-up's leave and the save-data deletion.
-#include "games/card/card_scenes.h"
+#include "games/card/app/card_scenes.h"
 
 #include <cstring>
 
@@ -9,7 +9,7 @@
 #include "engine/system/vlibsavedata.h"
 #include "engine/system/vlibsystem.h"
 #include "engine/system/vlibtext.h"
-#include "games/card/card_record.h"
+#include "games/card/play/card_record.h"
 #include "games/framework/app/fwlog.h"
 #include "games/framework/menu/controlpages.h"
 #include "games/framework/menu/padrepeat.h"

@@ -1,7 +1,7 @@
 // The cards' matrices, every frame before the battle state runs.
-#include "games/card/card_place.h"
+#include "games/card/play/card_place.h"
 
-#include "games/card/card_battle.h"
+#include "games/card/play/card_battle.h"
 
 namespace {
 

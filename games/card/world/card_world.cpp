@@ -1,5 +1,5 @@
 // The card battle's scene on the engine's scene graph.
-#include "games/card/card_world.h"
+#include "games/card/world/card_world.h"
 
 #include <cstdio>
 
@@ -16,8 +16,8 @@
 #include "engine/system/vlibmath.h"
 #include "engine/system/vlibpad.h"
 #include "engine/system/vlibsystem.h"
-#include "games/card/card_place.h"
-#include "games/card/card_sound.h"
+#include "games/card/play/card_place.h"
+#include "games/card/sound/card_sound.h"
 #include "games/framework/app/fwlog.h"
 #include "platform/kernel/scheduler.h"
 #include "sound/kit/kitsound.h"

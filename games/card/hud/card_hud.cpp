@@ -1,7 +1,7 @@
 // The card battle's overlay, drawn after every Update.
-#include "games/card/card_hud.h"
+#include "games/card/hud/card_hud.h"
 
-#include "games/card/card_battle.h"
+#include "games/card/play/card_battle.h"
 
 namespace {
 
