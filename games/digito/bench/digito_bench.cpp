@@ -9,7 +9,7 @@
 #include "engine/graphics/v2dbase.h"
 #include "engine/kit/kitsheet.h"
 #include "engine/system/vlibdebug.h"
-#include "games/digito/digito_scene.h"
+#include "games/digito/scene/digito_scene.h"
 #include "games/framework/app/fwmodule.h"
 
 namespace {

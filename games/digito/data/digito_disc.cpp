@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "games/digito/digito_layout.h"
-#include "games/digito/digito_sheet.h"
+#include "games/digito/hud/digito_sheet.h"
+#include "games/digito/world/digito_layout.h"
 #include "tools/file_writer.h"
 #include "tools/fwsheet/fwsheet.h"
 #include "tools/pictures/canvas.h"

@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "games/digito/digito_layout.h"
-#include "games/digito/digito_sheet.h"
-#include "tools/contact_sheet/contact_sheet.h"
+#include "games/digito/hud/digito_sheet.h"
+#include "games/digito/world/digito_layout.h"
 #include "games/framework/tests/setup_probe.h"
+#include "tools/contact_sheet/contact_sheet.h"
 #include "tools/fwsheet/fwsheet.h"
 #include "tools/headless/run_check.h"
 #include "tools/pictures/png_reader.h"

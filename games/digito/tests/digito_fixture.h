@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "games/digito/digito_rules.h"
+#include "games/digito/play/digito_rules.h"
 #include "tools/headless/scripted_rand.h"
 
 struct RecordingView : DigitoView {

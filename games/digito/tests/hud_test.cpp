@@ -6,7 +6,7 @@
 
 #include "engine/graphics/v2dbase.h"
 #include "engine/kit/kitsheet.h"
-#include "games/digito/digito_scene.h"
+#include "games/digito/scene/digito_scene.h"
 #include "games/digito/tests/digito_fixture.h"
 
 namespace {

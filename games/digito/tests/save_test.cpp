@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "engine/system/vlibsavedata.h"
-#include "games/digito/digito_scene.h"
+#include "games/digito/scene/digito_scene.h"
 #include "games/framework/setup/settings.h"
 
 namespace {

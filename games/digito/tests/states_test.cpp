@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "engine/system/vlibdebug.h"
-#include "games/digito/digito_scene.h"
+#include "games/digito/scene/digito_scene.h"
 #include "games/digito/tests/digito_fixture.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The number puzzle's controls screen, two screens wide: the buttons on the first half, how to
 // play on the second; LEFT and RIGHT slide between them and an arrow pulses towards the other.
-#include "games/digito/digito_controls.h"
+#include "games/digito/scene/digito_controls.h"
 
 #include "engine/kit/kitsheet.h"
 #include "engine/kit/kittext.h"

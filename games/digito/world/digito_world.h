@@ -4,7 +4,7 @@
 // the rules stay free of the world.
 #pragma once
 
-#include "games/digito/digito_rules.h"
+#include "games/digito/play/digito_rules.h"
 
 namespace vlib::graphics {
 class v3dModel;

@@ -6,7 +6,7 @@
 #include "engine/kit/kittext.h"
 #include "engine/system/vlibsavedata.h"
 #include "engine/system/vlibtext.h"
-#include "games/digito/digito_scene.h"
+#include "games/digito/scene/digito_scene.h"
 #include "games/framework/app/fwlog.h"
 #include "games/framework/menu/cells.h"
 #include "games/framework/menu/menusheet.h"

@@ -4,7 +4,7 @@
 #include <initializer_list>
 
 #include "engine/system/vlibdebug.h"
-#include "games/digito/digito_rules.h"
+#include "games/digito/play/digito_rules.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The number puzzle's sheet layout and the menu picture's rectangles.
-#include "games/digito/digito_sheet.h"
+#include "games/digito/hud/digito_sheet.h"
 
 namespace digito {
 namespace {

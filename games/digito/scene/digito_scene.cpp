@@ -1,6 +1,6 @@
 // The play scene: the framework's scene record, the fade around the game object, the view that
 // plays the game's sounds and music, and the screen drawn from the menu picture.
-#include "games/digito/digito_scene.h"
+#include "games/digito/scene/digito_scene.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -11,8 +11,8 @@
 #include "engine/kit/kitpad.h"
 #include "engine/kit/kitsheet.h"
 #include "engine/kit/kittext.h"
-#include "games/digito/digito_sheet.h"
-#include "games/digito/digito_world.h"
+#include "games/digito/hud/digito_sheet.h"
+#include "games/digito/world/digito_world.h"
 #include "games/framework/app/fwlog.h"
 #include "games/framework/menu/cells.h"
 #include "games/framework/menu/menusheet.h"

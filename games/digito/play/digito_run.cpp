@@ -1,5 +1,5 @@
 // The run's clock, time bonus and penalty, score, and the rankings with their save block.
-#include "games/digito/digito_rules.h"
+#include "games/digito/play/digito_rules.h"
 
 void TDigitoGame::Clock(int play) {
   if (++secondFrames >= 30) {

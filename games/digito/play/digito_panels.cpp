@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/system/vlibdebug.h"
-#include "games/digito/digito_rules.h"
+#include "games/digito/play/digito_rules.h"
 #include "games/framework/app/fwlog.h"
 
 namespace {

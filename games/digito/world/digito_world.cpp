@@ -1,6 +1,6 @@
 // The run's 3D side: models loaded once per game and copied per panel and mark, placed each frame
 // at the named nodes of the layout models, which themselves ride the board's turning frame.
-#include "games/digito/digito_world.h"
+#include "games/digito/world/digito_world.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +15,7 @@
 #include "engine/graphics/v3dworld.h"
 #include "engine/io/vlibfile.h"
 #include "engine/system/vlibmath.h"
-#include "games/digito/digito_layout.h"
+#include "games/digito/world/digito_layout.h"
 #include "games/framework/app/fwlog.h"
 #include "games/framework/sound/se.h"
 

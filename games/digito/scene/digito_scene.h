@@ -6,7 +6,7 @@
 #include <array>
 #include <string>
 
-#include "games/digito/digito_rules.h"
+#include "games/digito/play/digito_rules.h"
 
 // Scene 2's set-up: enter PlayEnter, step PlayStep, first draw PlayDrawFirst.
 void installPlayScene();

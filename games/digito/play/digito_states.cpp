@@ -1,7 +1,7 @@
 // The run's play states: fading, dealing, the camera intro, messages, play with the cursor, the
 // correct-answer and miss sequences, board changes, game over and the menus; and the menu and
 // message windows' own steps.
-#include "games/digito/digito_rules.h"
+#include "games/digito/play/digito_rules.h"
 #include "games/framework/app/fwlog.h"
 
 namespace {
