@@ -3,20 +3,20 @@
 // load its scene, reach its play scene and keep its records.
 #include <vector>
 
+#include "engine/graphics/v3dlight.h"
 #include "engine/kit/kitcells.h"
 #include "engine/kit/kitgame.h"
 #include "engine/kit/kitlight.h"
-#include "engine/graphics/v3dlight.h"
 #include "engine/system/vlibsystem.h"
 #include "games/framework/app/fwmodule.h"
 #include "games/framework/net/mgmenuguty.h"
 #include "games/framework/net/mtpad.h"
 #include "games/framework/setup/setup.h"
 #include "games/framework/sound/se.h"
-#include "games/tablespin/tablespin_banks.h"
-#include "games/tablespin/tablespin_match.h"
-#include "games/tablespin/tablespin_models.h"
-#include "games/tablespin/tablespin_play.h"
+#include "games/tablespin/play/tablespin_match.h"
+#include "games/tablespin/scene/tablespin_play.h"
+#include "games/tablespin/sound/tablespin_banks.h"
+#include "games/tablespin/world/tablespin_models.h"
 #include "platform/kernel/module.h"
 #include "tools/fwsheet/fwsheet.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "games/tablespin/data/tablespin_colours.h"
-#include "games/tablespin/tablespin_banks.h"
+#include "games/tablespin/sound/tablespin_banks.h"
 #include "tools/archive_writer.h"
 #include "tools/file_writer.h"
 #include "tools/fwsheet/fwsheet.h"

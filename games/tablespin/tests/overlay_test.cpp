@@ -15,8 +15,8 @@
 #include "games/framework/net/mtpad.h"
 #include "games/framework/net/netlobby.h"
 #include "games/framework/text/numtext.h"
-#include "games/tablespin/tablespin_match.h"
-#include "games/tablespin/tablespin_play.h"
+#include "games/tablespin/play/tablespin_match.h"
+#include "games/tablespin/scene/tablespin_play.h"
 
 using vlib::graphics::v2dBase;
 

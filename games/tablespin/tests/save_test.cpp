@@ -14,9 +14,9 @@
 #include "games/framework/menu/cells.h"
 #include "games/framework/setup/settings.h"
 #include "games/framework/tests/fw_save_script.h"
-#include "games/tablespin/tablespin_match.h"
-#include "games/tablespin/tablespin_play.h"
-#include "games/tablespin/tablespin_save.h"
+#include "games/tablespin/play/tablespin_match.h"
+#include "games/tablespin/save/tablespin_save.h"
+#include "games/tablespin/scene/tablespin_play.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "games/tablespin/tablespin_match.h"
+#include "games/tablespin/play/tablespin_match.h"
 
 class TsMatchTest : public ::testing::Test {
  protected:

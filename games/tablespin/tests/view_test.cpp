@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "games/tablespin/tablespin_match.h"
-#include "games/tablespin/tablespin_save.h"
-#include "games/tablespin/tablespin_view.h"
+#include "games/tablespin/play/tablespin_match.h"
+#include "games/tablespin/play/tablespin_view.h"
+#include "games/tablespin/save/tablespin_save.h"
 
 namespace {
 

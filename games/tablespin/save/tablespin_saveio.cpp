@@ -14,9 +14,9 @@
 #include "games/framework/setup/settings.h"
 #include "games/framework/sound/se.h"
 #include "games/framework/text/numtext.h"
-#include "games/tablespin/tablespin_match.h"
-#include "games/tablespin/tablespin_play.h"
-#include "games/tablespin/tablespin_save.h"
+#include "games/tablespin/play/tablespin_match.h"
+#include "games/tablespin/save/tablespin_save.h"
+#include "games/tablespin/scene/tablespin_play.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 // The play scene: the framework calls the slots of scene 2; the match itself lives in the rules
 // library and is fed here with this console's pad and answered with the module's sounds, traces,
 // swing motions, afterimage and hit spark.
-#include "games/tablespin/tablespin_play.h"
+#include "games/tablespin/scene/tablespin_play.h"
 
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/gu/vlibgu.h"
 #include "engine/kit/kitpad.h"
 #include "engine/kit/kitrandom.h"
 #include "engine/kit/kitsheet.h"
-#include "engine/gu/vlibgu.h"
 #include "engine/net/vnet.h"
 #include "engine/net/vnetlink.h"
 #include "engine/system/vlibpad.h"
@@ -20,9 +20,9 @@
 #include "games/framework/scene/game.h"
 #include "games/framework/setup/settings.h"
 #include "games/framework/sound/se.h"
-#include "games/tablespin/tablespin_match.h"
-#include "games/tablespin/tablespin_models.h"
-#include "games/tablespin/tablespin_view.h"
+#include "games/tablespin/play/tablespin_match.h"
+#include "games/tablespin/play/tablespin_view.h"
+#include "games/tablespin/world/tablespin_models.h"
 
 namespace {
 

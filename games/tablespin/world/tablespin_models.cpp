@@ -1,6 +1,6 @@
 // The table-tennis models: loaded once at start, shown by the match's visible flags, placed from
 // the match record every frame through caches so that unchanged poses are not written again.
-#include "games/tablespin/tablespin_models.h"
+#include "games/tablespin/world/tablespin_models.h"
 
 #include "engine/graphics/v3dlight.h"
 #include "engine/graphics/v3dmodel.h"
@@ -11,8 +11,8 @@
 #include "engine/qmx/qmxmath.h"
 #include "games/framework/app/fwlog.h"
 #include "games/framework/sound/se.h"
-#include "games/tablespin/tablespin_match.h"
-#include "games/tablespin/tablespin_view.h"
+#include "games/tablespin/play/tablespin_match.h"
+#include "games/tablespin/play/tablespin_view.h"
 #include "platform/kernel/scheduler.h"
 
 using vlib::graphics::v3dLight;

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "engine/kit/kitrandom.h"
-#include "games/tablespin/tablespin_match.h"
+#include "games/tablespin/play/tablespin_match.h"
 
 TableMatch tableMatch;
 TsPad tsPads[2];

@@ -1,7 +1,7 @@
 // Encoding and checking of the save block.
-#include "games/tablespin/tablespin_save.h"
+#include "games/tablespin/save/tablespin_save.h"
 
-#include "games/tablespin/tablespin_match.h"
+#include "games/tablespin/play/tablespin_match.h"
 
 void tsEncodeSave(const TsSaveBlock& block, std::uint8_t* out) {
   for (int i = 0; i < kTsSaveValues; ++i) {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "engine/kit/kitrandom.h"
-#include "games/tablespin/tablespin_match.h"
+#include "games/tablespin/play/tablespin_match.h"
 
 const TsDifficulty kTsDifficulties[2] = {{1.5f, 0.25f, 8.0f, 12.0f}, {1.0f, 0.1f, 2.0f, 10.0f}};
 

@@ -1,5 +1,5 @@
 // The view rules: camera presets, swing motion indexes, idle stance and shadow.
-#include "games/tablespin/tablespin_view.h"
+#include "games/tablespin/play/tablespin_view.h"
 
 #include <algorithm>
 #include <cmath>
