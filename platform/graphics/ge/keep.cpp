@@ -22,6 +22,9 @@ namespace {
 // Passes a chain holds before drawing into its buffer rasterises instead: a game clears its frame
 // at the start of each of its passes, or of every second one.
 constexpr size_t kMostLinks = 6;
+// Sprites of a pass counted for covering what a chain drew: a background's tiles come first, and
+// the many sprites over it need no counting.
+constexpr int kMostCounted = 512;
 // A read of at least this many bytes is kept in a copy shared by the passes that read the same bytes.
 constexpr size_t kSharedBytes = 1024;
 // Shared copies no pass holds stay for reuse up to this many bytes in all.
@@ -120,10 +123,16 @@ struct Place {
 struct Covered {
   Place since;
   Rect before;
+  size_t left = 0;  // pixels of `before` not covered yet
+  // Until the sprites' areas add up to `before`'s they cannot cover it: their rectangles wait here,
+  // and only then are their pixels counted.
+  std::vector<Rect> waiting;
+  size_t area = 0;
+  bool counting = false;
   int words = 0;               // of a row of bits
   std::vector<uint64_t> bits;  // the pixels of `before` covered, a row after the other
-  size_t left = 0;             // pixels of `before` not covered yet
-  bool done = false;           // they covered it: the rest of the pass needs no more counting
+  bool done = false;           // they covered it (or gave up): the rest of the pass counts no more
+  int sprites = 0;
 };
 
 // A buffer's chain holds a kept pass's draws into it from this word of the pass on.
@@ -511,6 +520,30 @@ size_t bitCount(uint64_t x) {
   return size_t((x * 0x0101010101010101u) >> 56);
 }
 
+// Marks the pixels of a rectangle inside `before` covered.
+void mark(Covered& c, const Rect& in) {
+  // Every row of the rectangle sets the same bits.
+  const int first = in.left - c.before.left, last = in.right - c.before.left;
+  const int w0 = first / 64, n = last / 64 - w0 + 1;
+  uint64_t masks[16];
+  size_t counts[16];
+  for (int i = 0; i < n; i++) {
+    const int from = std::max(first - (w0 + i) * 64, 0), to = std::min(last - (w0 + i) * 64, 63);
+    masks[i] = (to == 63 ? ~uint64_t(0) : (uint64_t(1) << (to + 1)) - 1) & ~((uint64_t(1) << from) - 1);
+    counts[i] = bitCount(masks[i]);
+  }
+  for (int y = in.top; y <= in.bottom; y++) {
+    uint64_t* row = &c.bits[size_t(y - c.before.top) * c.words + w0];
+    for (int i = 0; i < n; i++) {
+      const uint64_t old = row[i];
+      c.left -= old ? bitCount(masks[i] & ~old) : counts[i];
+      row[i] = old | masks[i];
+    }
+  }
+}
+
+size_t area(const Rect& r) { return r.empty() ? 0 : size_t(r.right - r.left + 1) * (r.bottom - r.top + 1); }
+
 // Adds a sprite that overwrites its pixels at `here` to what the sprites of its pass covered (or
 // starts that); true once they cover whatever the chain drew before they began.
 bool grow(Buffer& b, const Rect& rect, const Place& here) {
@@ -518,25 +551,32 @@ bool grow(Buffer& b, const Rect& rect, const Place& here) {
   if (c.since.segment != here.segment) {
     c.since = here;
     c.before = b.drawn;
-    c.words = c.before.empty() ? 0 : (c.before.right - c.before.left) / 64 + 1;
-    c.bits.assign(c.before.empty() ? 0 : size_t(c.words) * (c.before.bottom - c.before.top + 1), 0);
-    c.left = c.before.empty() ? 0 : size_t(c.before.right - c.before.left + 1) * (c.before.bottom - c.before.top + 1);
+    c.left = area(c.before);
+    c.waiting.clear();
+    c.area = 0;
+    c.counting = false;
     c.done = false;
+    c.sprites = 0;
   }
   if (c.done) return false;
+  if (c.left == 0) return c.done = true;
   const Rect in{std::max(rect.left, c.before.left), std::max(rect.top, c.before.top), std::min(rect.right, c.before.right),
                 std::min(rect.bottom, c.before.bottom)};
-  if (c.left == 0) return c.done = true;
   if (in.empty()) return false;
-  const int first = in.left - c.before.left, last = in.right - c.before.left;
-  for (int y = in.top; y <= in.bottom; y++) {
-    uint64_t* row = &c.bits[size_t(y - c.before.top) * c.words];
-    for (int w = first / 64; w <= last / 64; w++) {
-      const int from = std::max(first - w * 64, 0), to = std::min(last - w * 64, 63);
-      const uint64_t mask = (to == 63 ? ~uint64_t(0) : (uint64_t(1) << (to + 1)) - 1) & ~((uint64_t(1) << from) - 1);
-      c.left -= bitCount(mask & ~row[w]);
-      row[w] |= mask;
-    }
+  if (++c.sprites > kMostCounted) {
+    c.done = true;
+    return false;
+  }
+  if (!c.counting) {
+    c.waiting.push_back(in);
+    c.area += area(in);
+    if (c.area < c.left) return false;
+    c.counting = true;
+    c.words = (c.before.right - c.before.left) / 64 + 1;
+    c.bits.assign(size_t(c.words) * (c.before.bottom - c.before.top + 1), 0);
+    for (const Rect& w : c.waiting) mark(c, w);
+  } else {
+    mark(c, in);
   }
   c.done = c.left == 0;
   return c.done;
@@ -644,6 +684,13 @@ Draw draw(const State& s, RasterSetup& r, const Cover* cover) {
     b->depthSince = here;
   }
   return Draw::kKeep;
+}
+
+bool counts(uint32_t colourAddress) {
+  const Keeper& k = K();
+  if (k.replay) return false;
+  const Buffer* b = bufferAt(cached(colourAddress));
+  return !b || !b->covered.done || b->covered.since.segment != (k.open ? k.open->id : k.segments + 1);
 }
 
 bool replays(uint32_t colourAddress) {

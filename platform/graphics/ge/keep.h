@@ -6,9 +6,11 @@
 // display buffer (indices, vertices, texture levels), by its bounding boxes and by its CLUT loads.
 // A display buffer's chain is the passes kept for it since it was last up to date. Before anything
 // reads the buffer (a screenshot, the program through its address, a texture, a block transfer) or
-// draws into it for real, its chain is replayed into it. A clear, or a sprite that nothing lets read
-// the buffer, that covers everything the chain drew starts the chain anew; a chain that would grow past a few passes without one, or a draw that
-// tests depth the chain has not set, makes drawing into that buffer rasterise until its next clear.
+// draws into it for real, its chain is replayed into it, with a depth buffer of the replay's own.
+// A clear, or sprites that nothing lets read the buffer, covering everything the chain drew start
+// the chain anew; a chain that would grow past a few passes without them, or a draw that tests depth
+// the chain has not cleared, makes drawing into that buffer rasterise until such a start. A draw
+// rasterised for real meets the depth buffer as the draws rasterised for real left it.
 #pragma once
 
 #include <cstddef>
@@ -59,6 +61,10 @@ struct Cover {
   bool ifOpaque = false;
   Rect texels;  // of level 0 that it samples, when they are known
 };
+
+// Whether what a sprite into the colour buffer at this console address covers may count now: not
+// in a replay, nor once sprites of the pass have covered what the buffer's chain drew before them.
+bool counts(uint32_t colourAddress);
 
 // How a draw goes now.
 enum class Draw { kRasterise, kKeep };

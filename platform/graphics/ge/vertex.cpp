@@ -548,8 +548,9 @@ bool rasterises(const State& s, Batch& b, const Layout& l, uint32_t count, const
   if (r.textured && !r.clear && !keep::replaying()) {
     for (int n = 0; n < r.texture.levels; n++) {
       uint32_t at = memory::toConsole(r.texture.level[n].data);
-      display::noteRead(at, levelBytes(r.texture, n));
-      keep::reading(at, levelBytes(r.texture, n));
+      size_t bytes = levelBytes(r.texture, n);
+      display::noteRead(at, bytes);
+      keep::reading(at, bytes);
     }
   }
   b.rasterise = keep::draw(s, b.raster, cover) == keep::Draw::kRasterise;
@@ -643,7 +644,7 @@ bool drawPrimitive(State& s, uint32_t argument, std::string& error) {
   if (!startBatch(s, b, l, error)) return false;
   const uint8_t* base = vertexData(s, vertexBytes);
   keep::Cover cover;
-  bool covering = covers(s, b, l, type, count, base, cover);
+  bool covering = keep::counts(colourBufferAddress(s)) && covers(s, b, l, type, count, base, cover);
   // order maps the primitive's vertices to the decoded ones.
   if (rasterises(s, b, l, count, base, vertexBytes, covering ? &cover : nullptr)) {
     b.attrs.resize(count);
