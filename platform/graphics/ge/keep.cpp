@@ -689,8 +689,9 @@ Draw draw(const State& s, RasterSetup& r, const Cover* cover) {
 bool counts(uint32_t colourAddress) {
   const Keeper& k = K();
   if (k.replay) return false;
+  // A buffer not kept yet has nothing drawn before to cover.
   const Buffer* b = bufferAt(cached(colourAddress));
-  return !b || !b->covered.done || b->covered.since.segment != (k.open ? k.open->id : k.segments + 1);
+  return b && (!b->covered.done || b->covered.since.segment != (k.open ? k.open->id : k.segments + 1));
 }
 
 bool replays(uint32_t colourAddress) {

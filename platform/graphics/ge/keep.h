@@ -62,8 +62,9 @@ struct Cover {
   Rect texels;  // of level 0 that it samples, when they are known
 };
 
-// Whether what a sprite into the colour buffer at this console address covers may count now: not
-// in a replay, nor once sprites of the pass have covered what the buffer's chain drew before them.
+// Whether what a sprite into the colour buffer at this console address covers may count now: only
+// for a buffer whose drawing was kept, not in a replay, nor once sprites of the pass have covered
+// what the buffer's chain drew before them.
 bool counts(uint32_t colourAddress);
 
 // How a draw goes now.
