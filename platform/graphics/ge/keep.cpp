@@ -25,6 +25,9 @@ constexpr size_t kMostLinks = 6;
 // Sprites of a pass counted for covering what a chain drew: a background's tiles come first, and
 // the many sprites over it need no counting.
 constexpr int kMostCounted = 512;
+// Rectangles of a texture whose opacity a copy remembers: a sprite sheet's sprites, each sampled
+// alike from frame to frame.
+constexpr size_t kMostTexels = 256;
 // A read of at least this many bytes is kept in a copy shared by the passes that read the same bytes.
 constexpr size_t kSharedBytes = 1024;
 // Shared copies no pass holds stay for reuse up to this many bytes in all.
@@ -292,19 +295,16 @@ bool opaqueTexture(const TextureSetup& t, Rect texels) {
     const TextureLevel& l = t.level[n];
     const Texels at{within ? texels : Rect{0, 0, std::max(l.width, l.bufferWidth) - 1, l.height - 1}, t.format,
                     uint32_t(l.bufferWidth)};
+    // Looked at in the copy, which holds no byte a sanitizer build forbids.
     Texels found = at;
-    const size_t bytes = levelBytes(t, n);
-    if (bytes < kSharedBytes) {
-      lookAt(l.data, at, found);
+    Copy* c = currentCopy(memory::toConsole(l.data), l.data, levelBytes(t, n));
+    auto known = std::find_if(c->texels.begin(), c->texels.end(), [&](const Texels& k) { return k.same(at); });
+    if (known == c->texels.end()) {
+      lookAt(c->bytes.data(), at, found);
+      if (c->texels.size() == kMostTexels) c->texels.clear();
+      c->texels.push_back(found);
     } else {
-      Copy* c = currentCopy(memory::toConsole(l.data), l.data, bytes);
-      auto known = std::find_if(c->texels.begin(), c->texels.end(), [&](const Texels& k) { return k.same(at); });
-      if (known == c->texels.end()) {
-        lookAt(c->bytes.data(), at, found);
-        c->texels.push_back(found);
-      } else {
-        found = *known;
-      }
+      found = *known;
     }
     if (!found.opaque) return false;
     for (int w = 0; indexed(t.format) && w < 4; w++) {
