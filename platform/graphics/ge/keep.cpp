@@ -66,7 +66,6 @@ bool overlaps(uint32_t a, size_t n, uint32_t b, size_t m) { return a < uint64_t(
 
 const uint8_t* at(uint32_t address) { return static_cast<const uint8_t*>(memory::fromConsole(address)); }
 
-// Console memory as kept draws read it.
 // A rectangle of a texture level's texels in a format, and what was found of them (lookAt).
 struct Texels {
   Rect rect;
@@ -79,6 +78,7 @@ struct Texels {
   }
 };
 
+// Console memory as kept draws read it.
 struct Copy {
   uint32_t address = 0;
   std::vector<uint8_t> bytes;
@@ -115,7 +115,8 @@ struct Segment {
   uint64_t id = 0;   // the how-manieth pass kept
 };
 
-// A word of a kept pass (numbered from 1 on, in the order the passes were kept).
+// A word of a kept pass: the pass (numbered from 1 on, in the order the passes were kept), and the
+// word's number in it.
 struct Place {
   uint64_t segment = 0;
   uint32_t ordinal = 0;
@@ -135,7 +136,7 @@ struct Covered {
   int words = 0;               // of a row of bits
   std::vector<uint64_t> bits;  // the pixels of `before` covered, a row after the other
   bool done = false;           // they covered it (or gave up): the rest of the pass counts no more
-  int sprites = 0;
+  int sprites = 0;             // counted so far
 };
 
 // A buffer's chain holds a kept pass's draws into it from this word of the pass on.
@@ -155,7 +156,7 @@ struct Buffer {
   uint32_t depthAddress = 0;
   Place depthSince;
   Covered covered;
-  bool rasterising = false;  // drawing into it rasterises until a clear starts a chain again
+  bool rasterising = false;  // drawing into it rasterises until covering sprites start a chain again
 };
 
 struct Keeper {
