@@ -72,9 +72,10 @@ struct Texels {
   uint32_t format = 0, bufferWidth = 0;
   bool opaque = true;
   uint64_t values[4] = {};
-  bool same(const Texels& o) const {
-    return format == o.format && bufferWidth == o.bufferWidth && rect.left == o.rect.left && rect.top == o.rect.top &&
-           rect.right == o.rect.right && rect.bottom == o.rect.bottom;
+  // Rectangles lie within a level's rows of at most 2047 texels, in one of 8 formats.
+  uint64_t key() const {
+    return uint64_t(rect.left) | uint64_t(rect.top) << 11 | uint64_t(rect.right) << 22 | uint64_t(rect.bottom) << 33 |
+           uint64_t(format) << 44 | uint64_t(bufferWidth) << 47;
   }
 };
 
@@ -85,7 +86,7 @@ struct Copy {
   int holders = 0;       // reads of kept passes that use it
   uint64_t checked = 0;  // the stamp at which memory last matched it
   bool indexed = false;  // the latest copy of its range, which later reads may share
-  std::vector<Texels> texels;  // what was found of its bytes as a texture
+  std::unordered_map<uint64_t, Texels> texels;  // what was found of its bytes as a texture, by Texels::key
 };
 
 // A read of a kept pass: at which of its words, of which bytes, and where the copy is (in the pass's
@@ -128,11 +129,16 @@ struct Covered {
   Place since;
   Rect before;
   size_t left = 0;  // pixels of `before` not covered yet
-  // Until the sprites' areas add up to `before`'s they cannot cover it: their rectangles wait here,
-  // and only then are their pixels counted.
-  std::vector<Rect> waiting;
+  // The rectangles so far. Until their areas add up to `before`'s they cannot cover it, and only
+  // then are their pixels counted.
+  std::vector<Rect> seen;
   size_t area = 0;
   bool counting = false;
+  // The rectangles that covered the same `before` in an earlier pass: while a pass's rectangles
+  // follow them, in order, the pass needs no counting.
+  std::vector<Rect> last;
+  Rect lastBefore;
+  size_t followed = 0;
   int words = 0;               // of a row of bits
   std::vector<uint64_t> bits;  // the pixels of `before` covered, a row after the other
   bool done = false;           // they covered it (or gave up): the rest of the pass counts no more
@@ -299,13 +305,13 @@ bool opaqueTexture(const TextureSetup& t, Rect texels) {
     // Looked at in the copy, which holds no byte a sanitizer build forbids.
     Texels found = at;
     Copy* c = currentCopy(memory::toConsole(l.data), l.data, levelBytes(t, n));
-    auto known = std::find_if(c->texels.begin(), c->texels.end(), [&](const Texels& k) { return k.same(at); });
+    auto known = c->texels.find(at.key());
     if (known == c->texels.end()) {
       lookAt(c->bytes.data(), at, found);
       if (c->texels.size() == kMostTexels) c->texels.clear();
-      c->texels.push_back(found);
+      c->texels.emplace(at.key(), found);
     } else {
-      found = *known;
+      found = known->second;
     }
     if (!found.opaque) return false;
     for (int w = 0; indexed(t.format) && w < 4; w++) {
@@ -545,6 +551,10 @@ void mark(Covered& c, const Rect& in) {
 
 size_t area(const Rect& r) { return r.empty() ? 0 : size_t(r.right - r.left + 1) * (r.bottom - r.top + 1); }
 
+bool same(const Rect& a, const Rect& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
 // Adds a sprite that overwrites its pixels at `here` to what the sprites of its pass covered (or
 // starts that); true once they cover whatever the chain drew before they began.
 bool grow(Buffer& b, const Rect& rect, const Place& here) {
@@ -553,7 +563,8 @@ bool grow(Buffer& b, const Rect& rect, const Place& here) {
     c.since = here;
     c.before = b.drawn;
     c.left = area(c.before);
-    c.waiting.clear();
+    c.seen.clear();
+    c.followed = 0;
     c.area = 0;
     c.counting = false;
     c.done = false;
@@ -568,18 +579,24 @@ bool grow(Buffer& b, const Rect& rect, const Place& here) {
     c.done = true;
     return false;
   }
+  c.seen.push_back(in);
+  c.area += area(in);
+  if (c.followed + 1 == c.seen.size() && c.followed < c.last.size() && same(c.last[c.followed], in) &&
+      same(c.lastBefore, c.before)) {
+    c.done = ++c.followed == c.last.size();
+    return c.done;
+  }
   if (!c.counting) {
-    c.waiting.push_back(in);
-    c.area += area(in);
     if (c.area < c.left) return false;
     c.counting = true;
     c.words = (c.before.right - c.before.left) / 64 + 1;
     c.bits.assign(size_t(c.words) * (c.before.bottom - c.before.top + 1), 0);
-    for (const Rect& w : c.waiting) mark(c, w);
+    for (const Rect& r : c.seen) mark(c, r);
   } else {
     mark(c, in);
   }
   c.done = c.left == 0;
+  if (c.done) c.last = c.seen, c.lastBefore = c.before;
   return c.done;
 }
 
