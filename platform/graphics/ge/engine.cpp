@@ -236,6 +236,10 @@ Outcome run(ListRun& list) {
     uint32_t word;
     if (!keep::watching) {
       std::memcpy(&word, p, 4);
+    } else if (keep::recording.on && list.pc == keep::recording.end) {
+      std::memcpy(&word, p, 4);
+      keep::recording.end += 4;
+      keep::recording.ordinal++;
     } else if (!keep::word(list.pc, p, word)) {
       return Outcome::kEnded;  // a replay has run what its pass ran
     }

@@ -168,8 +168,7 @@ struct Buffer {
 struct Keeper {
   ListRun* list = nullptr;  // the live pass running now
   Segment* open = nullptr;  // the pass being kept
-  uint32_t runStart = 0, runEnd = 0;
-  uint32_t ordinal = 0;  // of the open pass's word running now
+  uint32_t runStart = 0;  // of the words run since the last jump, which end at recording.end
   uint64_t stamp = 1;    // a copy checked at an older stamp may no longer match memory
   uint64_t segments = 0;  // passes kept so far
   std::vector<std::unique_ptr<Buffer>> buffers;
@@ -187,12 +186,13 @@ struct Keeper {
   std::vector<uint16_t> depth;  // the replay's depth buffers, laid out as VRAM
 };
 
-Keeper& K() {
-  static Keeper* k = new Keeper;
-  return *k;
-}
+Keeper& kKeeper = *new Keeper;
+Keeper& K() { return kKeeper; }
 
-void updateWatching() { watching = K().open || K().replay; }
+void updateWatching() {
+  watching = K().open || K().replay;
+  recording.on = K().open && !K().replay;
+}
 
 // ---- Shared copies ----------------------------------------------------------------------------------
 
@@ -355,12 +355,12 @@ void dropChain(Buffer& b) {
 // Adds the words run since the last jump to the open pass.
 void flushRun() {
   Keeper& k = K();
-  if (k.runEnd == k.runStart) return;
-  uint32_t n = (k.runEnd - k.runStart) / 4;
+  if (recording.end == k.runStart) return;
+  uint32_t n = (recording.end - k.runStart) / 4;
   k.open->runs.push_back({k.runStart, n});
   const auto* w = reinterpret_cast<const uint32_t*>(at(k.runStart));
   k.open->words.insert(k.open->words.end(), w, w + n);
-  k.runStart = k.runEnd;
+  k.runStart = recording.end;
 }
 
 // Starts keeping the live pass at the draw whose command runs now.
@@ -382,8 +382,8 @@ void openSegment(const State& s) {
   seg->signalled = list.signalled;
   k.open = seg;
   k.runStart = list.pc - 4;
-  k.runEnd = list.pc;
-  k.ordinal = 0;
+  recording.end = list.pc;
+  recording.ordinal = 0;
   updateWatching();
 }
 
@@ -392,7 +392,7 @@ void openSegment(const State& s) {
 void closeSegment(bool withCurrentWord) {
   Keeper& k = K();
   if (!k.open) return;
-  if (!withCurrentWord) k.runEnd -= 4;
+  if (!withCurrentWord) recording.end -= 4;
   flushRun();
   Segment* s = k.open;
   k.open = nullptr;
@@ -626,13 +626,13 @@ bool word(uint32_t pc, const void* live, uint32_t& out) {
     return true;
   }
   std::memcpy(&out, live, 4);
-  if (pc != k.runEnd) {
+  if (pc != recording.end) {
     HostHeapScope host;
     flushRun();
     k.runStart = pc;
   }
-  k.runEnd = pc + 4;
-  k.ordinal++;
+  recording.end = pc + 4;
+  recording.ordinal++;
   return true;
 }
 
@@ -653,7 +653,7 @@ Draw draw(const State& s, RasterSetup& r, const Cover* cover) {
   HostHeapScope host;
   if (!b) b = addBuffer(address, size);
   // Where this draw stands: its pass (the one it would open) and its word there.
-  const Place here{k.open ? k.open->id : k.segments + 1, k.open ? k.ordinal : 0};
+  const Place here{k.open ? k.open->id : k.segments + 1, k.open ? recording.ordinal : 0};
   const Rect clip{r.left, r.top, r.right, r.bottom};
   // A clear must write the colour and, where the buffer has it, the stencil.
   const bool counted = b->covered.done && b->covered.since.segment == here.segment;
@@ -676,7 +676,7 @@ Draw draw(const State& s, RasterSetup& r, const Cover* cover) {
     copyReadable(b->base.data(), at(b->address), b->size);
   }
   if (!k.open) openSegment(s);
-  uint32_t from = k.ordinal;
+  uint32_t from = recording.ordinal;
   if (restarts) {
     // What the sprites since the first of them overwrote needs nothing drawn before that.
     const uint32_t since = b->covered.since.ordinal;
@@ -736,7 +736,7 @@ void note(uint32_t address, const uint8_t* live, size_t bytes) {
   if (!k.open || bytes == 0) return;
   HostHeapScope host;
   Segment& s = *k.open;
-  Read r{k.ordinal, address, uint32_t(bytes), 0, nullptr};
+  Read r{recording.ordinal, address, uint32_t(bytes), 0, nullptr};
   if (bytes >= kSharedBytes) {
     r.shared = sharedCopy(address, live, bytes);
   } else {

@@ -33,8 +33,15 @@ struct Rect {
   }
 };
 
-// True while a pass is kept or replayed: its command words then go through word().
+// True while a pass is kept or replayed: its command words then go through word(), unless the pass
+// is kept (`on`) and the word follows the last one (at `end`), which run() counts itself.
 inline bool watching = false;
+struct Recording {
+  bool on = false;
+  uint32_t end = 0;
+  uint32_t ordinal = 0;  // the number of the kept pass's word running now
+};
+inline Recording recording;
 
 // One pass of a list through run(); what was kept of it ends with it.
 class Pass {
