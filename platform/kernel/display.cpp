@@ -40,19 +40,17 @@ struct DisplayState {
   int64_t drawAllUntil = -1;
   std::vector<int64_t> screenshotVblanks;  // sorted
   std::vector<std::pair<uint32_t, uint32_t>> buffers;  // every frame buffer given: console address, bytes
+  // Set by the graphics engine when it first keeps a draw, and called unlocked: its replays may run
+  // the display's own calls.
+  display::KeptDrawing kept{nullptr, nullptr};
 };
 
 // Read by the window's and the screenshots' vertical-blank hooks while a console thread may set it.
 std::atomic<display::OverlayPainter> overlayPainter{nullptr};
 
-// A frame shown at a screenshot was drawn within this many vertical blanks (half a second) before
-// it: the games draw a frame every one or two vertical blanks and show it from the next vertical
-// blank on, and a program that draws a picture and then holds it does not hold it for long.
-constexpr int64_t kDrawAheadVblanks = 30;
 // An effect that reads the shown frame (an afterimage) reads it every frame while it lasts; once
 // this many vertical blanks (half a second) pass without such a read it has ended, and skipping
-// resumes. A later read of a frame skipped since then meets its buffer as it was last drawn, as
-// the first read of a run does.
+// resumes.
 constexpr int64_t kReadPauseVblanks = 30;
 
 DisplayState& D() {
@@ -82,14 +80,6 @@ bool touchesDisplayBuffer(uint32_t address, size_t bytes) {
   });
 }
 
-// Whether a draw target starting at this address is a frame buffer the display was given. A
-// target elsewhere, even inside one, may be sampled later as a texture. Called locked.
-bool isDisplayBuffer(uint32_t address) {
-  uint32_t at = cached(address);
-  return std::any_of(D().buffers.begin(), D().buffers.end(),
-                     [at](const std::pair<uint32_t, uint32_t>& b) { return b.first == at; });
-}
-
 // Called locked: a display buffer is read by a path no plan foresaw, so every frame is drawn until
 // such reads have stopped for a while.
 void readUnplanned(uint32_t address, size_t bytes) {
@@ -99,12 +89,15 @@ void readUnplanned(uint32_t address, size_t bytes) {
 // Called locked: whether frames are skipped now.
 bool skippingNow() { return D().skipping && K().vcount > D().drawAllUntil; }
 
-// Called locked: whether a screenshot falls within the next few vertical blanks.
-bool screenshotDue() {
-  const std::vector<int64_t>& shots = D().screenshotVblanks;
-  int64_t now = K().vcount;
-  auto next = std::upper_bound(shots.begin(), shots.end(), now);
-  return next != shots.end() && *next <= now + kDrawAheadVblanks;
+// Called unlocked: the drawing kept for the display buffers that [address, address + bytes) meets
+// is replayed into them, as something is about to read them.
+void bringUpToDate(uint32_t address, size_t bytes) {
+  display::KeptDrawing kept;
+  {
+    std::lock_guard<std::mutex> g(D().mtx);
+    kept = D().kept;
+  }
+  if (kept.bringUpToDate) kept.bringUpToDate(address, bytes);
 }
 
 bool outOk(const void* p, size_t size) { return !p || memory::validRange(p, size); }
@@ -158,6 +151,12 @@ void displayVblank() {
 }
 
 void resetDisplay() {
+  display::KeptDrawing kept;
+  {
+    std::lock_guard<std::mutex> g(D().mtx);
+    kept = D().kept;
+  }
+  if (kept.forget) kept.forget();
   std::lock_guard<std::mutex> g(D().mtx);
   D().mode = 0;
   D().width = sce::kDisplayWidth;
@@ -219,10 +218,14 @@ int sceDisplayGetFrameBuf(void** topaddr, int* bufferWidth, int* pixelFormat, in
   if (!outOk(topaddr, sizeof *topaddr) || !outOk(bufferWidth, sizeof *bufferWidth) ||
       !outOk(pixelFormat, sizeof *pixelFormat))
     return sce::kErrorInvalidPointer;
-  std::lock_guard<std::mutex> g(D().mtx);
-  const display::Frame& f = sync == sce::kSetBufNextFrame ? D().pending : D().shown;
-  // The caller may read the pixels at that address, which skipping cannot foresee.
-  if (f.address) readUnplanned(f.address, frameBytes(f.stride, f.format));
+  display::Frame f;
+  {
+    std::lock_guard<std::mutex> g(D().mtx);
+    f = sync == sce::kSetBufNextFrame ? D().pending : D().shown;
+    // The caller may read the pixels at that address, which skipping cannot foresee.
+    if (f.address) readUnplanned(f.address, frameBytes(f.stride, f.format));
+  }
+  if (f.address) bringUpToDate(f.address, frameBytes(f.stride, f.format));
   if (topaddr) *topaddr = memory::fromConsole(f.address);
   if (bufferWidth) *bufferWidth = f.stride;
   if (pixelFormat) *pixelFormat = f.format;
@@ -289,9 +292,20 @@ void readsShownFrames() {
   D().skipping = false;
 }
 
-bool mustDraw(uint32_t address) {
+// Only a target at the start of a frame buffer the display was given is skipped: one elsewhere,
+// even inside one, may be sampled later as a texture.
+size_t skippedBuffer(uint32_t address) {
   std::lock_guard<std::mutex> g(D().mtx);
-  return !skippingNow() || !isDisplayBuffer(address) || screenshotDue();
+  if (!skippingNow()) return 0;
+  uint32_t at = cached(address);
+  for (const auto& [start, bytes] : D().buffers)
+    if (start == at) return bytes;
+  return 0;
+}
+
+void setKeptDrawing(KeptDrawing kept) {
+  std::lock_guard<std::mutex> g(D().mtx);
+  D().kept = kept;
 }
 
 void noteRead(uint32_t address, size_t bytes) {
@@ -318,6 +332,7 @@ std::vector<uint8_t> frameRgba(const Frame& frame) {
   if (!frame.address || frame.format < sce::kPixel5650 || frame.format > sce::kPixel8888 ||
       frame.stride < w || !frameFits(frame.address, frame.stride, frame.format))
     return rgba;
+  bringUpToDate(frame.address, frameBytes(frame.stride, frame.format));
   int bpp = bytesPerPixel(frame.format);
   const auto* base = static_cast<const uint8_t*>(memory::fromConsole(frame.address));
   for (int y = 0; y < h; ++y)

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "platform/graphics/ge/draw.h"
+#include "platform/graphics/ge/keep.h"
 #include "platform/kernel/asan.h"
 #include "platform/kernel/display.h"
 #include "platform/kernel/log.h"
@@ -82,15 +83,18 @@ bool loadClut(State& s, uint32_t blocks, std::string& error) {
     error = text;
     return false;
   }
-  std::memcpy(s.clut, src, bytes);
+  keep::reading(address, bytes);
+  std::memcpy(s.clut, keep::source(address, static_cast<const uint8_t*>(src), bytes), bytes);
   // Numbered across every state, so that a copied state's number still names its contents.
   static uint64_t loads = 0;
   s.clutVersion = ++loads;
   return true;
 }
 
-// Block transfer of a rectangle of 16- or 32-bit pixels between two buffers.
+// Block transfer of a rectangle of 16- or 32-bit pixels between two buffers. A replay leaves it out:
+// it draws only into the buffer it replays, which no transfer touched in the pass replayed.
 bool transfer(State& s, std::string& error) {
+  if (keep::replaying()) return true;
   const uint32_t* g = s.reg;
   uint32_t bytes = (g[cmd::kTransferStart] & 1) ? 4 : 2;
   uint32_t src = fullAddress(g[cmd::kTransferSource], g[cmd::kTransferSourceWidth]);
@@ -112,7 +116,10 @@ bool transfer(State& s, std::string& error) {
     return false;
   }
   // Copying from a display buffer reads pixels that skipped frames would have left stale.
-  display::noteRead(memory::toConsole(from), ((h - 1) * srcStride + w) * bytes);
+  size_t read = ((h - 1) * srcStride + w) * bytes, written = ((h - 1) * dstStride + w) * bytes;
+  display::noteRead(memory::toConsole(from), read);
+  keep::reading(memory::toConsole(from), read);
+  keep::writing(memory::toConsole(to), written);
   for (size_t row = 0; row < h; row++) std::memmove(to + row * dstStride * bytes, from + row * srcStride * bytes, w * bytes);
   return true;
 }
@@ -122,6 +129,7 @@ void matrixData(float* m, uint32_t& index, uint32_t size, uint32_t argument) {
 }
 
 Outcome failList(const std::string& error) {
+  if (keep::replaying()) return Outcome::kFailed;  // the list's own run has told of it
   Errors& e = E();
   e.count++;
   e.last = error;
@@ -214,6 +222,7 @@ void reset() { powerOn(S()); }
 
 Outcome run(ListRun& list) {
   State& s = S();
+  keep::Pass pass(list);
   list.budget = kCommandBudget;
   for (;;) {
     if (list.stall && list.pc == list.stall) return Outcome::kStalled;
@@ -225,7 +234,15 @@ Outcome run(ListRun& list) {
     }
     if (--list.budget < 0) return failList("display list ran past its command budget (a jump loop)");
     uint32_t word;
-    std::memcpy(&word, p, 4);
+    if (!keep::watching) {
+      std::memcpy(&word, p, 4);
+    } else if (keep::recording.on && list.pc == keep::recording.end) {
+      std::memcpy(&word, p, 4);
+      keep::recording.end += 4;
+      keep::recording.ordinal++;
+    } else if (!keep::word(list.pc, p, word)) {
+      return Outcome::kEnded;  // a replay has run what its pass ran
+    }
     list.pc += 4;
     Outcome outcome = Outcome::kFailed;
     std::string error;

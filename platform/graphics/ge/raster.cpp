@@ -657,11 +657,21 @@ float levelOfDetail(const RasterSetup& r, float texelArea, float pixelArea, floa
 
 }  // namespace
 
+namespace {
+
+// The offset in VRAM that a buffer's address registers name: buffers always lie in VRAM.
+uint32_t vramOffset(uint32_t low, uint32_t high) { return ((low & 0xFFFFFF) | (high & 0xFF0000) << 8) & (memory::kVramSize - 1); }
+
+}  // namespace
+
+uint32_t colourBufferAddress(const State& s) {
+  return memory::kVramBase + vramOffset(s.reg[cmd::kFrameBufferAddress], s.reg[cmd::kFrameBufferWidth]);
+}
+
 bool prepareRaster(const State& s, bool through, RasterSetup& r, std::string& error) {
   const uint32_t* g = s.reg;
-  auto vram = [](uint32_t low, uint32_t high) { return ((low & 0xFFFFFF) | (high & 0xFF0000) << 8) & (memory::kVramSize - 1); };
-  uint32_t fbOffset = vram(g[cmd::kFrameBufferAddress], g[cmd::kFrameBufferWidth]);
-  uint32_t zOffset = vram(g[cmd::kDepthBufferAddress], g[cmd::kDepthBufferWidth]);
+  uint32_t fbOffset = vramOffset(g[cmd::kFrameBufferAddress], g[cmd::kFrameBufferWidth]);
+  uint32_t zOffset = vramOffset(g[cmd::kDepthBufferAddress], g[cmd::kDepthBufferWidth]);
   r.colour = static_cast<uint8_t*>(memory::fromConsole(memory::kVramBase + fbOffset));
   r.depth = static_cast<uint16_t*>(memory::fromConsole(memory::kVramBase + (zOffset & ~1u)));
   r.stride = int(g[cmd::kFrameBufferWidth] & 0x7FC);
@@ -960,14 +970,20 @@ void drawTriangle(const RasterSetup& r, const ScreenVertex& a, const ScreenVerte
   }
 }
 
-void drawSprite(const RasterSetup& r, const ScreenVertex& a, const ScreenVertex& b) {
-  if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y)) return;
+bool spritePixels(const RasterSetup& r, const ScreenVertex& a, const ScreenVertex& b, int& minX, int& minY, int& maxX,
+                  int& maxY) {
+  if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y)) return false;
   float x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x);
   float y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
   auto pixel = [](float v) { return int(std::ceil(std::clamp(v, -16384.0f, 16384.0f) - 0.5f)); };
-  int minX = std::max(r.left, pixel(x0)), maxX = std::min(r.right, pixel(x1) - 1);
-  int minY = std::max(r.top, pixel(y0)), maxY = std::min(r.bottom, pixel(y1) - 1);
-  if (minX > maxX || minY > maxY || a.x == b.x || a.y == b.y) return;
+  minX = std::max(r.left, pixel(x0)), maxX = std::min(r.right, pixel(x1) - 1);
+  minY = std::max(r.top, pixel(y0)), maxY = std::min(r.bottom, pixel(y1) - 1);
+  return minX <= maxX && minY <= maxY && a.x != b.x && a.y != b.y;
+}
+
+void drawSprite(const RasterSetup& r, const ScreenVertex& a, const ScreenVertex& b) {
+  int minX, minY, maxX, maxY;
+  if (!spritePixels(r, a, b, minX, minY, maxX, maxY)) return;
   float qa = a.q != 0 ? a.q : 1.0f, qb = b.q != 0 ? b.q : 1.0f;
   float sa = a.s / qa, ta = a.t / qa;
   float ds = (b.s / qb - sa) / (b.x - a.x), dt = (b.t / qb - ta) / (b.y - a.y);

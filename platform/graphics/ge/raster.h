@@ -69,6 +69,11 @@ struct RasterSetup {
 // Reads the registers into a setup; false with error set when a buffer or texture lies outside
 // the memory map.
 bool prepareRaster(const State& s, bool through, RasterSetup& r, std::string& error);
+// The console address of the colour buffer the registers name.
+uint32_t colourBufferAddress(const State& s);
+// The pixels a sprite between two corners covers (inclusive); false when it covers none.
+bool spritePixels(const RasterSetup& r, const ScreenVertex& a, const ScreenVertex& b, int& minX, int& minY, int& maxX,
+                  int& maxY);
 
 void drawTriangle(const RasterSetup& r, const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c);
 // Axis-aligned rectangle between two corners; colour, depth and fog of the second.

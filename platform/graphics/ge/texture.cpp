@@ -304,6 +304,8 @@ bool prepareTexture(const State& s, TextureSetup& t, std::string& error) {
   return true;
 }
 
+size_t levelBytes(const TextureSetup& t, int n) { return levelSpan(t.level[n], bitsPerTexel(t.format), t.swizzled); }
+
 void preparePalette(const State& s, TextureSetup& t) {
   int bits = bitsPerTexel(t.format);
   if (bits > 8) return;

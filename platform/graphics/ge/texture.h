@@ -36,6 +36,9 @@ struct TextureSetup {
 // Reads the texture registers; false with error set when a used level lies outside the memory map
 // or the format is not supported.
 bool prepareTexture(const State& s, TextureSetup& t, std::string& error);
+// Bytes level n of a prepared texture spans from its data: whole rows of its buffer width, and whole
+// 16-byte by 8-row blocks when swizzled.
+size_t levelBytes(const TextureSetup& t, int n);
 // Decodes the palette of a 4- or 8-bit texture prepared from s, unless it already holds that one.
 // Only a draw that is seen needs it.
 void preparePalette(const State& s, TextureSetup& t);

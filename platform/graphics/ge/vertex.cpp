@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/graphics/ge/draw.h"
+#include "platform/graphics/ge/keep.h"
 #include "platform/graphics/ge/raster.h"
 #include "platform/kernel/display.h"
 #include "platform/kernel/memory.h"
@@ -397,9 +398,11 @@ struct Batch {
   std::vector<uint32_t> indices;
 };
 
+// A replay may run inside a draw (the draw's texture is a display buffer whose drawing was kept).
 Batch& scratch() {
-  static Batch* b = new Batch;
-  return *b;
+  static Batch* live = new Batch;
+  static Batch* replay = new Batch;
+  return keep::replaying() ? *replay : *live;
 }
 
 // Clips a triangle against the near plane (z >= -w) and draws the pieces.
@@ -493,14 +496,20 @@ void failAddress(std::string& error, const char* what, uint32_t address) {
   error = text;
 }
 
-// Reads `count` vertex indices (or the running sequence) and checks every address they reach.
-bool gatherIndices(const State& s, const Layout& l, uint32_t count, std::vector<uint32_t>& indices, std::string& error) {
+size_t indexBytes(const Layout& l, uint32_t count) { return l.index ? size_t(count) * (l.index == 1 ? 1 : 2) : 0; }
+
+// Reads `count` vertex indices (or the running sequence) and checks every address they reach, which
+// are the first vertexBytes from the vertex address.
+bool gatherIndices(const State& s, const Layout& l, uint32_t count, std::vector<uint32_t>& indices, size_t& vertexBytes,
+                   std::string& error) {
   indices.resize(count);
   uint32_t highest = count ? count - 1 : 0;
+  vertexBytes = 0;
   if (l.index) {
     int bytes = l.index == 1 ? 1 : 2;
     const uint8_t* p = static_cast<const uint8_t*>(memory::fromConsole(s.indexAddress));
     if (!memory::inConsoleSpace(p, size_t(count) * bytes)) return failAddress(error, "index array", s.indexAddress), false;
+    p = keep::replayed(s.indexAddress, p, size_t(count) * bytes);
     highest = 0;
     for (uint32_t i = 0; i < count; i++) {
       indices[i] = bytes == 1 ? p[i] : uint32_t(p[2 * i]) | uint32_t(p[2 * i + 1]) << 8;
@@ -509,24 +518,16 @@ bool gatherIndices(const State& s, const Layout& l, uint32_t count, std::vector<
   } else {
     for (uint32_t i = 0; i < count; i++) indices[i] = i;
   }
-  if (count && !memory::inConsoleSpace(memory::fromConsole(s.vertexAddress), size_t(highest + 1) * l.stride)) {
+  if (count) vertexBytes = size_t(highest + 1) * l.stride;
+  if (count && !memory::inConsoleSpace(memory::fromConsole(s.vertexAddress), vertexBytes)) {
     return failAddress(error, "vertex array", s.vertexAddress), false;
   }
   return true;
 }
 
-// Bits per texel of each texture format (the compressed ones are not drawn).
-constexpr int kTexelBits[8] = {16, 16, 16, 32, 4, 8, 16, 32};
-
-// Whether this draw's pixels may be seen. Its texture is a read of memory the display must hear
-// of first: sampling a display buffer makes every later frame count.
-bool rasterises(const RasterSetup& r) {
-  if (r.textured && !r.clear && r.texture.format < 8) {
-    const TextureLevel& level = r.texture.level[0];
-    size_t bytes = size_t(level.bufferWidth) * size_t(level.height) * size_t(kTexelBits[r.texture.format]) / 8;
-    display::noteRead(memory::toConsole(level.data), bytes);
-  }
-  return display::mustDraw(memory::toConsole(r.colour));
+// The vertices of a draw from the vertex address: in a replay, those its pass read.
+const uint8_t* vertexData(const State& s, size_t bytes) {
+  return keep::replayed(s.vertexAddress, static_cast<const uint8_t*>(memory::fromConsole(s.vertexAddress)), bytes);
 }
 
 bool startBatch(const State& s, Batch& b, const Layout& l, std::string& error) {
@@ -535,10 +536,75 @@ bool startBatch(const State& s, Batch& b, const Layout& l, std::string& error) {
   b.cullClockwise = !(s.reg[cmd::kCullFace] & 1);
   b.flat = !(s.reg[cmd::kShadeMode] & 1);
   b.lighting = makeLighting(s);
-  if (!prepareRaster(s, l.through, b.raster, error)) return false;
-  b.rasterise = rasterises(b.raster);
-  if (b.rasterise && b.raster.textured && !b.raster.clear) preparePalette(s, b.raster.texture);
-  return true;
+  return prepareRaster(s, l.through, b.raster, error);
+}
+
+// Whether this draw's pixels are rasterised now, else kept with the memory it reads. Its texture
+// is a read the display and the kept drawing must hear of first: a display buffer sampled must be
+// up to date, and sampling one makes every later frame count for a while.
+bool rasterises(const State& s, Batch& b, const Layout& l, uint32_t count, const uint8_t* vertices, size_t vertexBytes,
+                const keep::Cover* cover) {
+  const RasterSetup& r = b.raster;
+  if (r.textured && !r.clear && !keep::replaying()) {
+    for (int n = 0; n < r.texture.levels; n++) {
+      uint32_t at = memory::toConsole(r.texture.level[n].data);
+      size_t bytes = levelBytes(r.texture, n);
+      display::noteRead(at, bytes);
+      keep::reading(at, bytes);
+    }
+  }
+  b.rasterise = keep::draw(s, b.raster, cover) == keep::Draw::kRasterise;
+  if (!b.rasterise) {
+    keep::note(s.indexAddress, static_cast<const uint8_t*>(memory::fromConsole(s.indexAddress)), indexBytes(l, count));
+    keep::note(s.vertexAddress, vertices, vertexBytes);
+    keep::noteTexture(r);
+  } else if (r.textured && !r.clear) {
+    preparePalette(s, b.raster.texture);
+  }
+  return b.rasterise;
+}
+
+// The pixels a sprite writes whatever they held (keep::Cover), which may make what was drawn into
+// its buffer before unneeded; false for any other draw.
+bool covers(const State& s, const Batch& b, const Layout& l, uint32_t type, uint32_t count, const uint8_t* vertices,
+            keep::Cover& cover) {
+  const RasterSetup& r = b.raster;
+  if (type != kSprites || count != 2 || !l.through) return false;
+  if (!r.clear && (r.alphaTest || r.colourTest || r.stencilTest || r.depthTest || r.logic || r.writeMask)) return false;
+  if (!r.clear && r.blend && !r.alphaBlend) return false;
+  Attributes a[2];
+  ScreenVertex v[2];
+  for (int i = 0; i < 2; i++) {
+    decode(s, l, vertices + size_t(b.indices[i]) * l.stride, a[i]);
+    throughVertex(s, l, a[i], v[i]);
+  }
+  if (!r.clear && r.blend) {
+    // A sprite's colour is its second corner's; the blend keeps a fragment of alpha 255 as it is.
+    if (v[1].c[3] < 254.5f) return false;
+    cover.ifOpaque = r.textured && r.texAlpha && r.texFunction != kTexDecal;
+    // A through sprite's texture coordinates are texels, which its pixel centres sample between the
+    // corners' coordinates: whole ones with the nearest filter take the texels from the first up to
+    // the last but one; else a filter may reach one texel past either end.
+    const bool whole = r.nearest && a[0].u == std::floor(a[0].u) && a[1].u == std::floor(a[1].u) &&
+                       a[0].v == std::floor(a[0].v) && a[1].v == std::floor(a[1].v);
+    auto span = [whole](float from, float to, int& first, int& last) {
+      first = int(std::floor(std::min(from, to))) - (whole ? 0 : 1);
+      last = int(std::ceil(std::max(from, to))) - (whole ? 1 : 0);
+    };
+    span(a[0].u, a[1].u, cover.texels.left, cover.texels.right);
+    span(a[0].v, a[1].v, cover.texels.top, cover.texels.bottom);
+  }
+  keep::Rect& p = cover.rect;
+  return spritePixels(r, v[0], v[1], p.left, p.top, p.right, p.bottom);
+}
+
+// Without indices the vertex address moves past the vertices drawn, else the index address.
+void advance(State& s, const Layout& l, uint32_t count) {
+  if (l.index) {
+    s.indexAddress += uint32_t(indexBytes(l, count));
+  } else {
+    s.vertexAddress += count * l.stride;
+  }
 }
 
 // Transforms decoded vertices into the batch and draws them as `type`.
@@ -568,12 +634,19 @@ bool drawPrimitive(State& s, uint32_t argument, std::string& error) {
     error = "unknown primitive type 7";
     return false;
   }
+  if (keep::replaying() && !keep::replays(colourBufferAddress(s))) {
+    advance(s, l, count);
+    return true;
+  }
   Batch& b = scratch();
-  if (!gatherIndices(s, l, count, b.indices, error)) return false;
+  size_t vertexBytes;
+  if (!gatherIndices(s, l, count, b.indices, vertexBytes, error)) return false;
   if (!startBatch(s, b, l, error)) return false;
+  const uint8_t* base = vertexData(s, vertexBytes);
+  keep::Cover cover;
+  bool covering = keep::counts(colourBufferAddress(s)) && covers(s, b, l, type, count, base, cover);
   // order maps the primitive's vertices to the decoded ones.
-  const uint8_t* base = static_cast<const uint8_t*>(memory::fromConsole(s.vertexAddress));
-  if (b.rasterise) {
+  if (rasterises(s, b, l, count, base, vertexBytes, covering ? &cover : nullptr)) {
     b.attrs.resize(count);
     b.order.resize(count);
     for (uint32_t i = 0; i < count; i++) {
@@ -582,12 +655,7 @@ bool drawPrimitive(State& s, uint32_t argument, std::string& error) {
     }
     drawDecoded(s, b, l, b.attrs, type, b.order);
   }
-  // Without indices the vertex address moves past the vertices drawn, else the index address.
-  if (l.index) {
-    s.indexAddress += count * (l.index == 1 ? 1 : 2);
-  } else {
-    s.vertexAddress += count * l.stride;
-  }
+  advance(s, l, count);
   return true;
 }
 
@@ -596,12 +664,14 @@ bool drawBezier(State& s, uint32_t argument, std::string& error) {
   Layout l;
   if (!makeLayout(s.reg[cmd::kVertexType], l, error)) return false;
   if (uCount < 4 || vCount < 4 || (uCount - 1) % 3 || (vCount - 1) % 3) return true;  // not a patch set: nothing drawn
-  std::vector<uint32_t> indices;
-  if (!gatherIndices(s, l, uint32_t(uCount * vCount), indices, error)) return false;
+  if (keep::replaying() && !keep::replays(colourBufferAddress(s))) return true;
   Batch b;
+  std::vector<uint32_t>& indices = b.indices;
+  size_t vertexBytes;
+  if (!gatherIndices(s, l, uint32_t(uCount * vCount), indices, vertexBytes, error)) return false;
   if (!startBatch(s, b, l, error)) return false;
-  if (!b.rasterise) return true;
-  const uint8_t* base = static_cast<const uint8_t*>(memory::fromConsole(s.vertexAddress));
+  const uint8_t* base = vertexData(s, vertexBytes);
+  if (!rasterises(s, b, l, uint32_t(uCount * vCount), base, vertexBytes, nullptr)) return true;
   std::vector<Attributes> control(indices.size());
   for (size_t i = 0; i < indices.size(); i++) decode(s, l, base + size_t(indices[i]) * l.stride, control[i]);
   int divS = std::max<int>(1, int(s.reg[cmd::kPatchDivision] & 0x7F));
@@ -658,8 +728,12 @@ bool boundingBox(State& s, uint32_t count, std::string& error) {
   Layout l;
   if (!makeLayout(s.reg[cmd::kVertexType], l, error)) return false;
   std::vector<uint32_t> indices;
-  if (!gatherIndices(s, l, count, indices, error)) return false;
-  const uint8_t* base = static_cast<const uint8_t*>(memory::fromConsole(s.vertexAddress));
+  size_t vertexBytes;
+  if (!gatherIndices(s, l, count, indices, vertexBytes, error)) return false;
+  // The box decides where its list goes on, so a kept pass keeps what it reads.
+  if (!keep::replaying())
+    keep::note(s.indexAddress, static_cast<const uint8_t*>(memory::fromConsole(s.indexAddress)), indexBytes(l, count));
+  const uint8_t* base = keep::source(s.vertexAddress, static_cast<const uint8_t*>(memory::fromConsole(s.vertexAddress)), vertexBytes);
   // Outside when all vertices lie beyond one plane: x, y and z against -w and w.
   int outside[6] = {0, 0, 0, 0, 0, 0};
   for (uint32_t i = 0; i < count; i++) {

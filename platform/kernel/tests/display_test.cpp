@@ -106,33 +106,27 @@ void waitUntil(int64_t vblank) {
 
 }  // namespace
 
-TEST(DisplayDrawPlan, DisplayBuffersAreDrawnOnlyAheadOfAScreenshot) {
+// Drawing into a display buffer is skipped whenever the run skips, a screenshot near or not (the
+// graphics engine keeps it for whatever reads the buffer); only the buffer's own start counts.
+TEST(DisplayDrawPlan, DrawingIntoDisplayBuffersIsSkipped) {
   display::drawOnlyForScreenshots({100, 20});
-  k::runConsole([] {
+  const size_t kBytes = (271 * 512 + 480) * 4;
+  k::runConsole([&] {
     auto* vram = static_cast<char*>(sceGeEdramGetAddr());
     uint32_t shown = memory::toConsole(vram), other = shown + 512 * 272 * 4;
     sceDisplaySetFrameBuf(vram, 512, sce::kPixel8888, sce::kSetBufNextFrame);
     EXPECT_TRUE(display::skipping());
-    waitUntil(1);
-    EXPECT_TRUE(display::mustDraw(shown)) << "the screenshot at 20 is within reach";
-    waitUntil(20);
-    EXPECT_FALSE(display::mustDraw(shown)) << "the next screenshot is 80 vertical blanks away";
-    EXPECT_FALSE(display::mustDraw(shown | memory::kUncachedBit)) << "the uncached mirror is the same buffer";
-    EXPECT_TRUE(display::mustDraw(other)) << "a buffer the display never had may be a texture";
-    EXPECT_TRUE(display::mustDraw(shown + 4096)) << "a target inside a display buffer is drawn";
-    struct Step {
-      int64_t vblank;
-      bool draw;
-    } steps[] = {{69, false}, {70, true}, {99, true}, {100, false}};
-    for (const Step& s : steps) {
-      waitUntil(s.vblank);
-      EXPECT_EQ(display::mustDraw(shown), s.draw) << "at vertical blank " << s.vblank;
+    for (int64_t v : {1, 19, 20, 99}) {
+      waitUntil(v);
+      EXPECT_EQ(display::skippedBuffer(shown), kBytes) << "at vertical blank " << v;
     }
-    EXPECT_TRUE(display::skipping());
+    EXPECT_EQ(display::skippedBuffer(shown | memory::kUncachedBit), kBytes) << "the uncached mirror is the same buffer";
+    EXPECT_EQ(display::skippedBuffer(other), 0u) << "a buffer the display never had may be a texture";
+    EXPECT_EQ(display::skippedBuffer(shown + 4096), 0u) << "a target inside a display buffer is drawn";
     return 0;
   });
   EXPECT_FALSE(display::skipping()) << "the end of the run ends skipping";
-  EXPECT_TRUE(display::mustDraw(memory::kVramBase));
+  EXPECT_EQ(display::skippedBuffer(memory::kVramBase), 0u);
 }
 
 // Each read of pixels no screenshot plans for turns skipping off for good; reads beside the display
@@ -235,7 +229,7 @@ TEST(DisplayDrawPlan, DrawAllSwitchAndDeclaredReadersKeepEveryFrame) {
       sceDisplaySetFrameBuf(vram, 512, sce::kPixel8888, sce::kSetBufNextFrame);
       waitUntil(3);
       EXPECT_EQ(display::skipping(), c.skips) << c.name;
-      EXPECT_EQ(display::mustDraw(memory::toConsole(vram)), !c.skips) << c.name;
+      EXPECT_EQ(display::skippedBuffer(memory::toConsole(vram)) != 0, c.skips) << c.name;
       return 0;
     });
   }
